@@ -1,0 +1,63 @@
+#pragma once
+// The key-value preferences store: integers, floats and strings under string keys, over SQLite.
+// Every Set is committed at once (WAL); a store that cannot be opened or is corrupt is moved
+// aside with a warning and a fresh one is used, so the game always starts.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+enum class PrefKind { Int = 1, Float = 2, String = 3 };
+
+class PrefsStore {
+public:
+    // Opens (or creates) the store at `file`. Never fails: a bad file is set aside.
+    // An empty path gives a store in memory (tests, or when no data directory can be made).
+    explicit PrefsStore(const std::filesystem::path& file);
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // A get returns the default when the key is absent or holds another kind.
+    std::int32_t GetInt(std::string_view key, std::int32_t def = 0) const;
+    float GetFloat(std::string_view key, float def = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view def = {}) const;
+    bool HasKey(std::string_view key) const;
+    std::optional<PrefKind> KindOf(std::string_view key) const;
+
+    void SetInt(std::string_view key, std::int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    const std::filesystem::path& File() const { return file_; }
+    // Where a bad store was moved to when this one was opened; empty if nothing was moved.
+    const std::filesystem::path& SetAsidePath() const { return setAside_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::filesystem::path file_;
+    std::filesystem::path setAside_;
+};
+
+// The game's store, reached from anywhere on the main thread.
+class Prefs {
+public:
+    static void Open(const std::filesystem::path& file);  // replaces the current store
+    static void Close();
+    static PrefsStore& Store();  // opens an in-memory store if none is open
+
+    static std::int32_t GetInt(std::string_view key, std::int32_t def = 0) { return Store().GetInt(key, def); }
+    static float GetFloat(std::string_view key, float def = 0.0f) { return Store().GetFloat(key, def); }
+    static std::string GetString(std::string_view key, std::string_view def = {}) { return Store().GetString(key, def); }
+    static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+    static void SetInt(std::string_view key, std::int32_t v) { Store().SetInt(key, v); }
+    static void SetFloat(std::string_view key, float v) { Store().SetFloat(key, v); }
+    static void SetString(std::string_view key, std::string_view v) { Store().SetString(key, v); }
+};
+
+}  // namespace eng

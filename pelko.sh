@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# One entry point for players and developers: installs what is missing, builds, then plays or tests.
+#   ./pelko.sh play [game arguments...]   build and open the game
+#   ./pelko.sh test                       build and run every test
+#   ./pelko.sh bench                      build and run the benchmarks
+#   ./pelko.sh build [preset]             only build (presets: dev, release, asan)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libbox2d-dev libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
+  libtweeny-dev libcpp-httplib-dev fonts-noto-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "pelko.sh: installing ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+build() {
+  local preset="${1:-dev}"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$(nproc)"
+}
+
+cmd="${1:-play}"
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  play)
+    install_packages
+    build release
+    exec ./build/release/pelko "$@"
+    ;;
+  test)
+    install_packages
+    build dev
+    ctest --preset dev -j"$(nproc)" "$@"
+    ;;
+  test-asan)
+    install_packages
+    build asan
+    ctest --preset asan -j"$(nproc)" "$@"
+    ;;
+  bench)
+    install_packages
+    build release
+    ./build/release/bench/pelko_bench "$@"
+    ;;
+  build)
+    install_packages
+    build "${1:-dev}"
+    ;;
+  *)
+    echo "usage: $0 play|test|test-asan|bench|build [args]" >&2
+    exit 2
+    ;;
+esac

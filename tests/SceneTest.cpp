@@ -1,0 +1,185 @@
+#include <glm/gtc/quaternion.hpp>
+
+#include "support/EngineFixture.h"
+
+using namespace eng;
+using pelko::test::EngineTest;
+using pelko::test::Probe;
+
+namespace {
+void ExpectVec(const glm::vec3& a, const glm::vec3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+}  // namespace
+
+class SceneTest : public EngineTest {};
+
+TEST_F(SceneTest, HandleOfObjectDestroyedThisFrameReadsAliveUntilTheFrameEnds) {
+    GameObject* doomed = scene.CreateObject("doomed");
+    Handle<GameObject> h = doomed;
+    Handle<Probe> comp = doomed->AddComponent<Probe>();
+    Probe* watcher = scene.CreateObject("watcher")->AddComponent<Probe>();
+    bool aliveInUpdate = false, aliveInLate = false, aliveAtEnd = false;
+    watcher->onUpdate = [&] {
+        if (Time::FrameCount() != 2) return;
+        scene.Destroy(h.Get());
+        aliveInUpdate = static_cast<bool>(h);
+    };
+    watcher->onLate = [&] {
+        if (Time::FrameCount() == 2) aliveInLate = h && comp;
+    };
+    watcher->StartRoutine([](Handle<GameObject> target, bool& out) -> Routine {
+        co_await NextFrame{};
+        co_await WaitForEndOfFrame{};
+        out = static_cast<bool>(target);
+    }(h, aliveAtEnd));
+    engine.Step();
+    EXPECT_TRUE(h);
+    engine.Step();
+    EXPECT_TRUE(aliveInUpdate);
+    EXPECT_TRUE(aliveInLate);
+    EXPECT_TRUE(aliveAtEnd);
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(comp);
+    EXPECT_EQ(scene.Find("doomed"), nullptr);
+}
+
+TEST_F(SceneTest, LifecycleRunsInOrder) {
+    std::vector<std::string> log;
+    GameObject* obj = scene.CreateObject("obj");
+    obj->SetActive(false);
+    auto* p = obj->AddComponent<Probe>();
+    p->onAwake = [&] { log.push_back("awake"); };
+    p->onEnable = [&] { log.push_back("enable"); };
+    p->onStart = [&] { log.push_back("start"); };
+    p->onUpdate = [&] { log.push_back("update"); };
+    p->onDisable = [&] { log.push_back("disable"); };
+    p->onDestroy = [&] { log.push_back("destroy"); };
+    engine.Step();
+    EXPECT_TRUE(log.empty()) << "an inactive object wakes only when activated";
+    obj->SetActive(true);
+    engine.Step();
+    p->SetEnabled(false);
+    engine.Step();  // a disabled component gets no Update
+    p->SetEnabled(true);
+    scene.Destroy(obj);
+    engine.Step();
+    std::vector<std::string> expected{"awake", "enable", "start", "update", "disable",
+                                      "enable", "update", "disable", "destroy"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(SceneTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    Probe* host = scene.CreateObject("host")->AddComponent<Probe>();
+    Probe* added = nullptr;
+    int addedUpdates = 0;
+    host->onUpdate = [&] {
+        if (added) return;
+        added = scene.CreateObject("late")->AddComponent<Probe>();
+        added->onUpdate = [&] { ++addedUpdates; };
+    };
+    engine.Step();
+    EXPECT_EQ(addedUpdates, 0);
+    engine.Step();
+    EXPECT_EQ(addedUpdates, 1);
+}
+
+TEST_F(SceneTest, AttachingKeepsWorldPositionRotationAndScale) {
+    GameObject* parent = scene.CreateObject("parent");
+    parent->transform().SetPosition({10, 5, 0});
+    parent->transform().SetLocalScale({2, 2, 1});
+    parent->transform().SetLocalEulerAngles({0, 0, 90});
+    GameObject* child = scene.CreateObject("child");
+    child->transform().SetPosition({3, 4, 0});
+    child->transform().SetLocalScale({4, 4, 1});
+    child->transform().SetParent(&parent->transform());
+    ExpectVec(child->transform().Position(), {3, 4, 0});
+    ExpectVec(child->transform().LossyScale(), {4, 4, 1});
+    ExpectVec(child->transform().LocalScale(), {2, 2, 1});
+    parent->transform().SetPosition({11, 5, 0});
+    ExpectVec(child->transform().Position(), {4, 4, 0});
+    // Without keeping world values the local ones stay.
+    GameObject* other = scene.CreateObject("other");
+    other->transform().SetLocalPosition({1, 0, 0});
+    other->transform().SetParent(&parent->transform(), false);
+    ExpectVec(other->transform().LocalPosition(), {1, 0, 0});
+    ExpectVec(other->transform().Position(), {11, 7, 0});
+}
+
+TEST_F(SceneTest, ParentCycleIsRefused) {
+    GameObject* a = scene.CreateObject("a");
+    GameObject* b = a->AddChild("b");
+    a->transform().SetParent(&b->transform());
+    EXPECT_EQ(a->Parent(), nullptr);
+    EXPECT_EQ(b->Parent(), a);
+}
+
+TEST_F(SceneTest, InstantiateBuildsTheWholeTreeBeforeAwake) {
+    bool childSeenInAwake = false;
+    Template t;
+    t.name = "Boss";
+    t.position = {0, -2, 1};
+    t.tag = "Boss";
+    t.build = [&](GameObject& root) {
+        auto* p = root.AddComponent<Probe>();
+        root.AddChild("Saucer")->AddComponent<Probe>();
+        p->onAwake = [&, p] { childSeenInAwake = p->gameObject().FindChild("Saucer") != nullptr; };
+    };
+    engine.Templates().Register(t);
+    GameObject* parent = scene.CreateObject("bossParent");
+    parent->transform().SetPosition({8, 0, 0});
+
+    GameObject* local = scene.Instantiate("Boss", parent);
+    ASSERT_NE(local, nullptr);
+    EXPECT_TRUE(childSeenInAwake);
+    ExpectVec(local->transform().Position(), {8, -2, 1});
+    EXPECT_EQ(local->tag(), "Boss");
+
+    glm::quat turn = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
+    GameObject* placed = scene.Instantiate("Boss", {1, 2, 3}, turn, parent);
+    ExpectVec(placed->transform().Position(), {1, 2, 3});
+    EXPECT_NEAR(placed->transform().EulerAngles().z, 30.0f, 1e-3f);
+    EXPECT_EQ(placed->Parent(), parent);
+
+    LogCapture capture;
+    EXPECT_EQ(scene.Instantiate("NoSuchTemplate"), nullptr);
+    EXPECT_TRUE(capture.Contains("NoSuchTemplate", LogLevel::Error));
+}
+
+TEST_F(SceneTest, DelayedDestroyWaitsGameTime) {
+    Handle<GameObject> h = scene.CreateObject("coin");
+    scene.Destroy(h.Get(), 0.5f);
+    engine.RunSeconds(0.45f);
+    EXPECT_TRUE(h);
+    engine.RunSeconds(0.1f);
+    EXPECT_FALSE(h);
+}
+
+TEST_F(SceneTest, DestroyingAComponentKeepsItsObject) {
+    GameObject* obj = scene.CreateObject("obj");
+    Handle<Probe> p = obj->AddComponent<Probe>();
+    scene.Destroy(p.Get());
+    EXPECT_TRUE(p);
+    engine.Step();
+    EXPECT_FALSE(p);
+    EXPECT_EQ(obj->GetComponent<Probe>(), nullptr);
+    EXPECT_NE(scene.Find("obj"), nullptr);
+}
+
+TEST_F(SceneTest, ReloadBuildsTheSceneAnew) {
+    int builds = 0;
+    engine.SetSceneBuilder([&](Scene& s) {
+        ++builds;
+        s.CreateObject("manager");
+    });
+    engine.LoadScene();
+    Handle<GameObject> first = scene.Find("manager");
+    engine.ReloadScene();
+    engine.Step();
+    EXPECT_EQ(builds, 2);
+    EXPECT_FALSE(first);
+    EXPECT_NE(scene.Find("manager"), nullptr);
+    EXPECT_EQ(scene.ObjectCount(), 1u);
+}
