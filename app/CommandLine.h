@@ -1,0 +1,24 @@
+#pragma once
+// The pelko command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelko {
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<long> frames;  // headless: run this many frames, then exit
+    std::string dataDir;
+    std::string contentBase;
+    unsigned long long seed = 1;
+    bool seedGiven = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and sets `error`.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+}  // namespace pelko

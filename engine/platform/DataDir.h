@@ -1,0 +1,10 @@
+#pragma once
+// Where the player's data lives.
+#include <filesystem>
+
+namespace eng {
+
+// $XDG_DATA_HOME/pelko, else ~/.local/share/pelko; a temp folder when neither can be found.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace eng
