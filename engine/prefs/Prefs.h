@@ -33,6 +33,7 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
+    // The file in use; empty when the store lives in memory (also after a failed open).
     const std::filesystem::path& File() const { return file_; }
     // Where a bad store was moved to when this one was opened; empty if nothing was moved.
     const std::filesystem::path& SetAsidePath() const { return setAside_; }

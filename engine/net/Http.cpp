@@ -1,0 +1,336 @@
+#include "engine/net/Http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+#ifndef PELKO_VERSION
+#define PELKO_VERSION "dev"
+#endif
+
+namespace eng {
+namespace {
+
+constexpr const char* kAllowedProtocols = "http,https,file";
+constexpr const char* kRedirectProtocols = "http,https";
+constexpr long kMaxRedirects = 5;
+constexpr unsigned kUrlFlags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE;
+
+// libcurl wants one global init before any handle exists; its cleanup runs at exit, after
+// every client (the first client's constructor finishes after this object is built).
+struct CurlGlobal {
+    CurlGlobal() {
+        ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!ok) {
+            Log::Error("http: libcurl failed to initialise");
+            return;
+        }
+        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+        if (!(info->features & CURL_VERSION_ASYNCHDNS))
+            Log::Warning("http: libcurl has no asynchronous resolver; name look-ups may stall");
+    }
+    ~CurlGlobal() {
+        if (ok) curl_global_cleanup();
+    }
+    bool ok = false;
+};
+
+bool EnsureCurl() {
+    static CurlGlobal global;
+    return global.ok;
+}
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlStringDeleter {
+    void operator()(char* text) const { curl_free(text); }
+};
+using CurlString = std::unique_ptr<char, CurlStringDeleter>;
+
+bool IEquals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view Trim(std::string_view s) {
+    constexpr std::string_view kSpace = " \t\r\n";
+    const auto first = s.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(kSpace);
+    return s.substr(first, last - first + 1);
+}
+
+// RFC 3986: scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) followed by ':'.
+bool HasScheme(std::string_view url) {
+    if (url.empty() || !std::isalpha(static_cast<unsigned char>(url[0]))) return false;
+    for (char c : url) {
+        if (c == ':') return true;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return false;
+}
+
+bool AllowedScheme(std::string_view scheme) {
+    return IEquals(scheme, "http") || IEquals(scheme, "https") || IEquals(scheme, "file");
+}
+
+std::optional<std::string> GetPart(CURLU* url, CURLUPart part) {
+    char* raw = nullptr;
+    if (curl_url_get(url, part, &raw, 0) != CURLUE_OK) return std::nullopt;
+    CurlString owned(raw);
+    return std::string(owned.get());
+}
+
+void Fail(HttpRequest& request, std::string error) {
+    request.isNetworkError = true;
+    request.error = std::move(error);
+}
+
+}  // namespace
+
+std::optional<std::string> HttpRequest::Header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (IEquals(key, name)) return value;
+    return std::nullopt;
+}
+
+struct HttpClient::Transfer {
+    std::shared_ptr<HttpRequest> request;
+    std::unique_ptr<CURL, EasyDeleter> easy;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string reason;  // reason phrase of the latest status line
+    std::size_t limit = 0;
+    bool overLimit = false;
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        const size_t bytes = size * count;
+        // Chunked or compressed answers carry no usable length, so the cap is enforced here.
+        if (self->limit != 0 && bytes > self->limit - self->body.size()) {
+            self->overLimit = true;
+            return 0;  // anything but `bytes` aborts the transfer
+        }
+        self->body.append(data, bytes);
+        return bytes;
+    }
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        const size_t bytes = size * count;
+        std::string_view line(data, bytes);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+        if (line.empty()) return bytes;
+        if (line.starts_with("HTTP/")) {
+            // A new answer begins (redirect, 100 Continue): keep only the final one's headers.
+            self->headers.clear();
+            self->reason.clear();
+            const auto codeStart = line.find(' ');
+            const auto reasonStart =
+                codeStart == std::string_view::npos ? codeStart : line.find(' ', codeStart + 1);
+            if (reasonStart != std::string_view::npos)
+                self->reason = std::string(Trim(line.substr(reasonStart + 1)));
+            return bytes;
+        }
+        if ((line.front() == ' ' || line.front() == '\t') && !self->headers.empty()) {
+            // Obsolete line folding: the value continues.
+            auto& value = self->headers.back().second;
+            value += ' ';
+            value += Trim(line);
+            return bytes;
+        }
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos) return bytes;
+        self->headers.emplace_back(std::string(Trim(line.substr(0, colon))),
+                                   std::string(Trim(line.substr(colon + 1))));
+        return bytes;
+    }
+};
+
+void HttpClient::MultiDeleter::operator()(void* multi) const {
+    curl_multi_cleanup(multi);
+}
+
+HttpClient::HttpClient(HttpSettings settings) : settings_(std::move(settings)) {
+    if (EnsureCurl()) multi_.reset(curl_multi_init());
+    if (!multi_) Log::Error("http: could not create the transfer queue; every request will fail");
+}
+
+HttpClient::~HttpClient() {
+    CancelAll();
+}
+
+std::optional<std::string> HttpClient::Resolve(std::string_view url, std::string* error) const {
+    auto fail = [error](std::string text) -> std::optional<std::string> {
+        if (error) *error = std::move(text);
+        return std::nullopt;
+    };
+    const std::string input(Trim(url));
+    if (input.empty()) return fail("empty address");
+    if (input.find('\0') != std::string::npos) return fail("address contains a NUL character");
+    if (!EnsureCurl()) return fail("libcurl is not available");
+
+    std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
+    if (!handle) return fail("out of memory while parsing an address");
+
+    if (!HasScheme(input)) {
+        const std::string& base = settings_.contentBase;
+        if (base.empty())
+            return fail("relative address '" + input + "' needs a content base, and none is set");
+        if (CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), kUrlFlags))
+            return fail("content base '" + base +
+                        "' is not a valid address: " + curl_url_strerror(rc));
+        // The base names a directory: without the slash its last segment would be replaced.
+        if (auto path = GetPart(handle.get(), CURLUPART_PATH); path && !path->ends_with('/')) {
+            *path += '/';
+            curl_url_set(handle.get(), CURLUPART_PATH, path->c_str(), 0);
+        }
+    }
+    // With a base in the handle a relative address is resolved against it, as a browser would.
+    if (CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, input.c_str(), kUrlFlags))
+        return fail("cannot use address '" + input + "': " + curl_url_strerror(rc));
+
+    const auto scheme = GetPart(handle.get(), CURLUPART_SCHEME);
+    if (!scheme || !AllowedScheme(*scheme))
+        return fail("address scheme '" + scheme.value_or("") +
+                    "' is not allowed (only http, https and file): " + input);
+    auto resolved = GetPart(handle.get(), CURLUPART_URL);
+    if (!resolved) return fail("cannot use address '" + input + "'");
+    return resolved;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
+    auto request = std::make_shared<HttpRequest>();
+    auto finishEarly = [&](std::string error) {
+        Log::Warning("http: GET " + request->url + " failed: " + error);
+        Fail(*request, std::move(error));
+        request->done_ = true;
+        return request;
+    };
+
+    std::string error;
+    auto resolved = Resolve(url, &error);
+    if (!resolved) {
+        request->url = std::move(url);
+        return finishEarly(std::move(error));
+    }
+    request->url = std::move(*resolved);
+    if (!multi_) return finishEarly("the transfer queue is not available");
+
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = request;
+    transfer->limit = settings_.maxBodyBytes;
+    transfer->easy.reset(curl_easy_init());
+    CURL* easy = transfer->easy.get();
+    if (!easy) return finishEarly("could not create a transfer");
+
+    bool ok = true;
+    auto set = [&](CURLoption option, auto value) {
+        ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+    };
+    set(CURLOPT_URL, request->url.c_str());
+    set(CURLOPT_PRIVATE, static_cast<void*>(transfer.get()));
+    set(CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+    set(CURLOPT_REDIR_PROTOCOLS_STR, kRedirectProtocols);
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    set(CURLOPT_CONNECTTIMEOUT_MS, std::max(0L, settings_.connectTimeoutMs));
+    set(CURLOPT_TIMEOUT_MS, std::max(0L, settings_.totalTimeoutMs));
+    if (settings_.maxBodyBytes != 0)
+        set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxBodyBytes));
+    set(CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
+    set(CURLOPT_USERAGENT, "Pelko/" PELKO_VERSION);
+    set(CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(transfer.get()));
+    set(CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    set(CURLOPT_HEADERDATA, static_cast<void*>(transfer.get()));
+    if (!ok) return finishEarly("could not configure the transfer");
+
+    if (CURLMcode rc = curl_multi_add_handle(multi_.get(), easy); rc != CURLM_OK)
+        return finishEarly(std::string("could not start the transfer: ") + curl_multi_strerror(rc));
+    transfers_.push_back(std::move(transfer));
+    return request;
+}
+
+void HttpClient::Poll() {
+    if (!multi_ || transfers_.empty()) return;
+    int running = 0;
+    if (CURLMcode rc = curl_multi_perform(multi_.get(), &running); rc != CURLM_OK)
+        Log::Error(std::string("http: transfer queue failed: ") + curl_multi_strerror(rc));
+
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        CURL* easy = message->easy_handle;
+        const CURLcode result = message->data.result;  // read before the handle is removed
+        auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                               [easy](const auto& t) { return t->easy.get() == easy; });
+        curl_multi_remove_handle(multi_.get(), easy);
+        if (it == transfers_.end()) continue;
+        Finish(**it, result);
+        transfers_.erase(it);
+    }
+}
+
+void HttpClient::Finish(Transfer& transfer, int curlCode) {
+    HttpRequest& request = *transfer.request;
+    const auto code = static_cast<CURLcode>(curlCode);
+    long status = 0;
+    curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    request.status = status;
+    request.headers = std::move(transfer.headers);
+
+    if (code != CURLE_OK) {
+        if (transfer.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
+            request.error =
+                "response body exceeds the limit of " + std::to_string(transfer.limit) + " bytes";
+        } else if (transfer.errorBuffer[0] != '\0') {
+            request.error = transfer.errorBuffer;
+        } else {
+            request.error = curl_easy_strerror(code);
+        }
+        request.isNetworkError = true;  // a partial body is dropped, never handed on
+        Log::Warning("http: GET " + request.url + " failed: " + request.error);
+    } else {
+        request.body = std::move(transfer.body);
+        if (status >= 400) {
+            request.isHttpError = true;
+            request.error = "HTTP " + std::to_string(status);
+            if (!transfer.reason.empty()) request.error += " " + transfer.reason;
+            Log::Warning("http: GET " + request.url + " answered " + request.error);
+        }
+    }
+    request.done_ = true;
+}
+
+std::size_t HttpClient::Pending() const {
+    return transfers_.size();
+}
+
+void HttpClient::CancelAll() {
+    if (transfers_.empty()) return;
+    for (auto& transfer : transfers_) {
+        if (multi_) curl_multi_remove_handle(multi_.get(), transfer->easy.get());
+        HttpRequest& request = *transfer->request;
+        Fail(request, "request cancelled");
+        request.done_ = true;
+    }
+    Log::Info("http: cancelled " + std::to_string(transfers_.size()) + " request(s)");
+    transfers_.clear();
+}
+
+}  // namespace eng

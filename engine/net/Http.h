@@ -1,0 +1,96 @@
+#pragma once
+// Non-blocking HTTP GET over libcurl's multi interface, advanced once per frame by Poll().
+//
+//   auto req = http.Get("questions/ka/politika.json");   // returns at once
+//   ... each frame: http.Poll(); ...  (or co_await it in a routine)
+//   if (req->isNetworkError || req->isHttpError) Log::Error(req->error);
+//   else Use(req->body, req->Header("Date"));
+//
+// Only http, https and file addresses are fetched; redirects may go to http and https only.
+// Single-threaded: create, Get and Poll on the main thread.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+struct HttpSettings {
+    // Base for relative addresses: an http(s):// URL or a file:// URL of a directory. It names
+    // a directory and should end with '/'; a missing slash is added, so ".../content" and
+    // ".../content/" mean the same. Empty: relative addresses fail.
+    std::string contentBase;
+    long connectTimeoutMs = 5000;
+    long totalTimeoutMs = 20000;
+    // Largest accepted body (after decompression); 0 means no limit.
+    std::size_t maxBodyBytes = 4 * 1024 * 1024;
+};
+
+// One GET, shared between the client and the caller. The fields are filled in once, when the
+// request completes; until IsDone() they hold their defaults (url is set from the start).
+class HttpRequest {
+public:
+    std::string url;              // the resolved absolute address
+    bool isNetworkError = false;  // no usable answer: refused, time-out, bad address, cancelled...
+    bool isHttpError = false;     // an answer arrived with status >= 400
+    long status = 0;              // HTTP status of the final answer; 0 for file:// or no answer
+    std::string error;            // human-readable reason when either flag is set, else empty
+    std::string body;             // response body (also kept for HTTP errors)
+    // Headers of the final answer (after redirects), in arrival order, names as sent.
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    bool IsDone() const { return done_; }
+    // First header with this name, compared case-insensitively.
+    std::optional<std::string> Header(std::string_view name) const;
+
+private:
+    friend class HttpClient;
+    bool done_ = false;
+};
+
+class HttpClient {
+public:
+    explicit HttpClient(HttpSettings settings = {});
+    // Cancels whatever is still in flight (those requests complete as cancelled).
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Starts a GET and returns at once. A bad or disallowed address gives a request that is
+    // already done, with isNetworkError set.
+    std::shared_ptr<HttpRequest> Get(std::string url);
+
+    // Advances all transfers without waiting and completes the finished ones. Once per frame.
+    void Poll();
+
+    // Transfers started and not yet completed.
+    std::size_t Pending() const;
+
+    // Stops every transfer in flight; each completes with isNetworkError and "request cancelled".
+    void CancelAll();
+
+    const HttpSettings& Settings() const { return settings_; }
+    // Applies to requests started afterwards.
+    void SetSettings(HttpSettings settings) { settings_ = std::move(settings); }
+
+    // Resolves an address the way Get() does. Returns the absolute URL, or nullopt with the
+    // reason in *error.
+    std::optional<std::string> Resolve(std::string_view url, std::string* error) const;
+
+private:
+    struct Transfer;
+    struct MultiDeleter {
+        void operator()(void* multi) const;
+    };
+
+    void Finish(Transfer& transfer, int curlCode);
+
+    HttpSettings settings_;
+    std::unique_ptr<void, MultiDeleter> multi_;
+    std::vector<std::unique_ptr<Transfer>> transfers_;
+};
+
+}  // namespace eng

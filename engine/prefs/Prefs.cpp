@@ -1,0 +1,540 @@
+#include "engine/prefs/Prefs.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <map>
+#include <system_error>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Marks the file as ours so a foreign database is never mistaken for a store.
+constexpr int kApplicationId = 0x50454C4B;  // "PELK"
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 1000;
+
+// Companion files SQLite may keep next to the database; they move with it.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+struct DbDeleter {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, DbDeleter>;
+
+// Why an open failed: a bad file is set aside, anything else leaves the file alone.
+enum class Failure { None, BadFile, Unavailable };
+
+struct OpenError {
+    Failure failure = Failure::None;
+    std::string reason;
+};
+
+Failure Classify(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+            return Failure::BadFile;
+        default:
+            return Failure::Unavailable;  // busy, locked, I/O, full: the file may be fine
+    }
+}
+
+std::string ErrText(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return text + " (code " + std::to_string(rc) + ")";
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+fs::path WithSuffix(const fs::path& p, std::string_view suffix) {
+    fs::path out = p;
+    out += std::string(suffix);
+    return out;
+}
+
+std::string TimeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Picks "<file>.corrupt-<stamp>[-n]" such that neither it nor any of its companions exists.
+fs::path AsideName(const fs::path& file) {
+    const std::string base = ".corrupt-" + TimeStamp();
+    for (int n = 1;; ++n) {
+        fs::path candidate = WithSuffix(file, n == 1 ? base : base + "-" + std::to_string(n));
+        bool taken = Exists(candidate);
+        for (const char* c : kCompanions) taken = taken || Exists(WithSuffix(candidate, c));
+        if (!taken) return candidate;
+    }
+}
+
+// Which companions exist, so that the empty ones our own open attempt made are not kept.
+std::vector<bool> CompanionsPresent(const fs::path& file) {
+    std::vector<bool> out;
+    for (const char* c : kCompanions) out.push_back(Exists(WithSuffix(file, c)));
+    return out;
+}
+
+// Moves the file and the companions it had aside; returns the new name or empty on failure.
+fs::path MoveAside(const fs::path& file, const std::vector<bool>& hadCompanion,
+                   std::string& error) {
+    fs::path aside = AsideName(file);
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    for (size_t i = 0; i < std::size(kCompanions); ++i) {
+        fs::path from = WithSuffix(file, kCompanions[i]);
+        if (!Exists(from)) continue;
+        if (hadCompanion[i]) fs::rename(from, WithSuffix(aside, kCompanions[i]), ec);
+        if (!hadCompanion[i] || ec) {
+            // A stale companion must not be replayed into the fresh store.
+            std::error_code rmEc;
+            fs::remove(from, rmEc);
+        }
+    }
+    return aside;
+}
+
+// An empty view may have no data pointer, which SQLite would bind as NULL instead of "".
+void BindText(sqlite3_stmt* s, int index, std::string_view text) {
+    sqlite3_bind_text(s, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
+                      SQLITE_STATIC);
+}
+
+using Value = std::variant<std::int32_t, float, std::string>;
+
+}  // namespace
+
+struct PrefsStore::Impl {
+    Db db;
+    bool fileBacked = false;
+    Stmt get;
+    Stmt put;
+    // Values whose write failed: kept so this session stays consistent, retried on later writes.
+    std::map<std::string, Value, std::less<>> unsaved;
+
+    OpenError Open(const fs::path& file);
+    bool Exec(const char* sql, OpenError& err);
+    bool Prepare(const char* sql, Stmt& out, OpenError& err);
+    void KeepFilesOnClose(bool keep);
+    bool Write(std::string_view key, const Value& value, std::string& error);
+    void Set(std::string_view key, Value value);
+    void RetryUnsaved();
+
+    // Calls `use` with the stepped row of `key`, if there is one.
+    template <typename F>
+    void Lookup(std::string_view key, F&& use) const;
+};
+
+bool PrefsStore::Impl::Exec(const char* sql, OpenError& err) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db.get(), sql, nullptr, nullptr, &msg);
+    if (rc == SQLITE_OK) return true;
+    err.failure = Classify(rc);
+    err.reason = std::string(msg ? msg : sqlite3_errstr(rc)) + " (code " + std::to_string(rc) + ")";
+    sqlite3_free(msg);
+    return false;
+}
+
+bool PrefsStore::Impl::Prepare(const char* sql, Stmt& out, OpenError& err) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    out.reset(raw);
+    if (rc == SQLITE_OK) return true;
+    err.failure = Classify(rc);
+    err.reason = ErrText(db.get(), rc);
+    return false;
+}
+
+OpenError PrefsStore::Impl::Open(const fs::path& file) {
+    OpenError err;
+    const bool memory = file.empty();
+    std::string name = memory ? std::string(":memory:") : file.string();
+    if (!memory && name == ":memory:") name = "./:memory:";  // a file that happens to be so named
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(name.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db.reset(raw);
+    if (rc != SQLITE_OK) {
+        err.failure = Classify(rc);
+        err.reason = ErrText(db.get(), rc);
+        return err;
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // Until the file is known to be good, closing it must leave it and its WAL byte for byte.
+    KeepFilesOnClose(true);
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+        return {Failure::BadFile, "the file is read-only"};
+    }
+
+    // The first read fails here for a file that is not a database.
+    Stmt q;
+    int objects = 0;
+    if (!Prepare("SELECT count(*) FROM sqlite_schema", q, err)) return err;
+    rc = sqlite3_step(q.get());
+    if (rc != SQLITE_ROW) return {Classify(rc), ErrText(db.get(), rc)};
+    objects = sqlite3_column_int(q.get(), 0);
+
+    if (!Prepare("PRAGMA quick_check", q, err)) return err;
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+        std::string line = text ? text : "";
+        if (line != "ok") return {Failure::BadFile, "integrity check failed: " + line};
+    }
+    if (rc != SQLITE_DONE) return {Classify(rc), ErrText(db.get(), rc)};
+
+    if (objects > 0) {
+        // Only a store we wrote is accepted; any other database is left for the player.
+        if (!Prepare("PRAGMA application_id", q, err)) return err;
+        if (sqlite3_step(q.get()) != SQLITE_ROW) return {Failure::BadFile, "no application id"};
+        int appId = sqlite3_column_int(q.get(), 0);
+        if (appId != kApplicationId && appId != 0) {
+            return {Failure::BadFile, "the file belongs to another application"};
+        }
+        if (!Prepare("SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", q, err))
+            return err;
+        std::vector<std::pair<std::string, int>> columns;
+        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+            auto text = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+            columns.emplace_back(text ? text : "", sqlite3_column_int(q.get(), 1));
+        }
+        if (rc != SQLITE_DONE) return {Classify(rc), ErrText(db.get(), rc)};
+        const std::vector<std::pair<std::string, int>> expected = {
+            {"key", 1}, {"kind", 0}, {"ival", 0}, {"fval", 0}, {"sval", 0}};
+        if (columns != expected) return {Failure::BadFile, "unexpected schema"};
+    }
+    q.reset();
+    KeepFilesOnClose(false);
+
+    if (!memory) {
+        // WAL with NORMAL sync: a commit survives a killed process without an fsync per Set.
+        if (!Prepare("PRAGMA journal_mode=WAL", q, err)) return err;
+        rc = sqlite3_step(q.get());
+        if (rc != SQLITE_ROW) return {Classify(rc), ErrText(db.get(), rc)};
+        auto mode = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+        if (!mode || std::strcmp(mode, "wal") != 0) {
+            Log::Warning("Preferences store " + file.string() + " is not in WAL mode (" +
+                         std::string(mode ? mode : "?") + ")");
+        }
+        q.reset();
+        if (!Exec("PRAGMA synchronous=NORMAL", err)) return err;
+    }
+    if (objects == 0) {
+        const std::string schema =
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+            " ival INTEGER, fval REAL, sval TEXT) WITHOUT ROWID;"
+            "PRAGMA application_id=" +
+            std::to_string(kApplicationId) +
+            ";PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT;";
+        if (!Exec(schema.c_str(), err)) {
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            return err;
+        }
+    }
+
+    if (!Prepare("SELECT kind, ival, sval FROM prefs WHERE key=?1", get, err)) return err;
+    if (!Prepare("INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)"
+                 " ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, ival=excluded.ival,"
+                 " fval=excluded.fval, sval=excluded.sval",
+                 put, err))
+        return err;
+    fileBacked = !memory;
+    return {};
+}
+
+template <typename F>
+void PrefsStore::Impl::Lookup(std::string_view key, F&& use) const {
+    sqlite3_stmt* s = get.get();
+    BindText(s, 1, key);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        use(s);
+    } else if (rc != SQLITE_DONE) {
+        Log::Error("Cannot read preference \"" + std::string(key) + "\": " + ErrText(db.get(), rc));
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+}
+
+void PrefsStore::Impl::KeepFilesOnClose(bool keep) {
+    int on = keep ? 1 : 0;
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on, nullptr);
+    sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+}
+
+bool PrefsStore::Impl::Write(std::string_view key, const Value& value, std::string& error) {
+    if (fileBacked) {
+        // In WAL mode a removed file is not noticed by SQLite; the write would go nowhere.
+        int moved = 0;
+        if (sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+            moved) {
+            error = "the store file was moved or removed while open";
+            return false;
+        }
+    }
+    sqlite3_stmt* s = put.get();
+    BindText(s, 1, key);
+    if (auto* i = std::get_if<std::int32_t>(&value)) {
+        sqlite3_bind_int(s, 2, static_cast<int>(PrefKind::Int));
+        sqlite3_bind_int(s, 3, *i);
+    } else if (auto* f = std::get_if<float>(&value)) {
+        // The bits are the value (exact, NaN and -0 included); fval is for people reading the file.
+        sqlite3_bind_int(s, 2, static_cast<int>(PrefKind::Float));
+        sqlite3_bind_int(s, 3, std::bit_cast<std::int32_t>(*f));
+        sqlite3_bind_double(s, 4, static_cast<double>(*f));
+    } else {
+        const std::string& str = std::get<std::string>(value);
+        sqlite3_bind_int(s, 2, static_cast<int>(PrefKind::String));
+        BindText(s, 5, str);
+    }
+    int rc = sqlite3_step(s);
+    bool ok = rc == SQLITE_DONE;
+    if (!ok) error = ErrText(db.get(), rc);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return ok;
+}
+
+void PrefsStore::Impl::Set(std::string_view key, Value value) {
+    if (key.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+        (std::holds_alternative<std::string>(value) &&
+         std::get<std::string>(value).size() >
+             static_cast<size_t>(std::numeric_limits<int>::max()))) {
+        Log::Error("Preference \"" + std::string(key.substr(0, 64)) + "\" is too large to store");
+        return;
+    }
+    std::string error;
+    if (Write(key, value, error)) {
+        if (!unsaved.empty()) {
+            if (auto it = unsaved.find(key); it != unsaved.end()) unsaved.erase(it);
+            RetryUnsaved();
+        }
+        return;
+    }
+    Log::Error("Cannot save preference \"" + std::string(key) + "\": " + error);
+    auto it = unsaved.find(key);
+    if (it == unsaved.end()) {
+        unsaved.emplace(std::string(key), std::move(value));
+    } else {
+        it->second = std::move(value);
+    }
+}
+
+void PrefsStore::Impl::RetryUnsaved() {
+    std::string error;
+    for (auto it = unsaved.begin(); it != unsaved.end();) {
+        if (!Write(it->first, it->second, error)) return;
+        it = unsaved.erase(it);
+    }
+}
+
+PrefsStore::PrefsStore(const fs::path& file) : impl_(std::make_unique<Impl>()) {
+    if (file.empty()) {
+        OpenError err = impl_->Open({});
+        if (err.failure != Failure::None) {
+            Log::Error("Cannot create the in-memory preferences store: " + err.reason);
+        }
+        return;
+    }
+
+    auto fallBack = [&](const std::string& why) {
+        Log::Error("Cannot open the preferences store " + file.string() + ": " + why +
+                   "; settings will not be saved this session");
+        impl_ = std::make_unique<Impl>();
+        OpenError err = impl_->Open({});
+        if (err.failure != Failure::None) {
+            Log::Error("Cannot create the in-memory preferences store: " + err.reason);
+        }
+        file_.clear();
+    };
+
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) {
+            fallBack("cannot create " + file.parent_path().string() + ": " + ec.message());
+            return;
+        }
+    }
+    auto type = fs::status(file, ec).type();
+    if (type != fs::file_type::not_found && type != fs::file_type::regular) {
+        fallBack("the path is not a regular file");
+        return;
+    }
+
+    file_ = file;
+    const std::vector<bool> hadCompanion = CompanionsPresent(file);
+    OpenError err = impl_->Open(file);
+    if (err.failure == Failure::None) return;
+    if (err.failure == Failure::Unavailable || !Exists(file)) {
+        fallBack(err.reason);
+        return;
+    }
+
+    // The file is there but unusable: keep its bytes under another name and start afresh.
+    impl_ = std::make_unique<Impl>();  // closes the bad file before it is moved
+    std::string moveError;
+    fs::path aside = MoveAside(file, hadCompanion, moveError);
+    if (aside.empty()) {
+        fallBack(err.reason + "; cannot move it aside: " + moveError);
+        return;
+    }
+    setAside_ = aside;
+    Log::Warning("Preferences store " + file.string() + " is unusable (" + err.reason +
+                 "); moved it to " + aside.string() + " and started a fresh one");
+    OpenError fresh = impl_->Open(file);
+    if (fresh.failure != Failure::None) {
+        fallBack(fresh.reason);
+        return;
+    }
+}
+
+PrefsStore::~PrefsStore() {
+    if (impl_ && !impl_->unsaved.empty()) {
+        impl_->RetryUnsaved();
+        if (!impl_->unsaved.empty()) {
+            Log::Error(std::to_string(impl_->unsaved.size()) +
+                       " preference change(s) could not be saved and are lost");
+        }
+    }
+}
+
+std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t def) const {
+    if (!impl_->unsaved.empty()) {
+        if (auto it = impl_->unsaved.find(key); it != impl_->unsaved.end()) {
+            auto* v = std::get_if<std::int32_t>(&it->second);
+            return v ? *v : def;
+        }
+    }
+    std::int32_t out = def;
+    impl_->Lookup(key, [&](sqlite3_stmt* s) {
+        if (sqlite3_column_int(s, 0) != static_cast<int>(PrefKind::Int)) return;
+        sqlite3_int64 v = sqlite3_column_int64(s, 1);
+        if (v >= std::numeric_limits<std::int32_t>::min() &&
+            v <= std::numeric_limits<std::int32_t>::max())
+            out = static_cast<std::int32_t>(v);
+    });
+    return out;
+}
+
+float PrefsStore::GetFloat(std::string_view key, float def) const {
+    if (!impl_->unsaved.empty()) {
+        if (auto it = impl_->unsaved.find(key); it != impl_->unsaved.end()) {
+            auto* v = std::get_if<float>(&it->second);
+            return v ? *v : def;
+        }
+    }
+    float out = def;
+    impl_->Lookup(key, [&](sqlite3_stmt* s) {
+        if (sqlite3_column_int(s, 0) != static_cast<int>(PrefKind::Float)) return;
+        if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return;
+        out = std::bit_cast<float>(static_cast<std::int32_t>(sqlite3_column_int64(s, 1)));
+    });
+    return out;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view def) const {
+    if (!impl_->unsaved.empty()) {
+        if (auto it = impl_->unsaved.find(key); it != impl_->unsaved.end()) {
+            auto* v = std::get_if<std::string>(&it->second);
+            return v ? *v : std::string(def);
+        }
+    }
+    std::string out(def);
+    impl_->Lookup(key, [&](sqlite3_stmt* s) {
+        if (sqlite3_column_int(s, 0) != static_cast<int>(PrefKind::String)) return;
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        if (!text) return;
+        out.assign(text, static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+    });
+    return out;
+}
+
+bool PrefsStore::HasKey(std::string_view key) const {
+    return KindOf(key).has_value();
+}
+
+std::optional<PrefKind> PrefsStore::KindOf(std::string_view key) const {
+    if (!impl_->unsaved.empty()) {
+        if (auto it = impl_->unsaved.find(key); it != impl_->unsaved.end()) {
+            return static_cast<PrefKind>(it->second.index() + 1);
+        }
+    }
+    std::optional<PrefKind> out;
+    impl_->Lookup(key, [&](sqlite3_stmt* s) {
+        int kind = sqlite3_column_int(s, 0);
+        if (kind >= static_cast<int>(PrefKind::Int) && kind <= static_cast<int>(PrefKind::String))
+            out = static_cast<PrefKind>(kind);
+    });
+    return out;
+}
+
+void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
+    impl_->Set(key, value);
+}
+void PrefsStore::SetFloat(std::string_view key, float value) {
+    impl_->Set(key, value);
+}
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    impl_->Set(key, std::string(value));
+}
+
+namespace {
+std::unique_ptr<PrefsStore>& Current() {
+    static std::unique_ptr<PrefsStore> store;
+    return store;
+}
+}  // namespace
+
+void Prefs::Open(const fs::path& file) {
+    Current().reset();  // the old store is closed before the new one opens the same file
+    Current() = std::make_unique<PrefsStore>(file);
+}
+
+void Prefs::Close() {
+    Current().reset();
+}
+
+PrefsStore& Prefs::Store() {
+    auto& store = Current();
+    if (!store) {
+        Log::Warning("No preferences store is open; using one in memory, nothing will be saved");
+        store = std::make_unique<PrefsStore>(fs::path{});
+    }
+    return *store;
+}
+
+}  // namespace eng

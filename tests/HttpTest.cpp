@@ -1,0 +1,408 @@
+// The HTTP client against a loopback server and local files, driven by Poll() as a frame would.
+#include "engine/net/Http.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "tests/support/LoopbackServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::HttpClient;
+using eng::HttpRequest;
+using eng::HttpSettings;
+using pelko::test::LoopbackServer;
+
+constexpr const char* kDate = "Mon, 03 Mar 2025 09:05:00 GMT";
+constexpr const char* kDoc = R"(["ქართული ენა T", "2+2=5F"])";
+
+std::string FileUrl(const fs::path& path) {
+    return "file://" + path.string();
+}
+
+HttpSettings WithBase(std::string base) {
+    HttpSettings settings;
+    settings.contentBase = std::move(base);
+    return settings;
+}
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("pelko-http-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+
+        server_.Get("/doc.json", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Date", kDate);
+            res.set_header("X-Pelko-Test", "ყველა კარგად");
+            res.set_content(kDoc, "application/json");
+        });
+        server_.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("server trouble", "text/plain");
+        });
+        server_.NeverAnswers("/hang");
+    }
+
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void Start() { ASSERT_TRUE(server_.Start()); }
+
+    void WriteFile(const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    // Polls like the frame loop until the request completes; returns the number of polls.
+    static int Drive(HttpClient& client, const HttpRequest& request) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int polls = 0;
+        while (!request.IsDone()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "request never completed: " << request.url;
+                break;
+            }
+            client.Poll();
+            ++polls;
+            if (!request.IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return polls;
+    }
+
+    std::shared_ptr<HttpRequest> Fetch(HttpClient& client, const std::string& url) {
+        auto request = client.Get(url);
+        Drive(client, *request);
+        return request;
+    }
+
+    eng::LogCapture log_;    // keeps the client's warnings off the test output
+    LoopbackServer server_;  // declared before any client so it outlives them
+    fs::path dir_;
+};
+
+TEST_F(HttpTest, OkAnswerCarriesBodyStatusAndHeaders) {
+    Start();
+    HttpClient client;
+    auto request = client.Get(server_.Url("/doc.json"));
+    EXPECT_FALSE(request->IsDone());  // Get only starts the transfer
+    EXPECT_EQ(client.Pending(), 1u);
+    Drive(client, *request);
+
+    EXPECT_FALSE(request->isNetworkError);
+    EXPECT_FALSE(request->isHttpError);
+    EXPECT_EQ(request->error, "");
+    EXPECT_EQ(request->status, 200);
+    EXPECT_EQ(request->body, kDoc);
+    EXPECT_EQ(request->url, server_.Url("/doc.json"));
+    EXPECT_EQ(request->Header("Date"), kDate);
+    EXPECT_EQ(request->Header("date"), kDate);
+    EXPECT_EQ(request->Header("X-PELKO-TEST"), "ყველა კარგად");
+    EXPECT_EQ(request->Header("X-Missing"), std::nullopt);
+    EXPECT_NE(std::find(request->headers.begin(), request->headers.end(),
+                        std::pair<std::string, std::string>("X-Pelko-Test", "ყველა კარგად")),
+              request->headers.end());
+    EXPECT_EQ(client.Pending(), 0u);
+}
+
+TEST_F(HttpTest, ErrorStatusIsAnHttpErrorNotANetworkError) {
+    Start();
+    HttpClient client;
+    struct Case {
+        const char* path;
+        long status;
+        const char* error;
+        const char* body;
+    };
+    for (const Case& c :
+         {Case{"/nothing-here.json", 404, "HTTP 404 Not Found", nullptr},
+          Case{"/broken", 500, "HTTP 500 Internal Server Error", "server trouble"}}) {
+        SCOPED_TRACE(c.path);
+        auto request = Fetch(client, server_.Url(c.path));
+        EXPECT_TRUE(request->isHttpError);
+        EXPECT_FALSE(request->isNetworkError);
+        EXPECT_EQ(request->status, c.status);
+        EXPECT_EQ(request->error, c.error);
+        if (c.body) {
+            EXPECT_EQ(request->body, c.body);
+        }
+        EXPECT_TRUE(log_.Contains(c.error, eng::LogLevel::Warning));
+    }
+}
+
+TEST_F(HttpTest, UnreachableSourcesAreNetworkErrors) {
+    const int port = LoopbackServer::UnusedPort();
+    ASSERT_GT(port, 0);
+    const fs::path missing = dir_ / "absent.json";
+    struct Case {
+        std::string url;
+        std::string errorMentions;
+    };
+    HttpClient client;
+    for (const Case& c : {Case{"http://127.0.0.1:" + std::to_string(port) + "/x.json", "127.0.0.1"},
+                          Case{FileUrl(missing), missing.string()}}) {
+        SCOPED_TRACE(c.url);
+        auto request = Fetch(client, c.url);
+        EXPECT_TRUE(request->isNetworkError);
+        EXPECT_FALSE(request->isHttpError);
+        EXPECT_EQ(request->status, 0);
+        EXPECT_EQ(request->body, "");
+        EXPECT_NE(request->error.find(c.errorMentions), std::string::npos) << request->error;
+    }
+}
+
+TEST_F(HttpTest, HungServerEndsAtTheTimeOutWithoutBlockingPoll) {
+    Start();
+    HttpSettings settings;
+    settings.totalTimeoutMs = 300;
+    HttpClient client(settings);
+    auto hung = client.Get(server_.Url("/hang"));
+    auto quick = client.Get(server_.Url("/doc.json"));
+
+    const int pollsForQuick = Drive(client, *quick);
+    EXPECT_FALSE(quick->isNetworkError);  // a hung transfer does not hold back the others
+    EXPECT_EQ(quick->body, kDoc);
+    EXPECT_FALSE(hung->IsDone());
+
+    const int polls = pollsForQuick + Drive(client, *hung);
+    // Each Poll() returned at once: the loop went round many times while the server held on.
+    EXPECT_GT(polls, 20);
+    EXPECT_TRUE(hung->isNetworkError);
+    EXPECT_FALSE(hung->isHttpError);
+    EXPECT_NE(hung->error.find("timed out"), std::string::npos) << hung->error;
+}
+
+TEST_F(HttpTest, ReadsFileDocuments) {
+    const fs::path file = dir_ / "ka" / "questions.json";
+    WriteFile(file, kDoc);
+    HttpClient client;
+    auto request = Fetch(client, FileUrl(file));
+    EXPECT_FALSE(request->isNetworkError);
+    EXPECT_FALSE(request->isHttpError);
+    EXPECT_EQ(request->body, kDoc);
+    EXPECT_EQ(request->error, "");
+}
+
+TEST_F(HttpTest, ResolvesAddressesLikeABrowser) {
+    struct Case {
+        std::string base;
+        std::string url;
+        std::string resolved;  // empty: refused, with `error` in the reason
+        std::string error;
+    };
+    const Case cases[] = {
+        {"http://h.example/c/d/", "a/b.json", "http://h.example/c/d/a/b.json", ""},
+        {"http://h.example/c/d", "a/b.json", "http://h.example/c/d/a/b.json", ""},
+        {"http://h.example/c/d/", "../x.json", "http://h.example/c/x.json", ""},
+        {"http://h.example/c/d/", "/x.json", "http://h.example/x.json", ""},
+        {"http://h.example/c/d/", "  x.json\n", "http://h.example/c/d/x.json", ""},
+        {"http://h.example/c/d/", "a b.json", "http://h.example/c/d/a%20b.json", ""},
+        {"http://h.example/c/?v=2", "x.json", "http://h.example/c/x.json", ""},
+        {"file:///srv/content", "ka/x.json", "file:///srv/content/ka/x.json", ""},
+        {"file:///srv/content/", "../x.json", "file:///srv/x.json", ""},
+        {"http://h.example/c/", "https://other.example/y", "https://other.example/y", ""},
+        {"http://h.example/c/", "file:///tmp/y.json", "file:///tmp/y.json", ""},
+        {"", "x.json", "", "needs a content base"},
+        {"", "", "", "empty address"},
+        {"ftp://h.example/c/", "x.json", "", "not allowed"},
+        {"http://h.example/c/", "ftp://h.example/y", "", "not allowed"},
+        {"http://h.example/c/", "GOPHER://h.example/y", "", "not allowed"},
+        {"http://[broken/", "x.json", "", "content base 'http://[broken/'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base + " + " + c.url);
+        HttpClient client(WithBase(c.base));
+        std::string error;
+        auto resolved = client.Resolve(c.url, &error);
+        if (c.resolved.empty()) {
+            EXPECT_EQ(resolved, std::nullopt);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(resolved, c.resolved) << error;
+        }
+    }
+}
+
+TEST_F(HttpTest, RelativeAddressesFetchAgainstHttpAndFileBases) {
+    server_.Get("/content/ka/q.json", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("from http", "application/json");
+    });
+    server_.Get("/top.json", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("top over http", "application/json");
+    });
+    Start();
+    WriteFile(dir_ / "my content" / "ka" / "q.json", "from file");
+    WriteFile(dir_ / "top.json", "top in file");
+
+    struct Case {
+        std::string base;
+        const char* url;
+        const char* body;
+    };
+    // A folder name with a space, and no trailing slash on purpose.
+    const std::string fileBase = FileUrl(dir_ / "my content");
+    const Case cases[] = {
+        {server_.Url("/content"), "ka/q.json", "from http"},
+        {server_.Url("/content/"), "../top.json", "top over http"},
+        {fileBase, "ka/q.json", "from file"},
+        {fileBase + "/", "../top.json", "top in file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base + " + " + c.url);
+        HttpClient client(WithBase(c.base));
+        auto request = Fetch(client, c.url);
+        EXPECT_FALSE(request->isNetworkError) << request->error;
+        EXPECT_FALSE(request->isHttpError) << request->error;
+        EXPECT_EQ(request->body, c.body);
+    }
+}
+
+TEST_F(HttpTest, RefusesBodiesOverTheCap) {
+    constexpr std::size_t kCap = 1024;
+    auto sized = [](std::size_t n) {
+        return [n](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(n, 'x'), "application/octet-stream");
+        };
+    };
+    server_.Get("/at-cap", sized(kCap));
+    server_.Get("/over-cap", sized(2 * kCap));
+    server_.Get("/over-cap-text", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(2 * kCap, 'x'), "text/plain");  // may arrive compressed
+    });
+    server_.Get("/over-cap-chunked", [](const httplib::Request&, httplib::Response& res) {
+        // No length up front: only the received bytes can tell.
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [](size_t offset, httplib::DataSink& sink) {
+                                             if (offset >= 2 * kCap) {
+                                                 sink.done();
+                                                 return true;
+                                             }
+                                             std::string part(256, 'y');
+                                             return sink.write(part.data(), part.size());
+                                         });
+    });
+    Start();
+    WriteFile(dir_ / "big.json", std::string(2 * kCap, 'z'));
+
+    struct Case {
+        std::string url;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {server_.Url("/at-cap"), true},         {server_.Url("/over-cap"), false},
+        {server_.Url("/over-cap-text"), false}, {server_.Url("/over-cap-chunked"), false},
+        {FileUrl(dir_ / "big.json"), false},
+    };
+    HttpSettings settings;
+    settings.maxBodyBytes = kCap;
+    HttpClient client(settings);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto request = Fetch(client, c.url);
+        if (c.accepted) {
+            EXPECT_FALSE(request->isNetworkError) << request->error;
+            EXPECT_EQ(request->body.size(), kCap);
+        } else {
+            EXPECT_TRUE(request->isNetworkError);
+            EXPECT_EQ(request->error, "response body exceeds the limit of 1024 bytes");
+            EXPECT_EQ(request->body, "");
+        }
+    }
+}
+
+TEST_F(HttpTest, FollowsRedirectsWithinLimits) {
+    server_.Get("/old", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("X-Hop", "old");
+        res.set_redirect("/doc.json");
+    });
+    server_.Get("/loop",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/hostname");
+    });
+    Start();
+    HttpClient client;
+
+    auto moved = Fetch(client, server_.Url("/old"));
+    EXPECT_FALSE(moved->isNetworkError) << moved->error;
+    EXPECT_EQ(moved->status, 200);
+    EXPECT_EQ(moved->body, kDoc);
+    EXPECT_EQ(moved->Header("X-Hop"), std::nullopt);  // headers are the final answer's
+    EXPECT_EQ(moved->Header("Date"), kDate);
+
+    auto looping = Fetch(client, server_.Url("/loop"));
+    EXPECT_TRUE(looping->isNetworkError);
+    EXPECT_NE(looping->error.find("redirect"), std::string::npos) << looping->error;
+    EXPECT_EQ(server_.RequestCount("/loop"), 6u);  // the first request and five redirects
+
+    // A web answer must not reach into the device's files.
+    auto toFile = Fetch(client, server_.Url("/to-file"));
+    EXPECT_TRUE(toFile->isNetworkError);
+    EXPECT_EQ(toFile->body, "");
+}
+
+TEST_F(HttpTest, RefusesOtherSchemesAtOnce) {
+    HttpClient client;
+    for (const char* url : {"ftp://127.0.0.1/x.json", "gopher://127.0.0.1/x", "FTP://127.0.0.1/x",
+                            "dict://127.0.0.1/x", "mailto:someone@example.com"}) {
+        SCOPED_TRACE(url);
+        auto request = client.Get(url);
+        EXPECT_TRUE(request->IsDone());
+        EXPECT_TRUE(request->isNetworkError);
+        EXPECT_FALSE(request->isHttpError);
+        EXPECT_FALSE(request->error.empty());
+        EXPECT_EQ(client.Pending(), 0u);
+    }
+    EXPECT_NE(client.Get("gopher://127.0.0.1/x")->error.find("is not allowed"), std::string::npos);
+}
+
+TEST_F(HttpTest, CancelCompletesRequestsInFlight) {
+    Start();
+    HttpClient client;
+    auto first = client.Get(server_.Url("/hang"));
+    auto second = client.Get(server_.Url("/hang"));
+    for (int i = 0; i < 20; ++i) {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(client.Pending(), 2u);
+
+    client.CancelAll();
+    EXPECT_EQ(client.Pending(), 0u);
+    for (const auto& request : {first, second}) {
+        EXPECT_TRUE(request->IsDone());
+        EXPECT_TRUE(request->isNetworkError);
+        EXPECT_EQ(request->error, "request cancelled");
+    }
+    // The client stays usable.
+    auto after = Fetch(client, server_.Url("/doc.json"));
+    EXPECT_EQ(after->body, kDoc);
+}
+
+TEST_F(HttpTest, DestroyingTheClientCancelsWhatIsInFlight) {
+    Start();
+    std::shared_ptr<HttpRequest> request;
+    {
+        HttpClient client;
+        request = client.Get(server_.Url("/hang"));
+        for (int i = 0; i < 20; ++i) {
+            client.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(request->IsDone());
+    }
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_TRUE(request->isNetworkError);
+    EXPECT_EQ(request->error, "request cancelled");
+}
+
+}  // namespace
