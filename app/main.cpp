@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
         std::printf("pelko %s\n", PELKO_VERSION);
         return 0;
     }
-    std::filesystem::path dataDir = cl->dataDir.empty() ? eng::DefaultDataDir() : cl->dataDir;
+    std::filesystem::path dataDir =
+        cl->dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(cl->dataDir);
     if (cl->headless) return RunHeadless(*cl, dataDir);
     std::fputs("pelko: the window is not part of this build yet; use --headless\n", stderr);
     return 1;

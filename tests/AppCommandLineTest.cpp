@@ -15,7 +15,7 @@ struct RunResult {
     std::string output;
 };
 
-RunResult Run(const std::string& args) {
+RunResult RunPelko(const std::string& args) {
     std::string cmd = std::string(PELKO_BINARY) + " " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -38,18 +38,18 @@ std::filesystem::path TempDataDir(const char* name) {
 }  // namespace
 
 TEST(AppCommandLine, HelpAndVersion) {
-    RunResult help = Run("--help");
+    RunResult help = RunPelko("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--data-dir", "--headless", "--frames", "--content-base"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
-    RunResult version = Run("--version");
+    RunResult version = RunPelko("--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output.rfind("pelko ", 0), 0u);
 }
 
 TEST(AppCommandLine, HeadlessRunsFramesAndExitsCleanly) {
     auto dir = TempDataDir("frames");
-    RunResult r = Run("--headless --frames 600 --data-dir " + dir.string());
+    RunResult r = RunPelko("--headless --frames 600 --data-dir " + dir.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir / "prefs.db"));
     std::filesystem::remove_all(dir);
@@ -68,7 +68,7 @@ TEST(AppCommandLine, BadArgumentsAreRefusedWithAReason) {
         {"--data-dir", "needs a value"},
     };
     for (const Case& c : cases) {
-        RunResult r = Run(c.args);
+        RunResult r = RunPelko(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_NE(r.output.find(c.reason), std::string::npos) << c.args << "\n" << r.output;
     }

@@ -46,6 +46,16 @@ public:
     // First header with this name, compared case-insensitively.
     std::optional<std::string> Header(std::string_view name) const;
 
+    // A request that has already failed as a network error.
+    static std::shared_ptr<HttpRequest> Failed(std::string url, std::string error) {
+        auto r = std::make_shared<HttpRequest>();
+        r->url = std::move(url);
+        r->isNetworkError = true;
+        r->error = std::move(error);
+        r->done_ = true;
+        return r;
+    }
+
 private:
     friend class HttpClient;
     bool done_ = false;
