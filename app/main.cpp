@@ -8,21 +8,30 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataDir.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/platform/Runtime.h"
 
 namespace {
 
+// Relative document addresses resolve against this: the bundled content/ folder by default.
+std::string ContentBase(const pelko::CommandLine& cl) {
+    if (!cl.contentBase.empty()) return cl.contentBase;
+    std::error_code ec;
+    auto dir = std::filesystem::weakly_canonical(eng::FindContentDir(), ec);
+    return "file://" + dir.string() + "/";
+}
+
 int RunHeadless(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
-    eng::EngineOptions options;
-    options.headless = true;
-    options.seed = cl.seed;
-    eng::Engine engine(options);
-    eng::Prefs::Open(dataDir / "prefs.db");
+    eng::RuntimeOptions options;
+    options.engine.headless = true;
+    options.engine.seed = cl.seed;
+    options.dataDir = dataDir;
+    options.http.contentBase = ContentBase(cl);
+    eng::Runtime runtime(options);
+    eng::Engine& engine = runtime.engine();
     engine.LoadScene();
     long frames = cl.frames.value_or(0);
-    engine.RunFrames(static_cast<int>(frames));
+    for (long i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Step();
     engine.Quit();
-    eng::Prefs::Close();
     return 0;
 }
 

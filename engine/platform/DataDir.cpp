@@ -14,3 +14,20 @@ std::filesystem::path DefaultDataDir() {
 }
 
 }  // namespace eng
+
+namespace eng {
+
+std::filesystem::path FindContentDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto dir = exe.parent_path();
+        for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
+            auto candidate = dir / "content" / "game_data.json";
+            if (std::filesystem::exists(candidate, ec)) return dir / "content";
+        }
+    }
+    return std::filesystem::path(PELKO_SOURCE_DIR) / "content";
+}
+
+}  // namespace eng

@@ -8,3 +8,11 @@ namespace eng {
 std::filesystem::path DefaultDataDir();
 
 }  // namespace eng
+
+namespace eng {
+
+// The bundled content folder: beside the executable or up to two folders above it, else the
+// source tree the program was built from.
+std::filesystem::path FindContentDir();
+
+}  // namespace eng

@@ -1,0 +1,43 @@
+#pragma once
+// Everything a running game needs, built in the right order: the player's store, the
+// localization table, the engine with its frame systems (HTTP, tweens). Tests, the autoplay bot
+// and the app all start the game through this.
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Tween.h"
+#include "engine/loc/Localization.h"
+#include "engine/net/HttpService.h"
+
+namespace eng {
+
+struct RuntimeOptions {
+    EngineOptions engine;
+    std::filesystem::path dataDir;  // empty: the store lives in memory
+    HttpSettings http;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Engine& engine() { return *engine_; }
+    HttpService& http() { return *http_; }
+    TweenManager& tweens() { return *tweens_; }
+    Localization& localization() { return localization_; }
+    const RuntimeOptions& options() const { return options_; }
+
+private:
+    RuntimeOptions options_;
+    // Declared before the engine: scene objects may use them until the very end.
+    Localization localization_;
+    std::unique_ptr<Engine> engine_;
+    HttpService* http_ = nullptr;
+    TweenManager* tweens_ = nullptr;
+};
+
+}  // namespace eng
