@@ -1,0 +1,718 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/render/Texture.h"
+
+namespace eng {
+namespace {
+
+constexpr float kTolerance = 0.2f;  // how far a flattened curve may stray, output pixels
+
+float Cross(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+glm::vec2 Normalized(glm::vec2 v) {
+    float l = glm::length(v);
+    return l > 1e-12f ? v / l : glm::vec2(0.0f);
+}
+
+glm::vec2 LeftNormal(glm::vec2 d) {
+    return {-d.y, d.x};
+}
+
+glm::vec2 Rotated(glm::vec2 v, float radians) {
+    float c = std::cos(radians), s = std::sin(radians);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+float SignedArea(std::span<const glm::vec2> p) {
+    double a = 0.0;
+    for (size_t i = 0, n = p.size(); i < n; ++i) {
+        const glm::vec2& u = p[i];
+        const glm::vec2& v = p[(i + 1) % n];
+        a += static_cast<double>(u.x) * v.y - static_cast<double>(v.x) * u.y;
+    }
+    return static_cast<float>(a * 0.5);
+}
+
+// Drops points that repeat their predecessor (and a closing point that repeats the first).
+void Dedupe(std::vector<glm::vec2>& p, bool closed) {
+    constexpr float kEps2 = 1e-6f;
+    size_t w = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        if (w > 0) {
+            glm::vec2 d = p[i] - p[w - 1];
+            if (glm::dot(d, d) < kEps2) continue;
+        }
+        p[w++] = p[i];
+    }
+    p.resize(w);
+    if (closed) {
+        while (p.size() > 1) {
+            glm::vec2 d = p.back() - p.front();
+            if (glm::dot(d, d) >= kEps2) break;
+            p.pop_back();
+        }
+    }
+}
+
+bool InTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+    // Counter-clockwise a, b, c; points on an edge count as inside so ears stay valid.
+    return Cross(b - a, p - a) >= 0.0f && Cross(c - b, p - b) >= 0.0f &&
+           Cross(a - c, p - c) >= 0.0f;
+}
+
+// Ear clipping of a simple polygon; appends triangles as indices into `p`.
+void EarClip(std::span<const glm::vec2> p, bool ccw, std::vector<int>& order,
+             std::vector<int>& tris) {
+    int n = static_cast<int>(p.size());
+    order.resize(n);
+    for (int i = 0; i < n; ++i) order[i] = ccw ? i : n - 1 - i;
+    int guard = 0;
+    while (order.size() > 3 && guard < n * n + 16) {
+        bool clipped = false;
+        int m = static_cast<int>(order.size());
+        for (int i = 0; i < m; ++i) {
+            ++guard;
+            int ia = order[(i + m - 1) % m], ib = order[i], ic = order[(i + 1) % m];
+            glm::vec2 a = p[ia], b = p[ib], c = p[ic];
+            if (Cross(b - a, c - b) <= 1e-9f) continue;  // reflex or flat: not an ear
+            bool empty = true;
+            for (int k = 0; k < m && empty; ++k) {
+                int ik = order[k];
+                if (ik == ia || ik == ib || ik == ic) continue;
+                glm::vec2 q = p[ik];
+                if (q == a || q == b || q == c) continue;
+                if (InTriangle(q, a, b, c)) empty = false;
+            }
+            if (!empty) continue;
+            tris.insert(tris.end(), {ia, ib, ic});
+            order.erase(order.begin() + i);
+            clipped = true;
+            break;
+        }
+        if (!clipped) break;  // not simple (self-crossing): fan what is left below
+    }
+    for (size_t i = 1; i + 1 < order.size(); ++i)
+        tris.insert(tris.end(), {order[0], order[i], order[i + 1]});
+}
+
+// Per-vertex outward offset for a soft edge: the averaged edge normals, lengthened at corners.
+void OutwardMiters(std::span<const glm::vec2> p, float sign, std::vector<glm::vec2>& out) {
+    size_t n = p.size();
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        glm::vec2 prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
+        glm::vec2 n0 = -sign * LeftNormal(Normalized(cur - prev));
+        glm::vec2 n1 = -sign * LeftNormal(Normalized(next - cur));
+        glm::vec2 dm = (n0 + n1) * 0.5f;
+        float d2 = glm::dot(dm, dm);
+        if (d2 > 1e-6f) dm *= std::min(1.0f / d2, 25.0f);
+        out[i] = dm;
+    }
+}
+
+}  // namespace
+
+DrawList::DrawList(SDL_Renderer* renderer, const Affine2& base, glm::vec2 outputSize)
+    : renderer_(renderer) {
+    Reset(base, outputSize);
+}
+
+void DrawList::Reset(const Affine2& base, glm::vec2 outputSize, const Rect& outputClip) {
+    Flush();
+    base_ = base;
+    outputSize_ = outputSize;
+    stack_.assign(1, Affine2{});
+    opacity_.assign(1, 1.0f);
+    Rect c =
+        outputClip.w > 0 && outputClip.h > 0 ? outputClip : Rect{0, 0, outputSize.x, outputSize.y};
+    int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
+    int x1 = static_cast<int>(std::ceil(c.x + c.w)), y1 = static_cast<int>(std::ceil(c.y + c.h));
+    clips_.assign(1, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+    UpdateEffective();
+    ApplyClip();
+}
+
+void DrawList::RestoreBase() {
+    if (stack_.size() > 1) stack_.resize(1);
+    stack_[0] = Affine2{};
+    opacity_.resize(1);
+    if (clips_.size() > 1) {
+        Flush();
+        clips_.resize(1);
+        ApplyClip();
+    }
+    UpdateEffective();
+}
+
+void DrawList::PushTransform(const Affine2& m) {
+    stack_.push_back(stack_.back() * m);
+    UpdateEffective();
+}
+
+void DrawList::PopTransform() {
+    if (stack_.size() > 1) stack_.pop_back();
+    UpdateEffective();
+}
+
+void DrawList::SetTransform(const Affine2& m) {
+    stack_.back() = m;
+    UpdateEffective();
+}
+
+float DrawList::PixelScale() const {
+    return effective_.MaxScale();
+}
+
+void DrawList::PushOpacity(float o) {
+    opacity_.push_back(opacity_.back() * std::clamp(o, 0.0f, 1.0f));
+}
+
+void DrawList::PopOpacity() {
+    if (opacity_.size() > 1) opacity_.pop_back();
+}
+
+void DrawList::PushClipRect(const Rect& local) {
+    Rect r = TransformRect(effective_, local);
+    const SDL_Rect& top = clips_.back();
+    int x0 = std::max(static_cast<int>(std::floor(r.x)), top.x);
+    int y0 = std::max(static_cast<int>(std::floor(r.y)), top.y);
+    int x1 = std::min(static_cast<int>(std::ceil(r.x + r.w)), top.x + top.w);
+    int y1 = std::min(static_cast<int>(std::ceil(r.y + r.h)), top.y + top.h);
+    Flush();
+    clips_.push_back(SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    ApplyClip();
+}
+
+void DrawList::PopClipRect() {
+    if (clips_.size() <= 1) return;
+    Flush();
+    clips_.pop_back();
+    ApplyClip();
+}
+
+void DrawList::ApplyClip() {
+    if (!renderer_) return;
+    const SDL_Rect& c = clips_.back();
+    if (c.w <= 0 || c.h <= 0) {
+        // SDL treats an empty clip as "no clip"; a one-pixel clip off the output hides all.
+        SDL_Rect none{-2, -2, 1, 1};
+        SDL_RenderSetClipRect(renderer_, &none);
+    } else {
+        SDL_RenderSetClipRect(renderer_, &c);
+    }
+}
+
+SDL_Color DrawList::Rgba(Color c, float alpha) const {
+    return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * alpha * opacity_.back())};
+}
+
+void DrawList::UseTexture(SDL_Texture* t) {
+    if (t != texture_) {
+        Flush();
+        texture_ = t;
+    }
+}
+
+int DrawList::PushVertex(glm::vec2 px, Color c, float alpha, glm::vec2 uv) {
+    vertices_.push_back(SDL_Vertex{SDL_FPoint{px.x, px.y}, Rgba(c, alpha), SDL_FPoint{uv.x, uv.y}});
+    return static_cast<int>(vertices_.size()) - 1;
+}
+
+void DrawList::Triangle(int i0, int i1, int i2) {
+    // Joins and caps repeat points; a triangle with two equal corners covers nothing, and SDL's
+    // software renderer can mistake it and its neighbour for a rectangle and drop both.
+    auto same = [this](int a, int b) {
+        const SDL_FPoint& p = vertices_[a].position;
+        const SDL_FPoint& q = vertices_[b].position;
+        return p.x == q.x && p.y == q.y;
+    };
+    if (same(i0, i1) || same(i1, i2) || same(i0, i2)) return;
+    indices_.insert(indices_.end(), {i0, i1, i2});
+}
+
+void DrawList::Flush() {
+    if (!renderer_) return;  // a tessellation-only list keeps what it has
+    if (!indices_.empty()) {
+        SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
+                           static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+        ++drawCalls_;
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+void DrawList::Clear() {
+    vertices_.clear();
+    indices_.clear();
+}
+
+void DrawList::ToPx(std::span<const glm::vec2> local, std::vector<glm::vec2>& out) const {
+    out.resize(local.size());
+    for (size_t i = 0; i < local.size(); ++i) out[i] = effective_.Apply(local[i]);
+}
+
+// ---- raw triangles ----
+
+void DrawList::Triangles(std::span<const Vertex> vs, std::span<const int> idx, const Texture* tex) {
+    SDL_Texture* t = nullptr;
+    if (tex) {
+        t = tex->get();
+        if (!t) return;  // its renderer is gone
+    }
+    if (opacity_.back() <= 0.0f || vs.empty()) return;
+    UseTexture(t);
+    int base = static_cast<int>(vertices_.size());
+    for (const Vertex& v : vs) PushVertex(effective_.Apply(v.position), v.color, 1.0f, v.uv);
+    int n = static_cast<int>(vs.size());
+    size_t before = indices_.size();
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        if (idx[i] < 0 || idx[i] >= n || idx[i + 1] < 0 || idx[i + 1] >= n || idx[i + 2] < 0 ||
+            idx[i + 2] >= n)
+            continue;  // a bad index would read outside the batch
+        indices_.insert(indices_.end(), {base + idx[i], base + idx[i + 1], base + idx[i + 2]});
+    }
+    trianglesSubmitted_ += (indices_.size() - before) / 3;
+}
+
+void DrawList::Triangles(std::span<const Vertex> vs, const Texture* tex) {
+    std::vector<int> idx(vs.size() - vs.size() % 3);
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<int>(i);
+    Triangles(vs, idx, tex);
+}
+
+void DrawList::Image(const Texture& texture, const Rect& r, Color tint, const Rect& uv, bool flipX,
+                     bool flipY) {
+    float u0 = uv.x, u1 = uv.x + uv.w, v0 = uv.y, v1 = uv.y + uv.h;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    // Local y points up, image rows go down: the rectangle's top edge shows the image's top row.
+    Vertex vs[4] = {{{r.x, r.y}, tint, {u0, v1}},
+                    {{r.x + r.w, r.y}, tint, {u1, v1}},
+                    {{r.x + r.w, r.y + r.h}, tint, {u1, v0}},
+                    {{r.x, r.y + r.h}, tint, {u0, v0}}};
+    static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
+    Triangles(vs, kIdx, &texture);
+}
+
+// ---- tessellation in output pixels ----
+
+int DrawList::Segments(float radiusPx, float sweepDeg) const {
+    return detail::ArcSegments(radiusPx, sweepDeg, kTolerance);
+}
+
+void DrawList::FillOutlinePx(std::span<const glm::vec2> in, Color color, Fill mode) {
+    if (opacity_.back() <= 0.0f || color.a <= 0.0f) return;
+    px2_.assign(in.begin(), in.end());
+    Dedupe(px2_, true);
+    std::span<const glm::vec2> p = px2_;
+    if (p.size() < 3) return;
+    float area = SignedArea(p);
+    if (std::abs(area) < 1e-6f) return;
+    UseTexture(nullptr);
+    int n = static_cast<int>(p.size());
+    std::vector<int>& tris = order_;  // reused scratch for triangle indices
+    tris.clear();
+    if (mode == Fill::Fan) {
+        for (int i = 1; i + 1 < n; ++i) tris.insert(tris.end(), {0, i, i + 1});
+    } else {
+        EarClip(p, area > 0.0f, work_, tris);
+    }
+    int base = static_cast<int>(vertices_.size());
+    size_t before = indices_.size();
+    if (!antiAlias_) {
+        for (const auto& q : p) PushVertex(q, color, 1.0f);
+        for (size_t t = 0; t + 2 < tris.size(); t += 3)
+            Triangle(base + tris[t], base + tris[t + 1], base + tris[t + 2]);
+        trianglesSubmitted_ += (indices_.size() - before) / 3;
+        return;
+    }
+    OutwardMiters(p, area > 0.0f ? 1.0f : -1.0f, miter_);
+    for (int i = 0; i < n; ++i) PushVertex(p[i] - miter_[i] * fringe_, color, 1.0f);
+    for (int i = 0; i < n; ++i) PushVertex(p[i] + miter_[i] * fringe_, color, 0.0f);
+    for (size_t t = 0; t + 2 < tris.size(); t += 3)
+        Triangle(base + tris[t], base + tris[t + 1], base + tris[t + 2]);
+    for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
+        int ii = base + i, ij = base + j, oi = base + n + i, oj = base + n + j;
+        Triangle(ii, ij, oj);
+        Triangle(ii, oj, oi);
+    }
+    trianglesSubmitted_ += (indices_.size() - before) / 3;
+}
+
+void DrawList::StrokePx(std::span<const glm::vec2> in, bool closed, float hw, LineJoin join,
+                        LineCap cap, float miterLimit, Color color) {
+    if (opacity_.back() <= 0.0f || color.a <= 0.0f || !(hw > 0.0f)) return;
+    px2_.assign(in.begin(), in.end());
+    Dedupe(px2_, closed);
+    std::span<const glm::vec2> p = px2_;
+    int n = static_cast<int>(p.size());
+    if (n < 2) return;
+    if (closed && n < 3) closed = false;
+    UseTexture(nullptr);
+
+    // Lines thinner than a pixel are drawn one pixel wide and fainter: they neither vanish nor
+    // flicker as they move.
+    float alphaMul = 1.0f;
+    if (hw < fringe_) {
+        if (antiAlias_) alphaMul = hw / fringe_;
+        hw = fringe_;
+    }
+
+    std::vector<Section>& secs = secs_;
+    secs.clear();
+
+    int segs = closed ? n : n - 1;
+    auto dir = [&](int s) { return Normalized(p[(s + 1) % n] - p[s]); };
+    auto len = [&](int s) { return glm::length(p[(s + 1) % n] - p[s]); };
+    float reach = hw + (antiAlias_ ? fringe_ : 0.0f);
+
+    auto addJoin = [&](int v, int s0, int s1) {
+        glm::vec2 d0 = dir(s0), d1 = dir(s1);
+        glm::vec2 n0 = LeftNormal(d0), n1 = LeftNormal(d1);
+        float turn = Cross(d0, d1);
+        glm::vec2 c = p[v];
+        glm::vec2 sum = n0 + n1;
+        if (std::abs(turn) < 1e-4f && glm::dot(d0, d1) > 0.0f) {
+            glm::vec2 m = Normalized(sum);
+            secs.push_back({c, m, m, hw, 1.0f});
+            return;
+        }
+        glm::vec2 m = glm::dot(sum, sum) > 1e-8f ? Normalized(sum) : d0;
+        float cosHalf = std::max(glm::dot(m, n1), 1e-3f);
+        float miter = 1.0f / cosHalf;
+        // The inner corner point; on short segments it is held back so it does not overshoot.
+        float innerMax = std::max(1.0f, std::min(len(s0), len(s1)) / reach);
+        glm::vec2 inner = m * std::min(miter, innerMax);
+        bool leftInner = turn > 0.0f;
+        auto push = [&](glm::vec2 outer) {
+            secs.push_back(leftInner ? Section{c, inner, outer, hw, 1.0f}
+                                     : Section{c, outer, inner, hw, 1.0f});
+        };
+        // Outer offsets rotate from n0 to n1 the way the path turns.
+        LineJoin j = join;
+        if (j == LineJoin::Miter && miter > miterLimit) j = LineJoin::Bevel;
+        switch (j) {
+            case LineJoin::Miter:
+                push(m * miter);
+                break;
+            case LineJoin::Bevel:
+                push(n0);
+                push(n1);
+                break;
+            case LineJoin::Round: {
+                float angle = std::acos(std::clamp(glm::dot(n0, n1), -1.0f, 1.0f));
+                int steps = std::max(1, Segments(hw, glm::degrees(angle)));
+                float sgn = turn > 0.0f ? 1.0f : -1.0f;
+                for (int k = 0; k <= steps; ++k)
+                    push(Rotated(n0, sgn * angle * static_cast<float>(k) / steps));
+                break;
+            }
+        }
+    };
+
+    // Caps: `o` points away from the line at its end.
+    auto addCap = [&](glm::vec2 c, glm::vec2 o, bool start) {
+        glm::vec2 nrm = start ? LeftNormal(-o) : LeftNormal(o);
+        std::vector<Section>& cs = capSecs_;
+        cs.clear();
+        if (cap == LineCap::Round) {
+            int steps = std::max(2, Segments(hw, 180.0f) / 2);
+            if (antiAlias_) cs.push_back({c + o * (hw + fringe_), nrm, nrm, 0.0f, 0.0f});
+            for (int k = steps; k >= 0; --k) {
+                float th = glm::half_pi<float>() * static_cast<float>(k) / steps;
+                cs.push_back({c + o * (hw * std::sin(th)), nrm, nrm, hw * std::cos(th), 1.0f});
+            }
+        } else {
+            glm::vec2 e = cap == LineCap::Square ? c + o * hw : c;
+            if (antiAlias_) {
+                cs.push_back({e + o * fringe_, nrm, nrm, hw, 0.0f});
+                cs.push_back({e - o * fringe_, nrm, nrm, hw, 1.0f});
+            } else {
+                cs.push_back({e, nrm, nrm, hw, 1.0f});
+            }
+        }
+        if (!start) std::reverse(cs.begin(), cs.end());
+        secs.insert(secs.end(), cs.begin(), cs.end());
+    };
+
+    if (closed) {
+        for (int v = 0; v < n; ++v) addJoin(v, (v + n - 1) % n, v);
+    } else {
+        addCap(p[0], -dir(0), true);
+        for (int v = 1; v < n - 1; ++v) addJoin(v, v - 1, v);
+        addCap(p[n - 1], dir(segs - 1), false);
+    }
+
+    // Rails across the line: fringe, core, core, fringe (or just the two edges without AA).
+    const int rails = antiAlias_ ? 4 : 2;
+    int base = static_cast<int>(vertices_.size());
+    for (const Section& s : secs) {
+        float a = s.alpha * alphaMul;
+        if (antiAlias_) {
+            float core = std::max(s.w - fringe_, 0.0f);
+            float edge = s.w + fringe_;
+            PushVertex(s.c - s.nr * edge, color, 0.0f);
+            PushVertex(s.c - s.nr * core, color, a);
+            PushVertex(s.c + s.nl * core, color, a);
+            PushVertex(s.c + s.nl * edge, color, 0.0f);
+        } else {
+            PushVertex(s.c - s.nr * s.w, color, a);
+            PushVertex(s.c + s.nl * s.w, color, a);
+        }
+    }
+    int count = static_cast<int>(secs.size());
+    int links = closed ? count : count - 1;
+    size_t before = indices_.size();
+    for (int i = 0; i < links; ++i) {
+        int a0 = base + i * rails, b0 = base + ((i + 1) % count) * rails;
+        for (int r = 0; r + 1 < rails; ++r) {
+            Triangle(a0 + r, a0 + r + 1, b0 + r + 1);
+            Triangle(a0 + r, b0 + r + 1, b0 + r);
+        }
+    }
+    trianglesSubmitted_ += (indices_.size() - before) / 3;
+}
+
+void DrawList::EllipsePoints(glm::vec2 c, glm::vec2 radii, float startDeg, float sweepDeg,
+                             std::vector<glm::vec2>& out, bool includeEnd) const {
+    float rpx = std::max(std::abs(radii.x), std::abs(radii.y)) * PixelScale();
+    int n = Segments(rpx, sweepDeg);
+    if (!includeEnd) n = std::max(n, 3);
+    int last = includeEnd ? n : n - 1;
+    for (int i = 0; i <= last; ++i) {
+        float a = glm::radians(startDeg + sweepDeg * static_cast<float>(i) / n);
+        out.push_back(c + glm::vec2(radii.x * std::cos(a), radii.y * std::sin(a)));
+    }
+}
+
+void DrawList::RoundedRectPoints(const Rect& r, float radius, std::vector<glm::vec2>& out) const {
+    float rad = std::clamp(radius, 0.0f, std::min(std::abs(r.w), std::abs(r.h)) * 0.5f);
+    if (rad <= 0.0f) {
+        out.insert(out.end(),
+                   {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}});
+        return;
+    }
+    glm::vec2 centers[4] = {{r.x + r.w - rad, r.y + rad},
+                            {r.x + r.w - rad, r.y + r.h - rad},
+                            {r.x + rad, r.y + r.h - rad},
+                            {r.x + rad, r.y + rad}};
+    for (int k = 0; k < 4; ++k)
+        EllipsePoints(centers[k], glm::vec2(rad), -90.0f + 90.0f * k, 90.0f, out, true);
+}
+
+// ---- filled shapes ----
+
+void DrawList::FillRect(const Rect& r, Color color) {
+    glm::vec2 pts[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    FillConvexPolygon(pts, color);
+}
+
+void DrawList::FillRectGradient(const Rect& r, Color bottom, Color top) {
+    Vertex vs[4] = {{{r.x, r.y}, bottom, {}},
+                    {{r.x + r.w, r.y}, bottom, {}},
+                    {{r.x + r.w, r.y + r.h}, top, {}},
+                    {{r.x, r.y + r.h}, top, {}}};
+    static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
+    Triangles(vs, kIdx, nullptr);
+}
+
+void DrawList::FillRoundedRect(const Rect& r, float cornerRadius, Color color) {
+    local_.clear();
+    RoundedRectPoints(r, cornerRadius, local_);
+    ToPx(local_, px_);
+    FillOutlinePx(px_, color, Fill::Fan);
+}
+
+void DrawList::FillCircle(glm::vec2 center, float radius, Color color) {
+    FillEllipse(center, glm::vec2(radius), color);
+}
+
+void DrawList::FillEllipse(glm::vec2 center, glm::vec2 radii, Color color) {
+    local_.clear();
+    EllipsePoints(center, radii, 0.0f, 360.0f, local_, false);
+    ToPx(local_, px_);
+    FillOutlinePx(px_, color, Fill::Fan);
+}
+
+void DrawList::FillConvexPolygon(std::span<const glm::vec2> points, Color color) {
+    ToPx(points, px_);
+    FillOutlinePx(px_, color, Fill::Fan);
+}
+
+void DrawList::FillPolygon(std::span<const glm::vec2> points, Color color) {
+    ToPx(points, px_);
+    FillOutlinePx(px_, color, Fill::EarClip);
+}
+
+void DrawList::FillSector(glm::vec2 center, float radius, float startDeg, float sweepDeg,
+                          Color color) {
+    if (std::abs(sweepDeg) >= 360.0f) {
+        FillCircle(center, radius, color);
+        return;
+    }
+    if (sweepDeg == 0.0f) return;
+    local_.assign(1, center);
+    EllipsePoints(center, glm::vec2(radius), startDeg, sweepDeg, local_, true);
+    ToPx(local_, px_);
+    // A fan from the centre is right for any sweep: the slice is star-shaped around it.
+    FillOutlinePx(px_, color, Fill::Fan);
+}
+
+void DrawList::FillRing(glm::vec2 center, float innerRadius, float outerRadius, Color color,
+                        float startDeg, float sweepDeg) {
+    float ri = std::max(0.0f, std::min(innerRadius, outerRadius));
+    float ro = std::max(innerRadius, outerRadius);
+    if (ri <= 0.0f) {
+        FillSector(center, ro, startDeg, sweepDeg, color);
+        return;
+    }
+    float mid = (ri + ro) * 0.5f;
+    bool full = std::abs(sweepDeg) >= 360.0f;
+    // A ring is a stroke of its middle circle; its butt ends are the radial cuts.
+    local_.clear();
+    float rpx = ro * PixelScale();
+    int n = Segments(rpx, full ? 360.0f : sweepDeg);
+    if (full) n = std::max(n, 3);
+    int last = full ? n - 1 : n;
+    float sweep = full ? 360.0f : sweepDeg;
+    for (int i = 0; i <= last; ++i) {
+        float a = glm::radians(startDeg + sweep * static_cast<float>(i) / n);
+        local_.push_back(center + mid * glm::vec2(std::cos(a), std::sin(a)));
+    }
+    ToPx(local_, px_);
+    StrokePx(px_, full, (ro - ri) * 0.5f * PixelScale(), LineJoin::Miter, LineCap::Butt, 10.0f,
+             color);
+}
+
+void DrawList::FillPath(const Path& path, Color color) {
+    for (const auto& pl : path.Flatten(effective_, kTolerance))
+        FillOutlinePx(pl.points, color, Fill::EarClip);
+}
+
+// ---- strokes ----
+
+void DrawList::StrokePolyline(std::span<const glm::vec2> points, const StrokeStyle& style,
+                              Color color, bool closed) {
+    ToPx(points, px_);
+    StrokePx(px_, closed, style.width * 0.5f * PixelScale(), style.join, style.cap,
+             style.miterLimit, color);
+}
+
+void DrawList::Line(glm::vec2 a, glm::vec2 b, float width, Color color, LineCap cap) {
+    glm::vec2 pts[2] = {a, b};
+    StrokePolyline(pts, StrokeStyle{width, LineJoin::Miter, cap, 4.0f}, color, false);
+}
+
+void DrawList::StrokeRect(const Rect& r, float width, Color color) {
+    glm::vec2 pts[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    StrokePolyline(pts, StrokeStyle{width, LineJoin::Miter, LineCap::Butt, 4.0f}, color, true);
+}
+
+void DrawList::StrokeRoundedRect(const Rect& r, float cornerRadius, float width, Color color) {
+    local_.clear();
+    RoundedRectPoints(r, cornerRadius, local_);
+    StrokePolyline(local_, StrokeStyle{width, LineJoin::Miter, LineCap::Butt, 4.0f}, color, true);
+}
+
+void DrawList::StrokeCircle(glm::vec2 center, float radius, float width, Color color) {
+    StrokeEllipse(center, glm::vec2(radius), width, color);
+}
+
+void DrawList::StrokeEllipse(glm::vec2 center, glm::vec2 radii, float width, Color color) {
+    local_.clear();
+    EllipsePoints(center, radii, 0.0f, 360.0f, local_, false);
+    StrokePolyline(local_, StrokeStyle{width, LineJoin::Miter, LineCap::Butt, 10.0f}, color, true);
+}
+
+void DrawList::StrokeArc(glm::vec2 center, float radius, float startDeg, float sweepDeg,
+                         const StrokeStyle& style, Color color) {
+    local_.clear();
+    bool full = std::abs(sweepDeg) >= 360.0f;
+    EllipsePoints(center, glm::vec2(radius), startDeg, full ? 360.0f : sweepDeg, local_, !full);
+    StrokePolyline(local_, style, color, full);
+}
+
+void DrawList::StrokePath(const Path& path, const StrokeStyle& style, Color color) {
+    float hw = style.width * 0.5f * PixelScale();
+    for (const auto& pl : path.Flatten(effective_, kTolerance))
+        StrokePx(pl.points, pl.closed, hw, style.join, style.cap, style.miterLimit, color);
+}
+
+void DrawList::DrawShape(const Shape& s, Color tint) {
+    auto fillColor = [&]() { return *s.fill * tint; };
+    auto strokeColor = [&]() { return *s.stroke * tint; };
+    const StrokeStyle& st = s.strokeStyle;
+    switch (s.type) {
+        case ShapeType::Circle:
+            if (s.fill) FillCircle(s.center, s.radius, fillColor());
+            if (s.stroke) StrokeCircle(s.center, s.radius, st.width, strokeColor());
+            break;
+        case ShapeType::Ellipse:
+            if (s.fill) FillEllipse(s.center, s.size, fillColor());
+            if (s.stroke) StrokeEllipse(s.center, s.size, st.width, strokeColor());
+            break;
+        case ShapeType::Rect:
+            if (s.fill) FillRect(eng::Rect::FromCenter(s.center, s.size), fillColor());
+            if (s.stroke) {
+                glm::vec2 h = s.size * 0.5f;
+                glm::vec2 pts[4] = {s.center + glm::vec2(-h.x, -h.y),
+                                    s.center + glm::vec2(h.x, -h.y), s.center + glm::vec2(h.x, h.y),
+                                    s.center + glm::vec2(-h.x, h.y)};
+                StrokePolyline(pts, st, strokeColor(), true);
+            }
+            break;
+        case ShapeType::RoundedRect: {
+            eng::Rect r = eng::Rect::FromCenter(s.center, s.size);
+            if (s.fill) FillRoundedRect(r, s.radius, fillColor());
+            if (s.stroke) StrokeRoundedRect(r, s.radius, st.width, strokeColor());
+            break;
+        }
+        case ShapeType::Polygon:
+            if (s.fill) FillPolygon(s.points, fillColor());
+            if (s.stroke) StrokePolyline(s.points, st, strokeColor(), true);
+            break;
+        case ShapeType::Polyline:
+            if (s.fill && s.closed) FillPolygon(s.points, fillColor());
+            if (s.stroke) StrokePolyline(s.points, st, strokeColor(), s.closed);
+            break;
+        case ShapeType::Sector:
+            if (s.fill) FillSector(s.center, s.radius, s.startAngle, s.sweepAngle, fillColor());
+            if (s.stroke) {
+                if (std::abs(s.sweepAngle) >= 360.0f) {
+                    StrokeCircle(s.center, s.radius, st.width, strokeColor());
+                } else {
+                    std::vector<glm::vec2> pts{s.center};
+                    EllipsePoints(s.center, glm::vec2(s.radius), s.startAngle, s.sweepAngle, pts,
+                                  true);
+                    StrokePolyline(pts, st, strokeColor(), true);
+                }
+            }
+            break;
+        case ShapeType::Ring:
+            if (s.fill)
+                FillRing(s.center, s.innerRadius, s.radius, fillColor(), s.startAngle,
+                         s.sweepAngle);
+            if (s.stroke) {
+                StrokeArc(s.center, s.radius, s.startAngle, s.sweepAngle, st, strokeColor());
+                StrokeArc(s.center, s.innerRadius, s.startAngle, s.sweepAngle, st, strokeColor());
+            }
+            break;
+        case ShapeType::Path:
+            if (s.fill) FillPath(s.path, fillColor());
+            if (s.stroke) StrokePath(s.path, st, strokeColor());
+            break;
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,177 @@
+#pragma once
+// The drawing API every visual part of the engine uses (sprites, shapes, text, widgets, rigs).
+//
+// A DrawList collects triangles for SDL_RenderGeometry and sends them in as few calls as it can
+// (one per run of the same texture). Everything submitted is in the space of the *current
+// transform*, a 2D affine stack:
+//   - in the world pass the render system sets it to "object local -> logical pixels" through
+//     the main camera, so a renderer draws in its object's local units;
+//   - in the screen pass it is "object local -> logical pixels" directly (origin bottom-left,
+//     y up), for the interface;
+//   - a rig pushes each bone's transform on top and draws its slots in bone space.
+// Opacity is a multiplier stack too: a faded parent fades everything drawn inside it.
+//
+// Clip rectangles nest (scroll views). Shapes are tessellated in output pixels so curves stay
+// smooth at any zoom, and (unless SetAntiAlias(false)) get a soft alpha fringe standing in for
+// the anti-aliasing SDL_RenderGeometry lacks (1 px wide; 2 px on the software renderer, which
+// snaps vertices to whole pixels). Angles are degrees, counter-clockwise from +x with y up.
+//
+//   dl.PushTransform(Affine2::TRS({2, 0}, 30, {1, 1}));
+//   dl.FillCircle({0, 0}, 0.5f, colors::Red);
+//   dl.StrokePolyline(points, {.width = 0.1f, .join = LineJoin::Round}, colors::Black);
+//   dl.PopTransform();
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <SDL_render.h>
+#include <glm/vec2.hpp>
+
+#include "engine/render/Affine2.h"
+#include "engine/render/Color.h"
+#include "engine/render/Shape.h"
+
+namespace eng {
+
+class Texture;
+
+struct Vertex {
+    glm::vec2 position{0.0f};  // current-transform space
+    Color color{1.0f};
+    glm::vec2 uv{0.0f};  // 0..1 across the texture, v down the image
+};
+
+class DrawList {
+public:
+    // `base` maps logical pixels (y up) to the output's pixels; `renderer` may be null for a
+    // list that only tessellates (its vertices are then kept until Clear()).
+    DrawList(SDL_Renderer* renderer, const Affine2& base, glm::vec2 outputSize);
+    DrawList(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = delete;
+
+    // Starts over with an empty stack; used by the render system between passes. `outputClip`
+    // (output pixels) bounds every clip rectangle; empty means the whole output.
+    void Reset(const Affine2& base, glm::vec2 outputSize, const Rect& outputClip = {});
+
+    // Drops whatever a drawer left pushed (transforms, opacity, clips); the render system calls
+    // it between drawables so one that forgets a Pop cannot upset the next.
+    void RestoreBase();
+
+    // Transform stack.
+    void PushTransform(const Affine2& m);  // current = current * m
+    void PopTransform();
+    void SetTransform(const Affine2& m);  // replaces the top of the stack
+    const Affine2& transform() const { return stack_.back(); }
+    // Output pixels per local unit of the current transform (its largest stretch).
+    float PixelScale() const;
+
+    // Opacity stack: values multiply.
+    void PushOpacity(float opacity);
+    void PopOpacity();
+    float opacity() const { return opacity_.back(); }
+
+    // Clipping to an axis-aligned rectangle of the current transform's space (its box in output
+    // pixels when rotated); nests by intersection.
+    void PushClipRect(const Rect& local);
+    void PopClipRect();
+
+    void SetAntiAlias(bool on) { antiAlias_ = on; }
+    bool antiAlias() const { return antiAlias_; }
+    // Half the width of the soft edge in output pixels: 0.5 where vertices keep their sub-pixel
+    // position, wider for SDL's software renderer, which rounds them to whole pixels.
+    void SetFringe(float halfWidth) { fringe_ = halfWidth > 0.0f ? halfWidth : 0.5f; }
+    float fringe() const { return fringe_; }
+
+    // Raw triangles: every three indices (or every three vertices without indices) one triangle.
+    void Triangles(std::span<const Vertex> vertices, std::span<const int> indices,
+                   const Texture* texture = nullptr);
+    void Triangles(std::span<const Vertex> vertices, const Texture* texture = nullptr);
+    // A texture stretched over a local rectangle; `uv` picks part of it (v down the image).
+    void Image(const Texture& texture, const Rect& rect, Color tint = colors::White,
+               const Rect& uv = {0.0f, 0.0f, 1.0f, 1.0f}, bool flipX = false, bool flipY = false);
+
+    // Filled shapes.
+    void FillRect(const Rect& r, Color color);
+    // Top and bottom colours blend vertically: skies and shading.
+    void FillRectGradient(const Rect& r, Color bottom, Color top);
+    void FillRoundedRect(const Rect& r, float cornerRadius, Color color);
+    void FillCircle(glm::vec2 center, float radius, Color color);
+    void FillEllipse(glm::vec2 center, glm::vec2 radii, Color color);
+    void FillConvexPolygon(std::span<const glm::vec2> points, Color color);
+    // Any simple polygon, concave allowed (ear clipping); either winding.
+    void FillPolygon(std::span<const glm::vec2> points, Color color);
+    void FillSector(glm::vec2 center, float radius, float startDeg, float sweepDeg, Color color);
+    void FillRing(glm::vec2 center, float innerRadius, float outerRadius, Color color,
+                  float startDeg = 0.0f, float sweepDeg = 360.0f);
+    void FillPath(const Path& path, Color color);
+
+    // Strokes.
+    void StrokePolyline(std::span<const glm::vec2> points, const StrokeStyle& style, Color color,
+                        bool closed = false);
+    void Line(glm::vec2 a, glm::vec2 b, float width, Color color, LineCap cap = LineCap::Butt);
+    void StrokeRect(const Rect& r, float width, Color color);
+    void StrokeRoundedRect(const Rect& r, float cornerRadius, float width, Color color);
+    void StrokeCircle(glm::vec2 center, float radius, float width, Color color);
+    void StrokeEllipse(glm::vec2 center, glm::vec2 radii, float width, Color color);
+    void StrokeArc(glm::vec2 center, float radius, float startDeg, float sweepDeg,
+                   const StrokeStyle& style, Color color);
+    void StrokePath(const Path& path, const StrokeStyle& style, Color color);
+
+    // A shape record: its fill, then its stroke.
+    void DrawShape(const Shape& shape, Color tint = colors::White);
+
+    // Sends what is pending to the renderer.
+    void Flush();
+    // Drops what is pending without drawing it.
+    void Clear();
+
+    // What has been submitted since the last flush, in output pixels (for tests and benches).
+    std::span<const SDL_Vertex> pendingVertices() const { return vertices_; }
+    std::span<const int> pendingIndices() const { return indices_; }
+    std::uint64_t trianglesSubmitted() const { return trianglesSubmitted_; }
+    std::uint64_t drawCalls() const { return drawCalls_; }
+
+private:
+    // Tessellation in output pixels.
+    enum class Fill { Fan, EarClip };
+    void FillOutlinePx(std::span<const glm::vec2> px, Color color, Fill mode);
+    void StrokePx(std::span<const glm::vec2> px, bool closed, float halfWidth, LineJoin join,
+                  LineCap cap, float miterLimit, Color color);
+    int Segments(float radiusPx, float sweepDeg) const;
+    void EllipsePoints(glm::vec2 c, glm::vec2 radii, float startDeg, float sweepDeg,
+                       std::vector<glm::vec2>& out, bool includeEnd) const;
+    void RoundedRectPoints(const Rect& r, float radius, std::vector<glm::vec2>& out) const;
+    void ToPx(std::span<const glm::vec2> local, std::vector<glm::vec2>& out) const;
+    void UseTexture(SDL_Texture* t);
+    void Triangle(int i0, int i1, int i2);  // skips ones with two equal corners
+    int PushVertex(glm::vec2 px, Color c, float alpha, glm::vec2 uv = {0.0f, 0.0f});
+    SDL_Color Rgba(Color c, float alpha) const;
+    void ApplyClip();
+    void UpdateEffective() { effective_ = base_ * stack_.back(); }
+
+    SDL_Renderer* renderer_;
+    Affine2 base_;
+    Affine2 effective_;
+    glm::vec2 outputSize_;
+    std::vector<Affine2> stack_;
+    std::vector<float> opacity_;
+    std::vector<SDL_Rect> clips_;  // the bottom one is the output clip
+    bool antiAlias_ = true;
+    float fringe_ = 0.5f;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    // Scratch buffers kept between calls.
+    struct Section {
+        glm::vec2 c, nl, nr;  // centre; left and right offsets (right points are c - nr * off)
+        float w;              // half width here
+        float alpha;
+    };
+    std::vector<glm::vec2> local_, px_, px2_, miter_;
+    std::vector<int> order_, work_;
+    std::vector<Section> secs_, capSecs_;
+    std::uint64_t trianglesSubmitted_ = 0;
+    std::uint64_t drawCalls_ = 0;
+};
+
+}  // namespace eng

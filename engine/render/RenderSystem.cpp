@@ -1,0 +1,386 @@
+#include "engine/render/RenderSystem.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/nav/CameraBasis.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Input.h"
+
+namespace eng {
+
+// ---- Window ----
+
+bool Window::DisplayAvailable() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+std::unique_ptr<Window> Window::Open(const RenderOptions& options) {
+    std::unique_ptr<Window> w(new Window());
+    bool headless = options.headless;
+    if (!headless && !DisplayAvailable()) {
+        Log::Warning("Render: no display found; drawing headless (dummy video, software renderer)");
+        headless = true;
+    }
+    if (!headless) {
+        if (w->OpenWindowed(options)) return w;
+        Log::Warning(std::string("Render: cannot open a window (") + SDL_GetError() +
+                     "); drawing headless (dummy video, software renderer)");
+        w->Close();
+    }
+    if (!w->OpenHeadless()) {
+        Log::Error(std::string("Render: no renderer at all, nothing will be drawn: ") +
+                   SDL_GetError());
+        w->Close();
+    }
+    return w;
+}
+
+bool Window::OpenHeadless() {
+    headless_ = true;
+    // The user's own SDL_VIDEODRIVER must not win over the dummy driver here.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C still ends a test run
+    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!ok) return false;
+    videoInit_ = true;
+    window_ = SDL_CreateWindow("Pelko", 0, 0, kLogicalWidth, kLogicalHeight, SDL_WINDOW_HIDDEN);
+    if (!window_) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    return renderer_ != nullptr;
+}
+
+bool Window::OpenWindowed(const RenderOptions& o) {
+    headless_ = false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    videoInit_ = true;
+    int w = o.windowWidth, h = o.windowHeight;
+    if (w <= 0 || h <= 0) {
+        // The logical screen at up to 1:1, shrunk to fit the desktop with room for the frame.
+        float scale = 1.0f;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+            scale = std::min(1.0f, 0.9f * usable.h / kLogicalHeight);
+        w = static_cast<int>(std::lround(kLogicalWidth * scale));
+        h = static_cast<int>(std::lround(kLogicalHeight * scale));
+    }
+    std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!o.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                               h, flags);
+    if (!window_) return false;
+    std::uint32_t rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+    if (!renderer_) {
+        Log::Warning(std::string("Render: no accelerated renderer (") + SDL_GetError() +
+                     "); using the software one");
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!renderer_) return false;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_ShowWindow(window_);
+    return true;
+}
+
+void Window::Close() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoInit_ = false;
+}
+
+Window::~Window() {
+    Close();
+}
+
+std::string Window::rendererName() const {
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) return info.name;
+    return "none";
+}
+
+glm::ivec2 Window::size() const {
+    if (headless_ || !window_) return {kLogicalWidth, kLogicalHeight};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 Window::outputSize() const {
+    if (headless_ || !renderer_) return {kLogicalWidth, kLogicalHeight};
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return size();
+    return {w, h};
+}
+
+bool Window::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                          SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Window::SetFullscreen(bool on) {
+    if (!window_ || headless_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning(std::string("Render: cannot change fullscreen: ") + SDL_GetError());
+}
+
+// ---- RenderSystem ----
+
+RenderSystem::RenderSystem(RenderOptions options)
+    : options_(std::move(options)),
+      engine_(Engine::Current()),
+      window_(Window::Open(options_)),
+      life_(std::make_shared<char>(0)),
+      textures_(std::make_unique<TextureCache>(window_->sdlRenderer(), life_)),
+      dl_(window_->sdlRenderer(), Affine2{}, glm::vec2(kLogicalWidth, kLogicalHeight)),
+      previous_(current_) {
+    current_ = this;
+    if (SDL_Renderer* r = sdlRenderer()) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        // The software rasteriser snaps vertices to whole pixels: a two-pixel ramp survives it.
+        software_ = window_->rendererName() == "software";
+        dl_.SetFringe(software_ ? 1.0f : 0.5f);
+        IMG_Init(IMG_INIT_PNG);
+        Log::Info("Render: " + window_->rendererName() + (headless() ? " (headless)" : "") +
+                  (window_->vsync() ? ", vsync" : ""));
+    }
+    // Nav code turns screen-plane input into world directions with the main camera's axes.
+    SetMainCameraBasisSource([]() {
+        CameraBasis basis;
+        if (Camera* c = Camera::main()) {
+            basis.forward = c->transform().Forward();
+            basis.right = c->transform().Right();
+        }
+        return basis;
+    });
+    Input::Reset();
+}
+
+RenderSystem::~RenderSystem() {
+    SetMainCameraBasisSource({});
+    textures_->Clear();
+    dl_.Clear();
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    life_.reset();  // textures still held elsewhere now read as empty
+    window_.reset();
+    if (current_ == this) current_ = previous_;
+}
+
+Letterbox RenderSystem::letterbox() const {
+    glm::ivec2 s = window_->size();
+    return Letterbox::Fit(static_cast<float>(s.x), static_cast<float>(s.y));
+}
+
+void RenderSystem::ToggleFullscreen() {
+    window_->SetFullscreen(!window_->fullscreen());
+}
+
+std::uint64_t RenderSystem::AddDrawable(RenderSpace space, int layer, int order, DrawCallback draw,
+                                        std::weak_ptr<void> owner) {
+    // An owner given (even one already gone) ties the drawable to it; none means "until removed".
+    std::weak_ptr<void> none;
+    bool owned = owner.owner_before(none) || none.owner_before(owner);
+    std::uint64_t id = ++nextDrawable_;
+    drawables_.push_back({id, space, layer, order, detail::NextRenderSerial(), std::move(draw),
+                          std::move(owner), owned});
+    return id;
+}
+
+void RenderSystem::RemoveDrawable(std::uint64_t id) {
+    std::erase_if(drawables_, [id](const Drawable& d) { return d.id == id; });
+}
+
+void RenderSystem::HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+    Input::HandleEvent(e, letterbox());
+}
+
+void RenderSystem::PollInput() {
+    Input::BeginFrame();
+    if (!window_->sdlWindow()) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (Input::quitRequested() && engine_) engine_->Quit();
+}
+
+SDL_Texture* RenderSystem::Target() {
+    if (!target_ && sdlRenderer()) {
+        target_ = SDL_CreateTexture(sdlRenderer(), SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_TARGET, kLogicalWidth, kLogicalHeight);
+        if (!target_) Log::Error(std::string("Render: no target texture: ") + SDL_GetError());
+    }
+    return target_;
+}
+
+void RenderSystem::Render() {
+    if (!sdlRenderer()) return;
+    if (headless()) {
+        if (!options_.drawEveryFrame) return;
+        if (SDL_Texture* t = Target()) DrawFrame(t, {kLogicalWidth, kLogicalHeight});
+        return;
+    }
+    DrawFrame(nullptr, window_->outputSize());
+    SDL_RenderPresent(sdlRenderer());
+}
+
+void RenderSystem::DrawFrame(SDL_Texture* target, glm::ivec2 out) {
+    SDL_Renderer* r = sdlRenderer();
+    SDL_SetRenderTarget(r, target);
+    Letterbox lb = Letterbox::Fit(static_cast<float>(out.x), static_cast<float>(out.y));
+
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    const Color& bar = options_.barColor;
+    SDL_SetRenderDrawColor(r, ToByte(bar.r), ToByte(bar.g), ToByte(bar.b), ToByte(bar.a));
+    SDL_RenderClear(r);
+    Rect a = lb.area;
+    int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
+    int x1 = static_cast<int>(std::lround(a.x + a.w)),
+        y1 = static_cast<int>(std::lround(a.y + a.h));
+    SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+    const Color& c = options_.clearColor;
+    SDL_SetRenderDrawColor(r, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+    SDL_RenderFillRect(r, &area);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+
+    std::erase_if(drawables_, [](const Drawable& d) { return d.owned && d.owner.expired(); });
+    stats_ = {};
+    std::uint64_t tris0 = dl_.trianglesSubmitted(), calls0 = dl_.drawCalls();
+    dl_.SetFringe(software_ ? 1.0f : 0.5f);
+    dl_.SetAntiAlias(true);
+    dl_.Reset(lb.LogicalToWindowTransform(), glm::vec2(out),
+              Rect{static_cast<float>(area.x), static_cast<float>(area.y),
+                   static_cast<float>(area.w), static_cast<float>(area.h)});
+
+    Camera* cam = Camera::main();
+    if (cam) {
+        warnedNoCamera_ = false;
+        DrawPass(RenderSpace::World, cam);
+    } else if (!warnedNoCamera_) {
+        warnedNoCamera_ = true;
+        Log::Warning("Render: no camera; the world is not drawn");
+    }
+    DrawPass(RenderSpace::Screen, nullptr);
+    dl_.Flush();
+    SDL_RenderSetClipRect(r, nullptr);
+    stats_.triangles = dl_.trianglesSubmitted() - tris0;
+    stats_.drawCalls = dl_.drawCalls() - calls0;
+}
+
+void RenderSystem::DrawPass(RenderSpace space, const Camera* camera) {
+    struct Item {
+        int layer, order;
+        std::uint64_t serial;
+        Renderer2D* renderer;
+        const Drawable* drawable;
+    };
+    std::vector<Item> items;
+    Scene* scene = engine_ ? &engine_->GetScene() : nullptr;
+    for (Renderer2D* rd : Renderer2D::All()) {
+        if (rd->space() != space || !rd->isActiveAndEnabled()) continue;
+        if (scene && &rd->scene() != scene) continue;
+        if (camera && !rd->IsVisibleFrom(*camera)) {
+            ++stats_.culled;
+            continue;
+        }
+        items.push_back({rd->sortingLayer, rd->sortingOrder, rd->creationSerial(), rd, nullptr});
+    }
+    for (const Drawable& d : drawables_)
+        if (d.space == space) items.push_back({d.layer, d.order, d.serial, nullptr, &d});
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.serial < b.serial;
+    });
+
+    glm::mat4 view = camera ? camera->WorldToScreenMatrix() : glm::mat4(1.0f);
+    // A drawable may add or remove drawables; the list is copied before anything runs.
+    std::vector<DrawCallback> callbacks;
+    for (const Item& it : items)
+        callbacks.push_back(it.drawable ? it.drawable->draw : DrawCallback{});
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        dl_.RestoreBase();
+        try {
+            if (it.renderer) {
+                dl_.SetTransform(
+                    Affine2::FromMatrix(view * it.renderer->transform().LocalToWorld()));
+                it.renderer->Draw(dl_);
+            } else if (callbacks[i]) {
+                dl_.SetTransform(Affine2::FromMatrix(view));
+                callbacks[i](dl_);
+            }
+            ++stats_.drawn;
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Render: a drawable failed: ") + e.what());
+        }
+    }
+    dl_.RestoreBase();
+}
+
+SurfacePtr RenderSystem::RenderToSurface() {
+    return RenderToSurface(kLogicalWidth, kLogicalHeight);
+}
+
+SurfacePtr RenderSystem::RenderToSurface(int width, int height) {
+    SDL_Renderer* r = sdlRenderer();
+    if (!r) return nullptr;
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        Log::Error("Render: bad frame size " + std::to_string(width) + "x" +
+                   std::to_string(height));
+        return nullptr;
+    }
+    bool logical = width == kLogicalWidth && height == kLogicalHeight;
+    SDL_Texture* t = logical ? Target()
+                             : SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) return nullptr;
+    DrawFrame(t, {width, height});
+    SDL_SetRenderTarget(r, t);
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    bool ok =
+        s && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    SDL_SetRenderTarget(r, nullptr);
+    if (!logical) SDL_DestroyTexture(t);
+    if (!ok) {
+        Log::Error(std::string("Render: cannot read the frame back: ") + SDL_GetError());
+        return nullptr;
+    }
+    return s;
+}
+
+bool RenderSystem::Screenshot(const std::filesystem::path& path) {
+    SurfacePtr s = RenderToSurface();
+    if (!s) {
+        Log::Error("Screenshot: no frame to write to '" + path.string() + "'");
+        return false;
+    }
+    if (IMG_SavePNG(s.get(), path.string().c_str()) != 0) {
+        Log::Error("Screenshot: cannot write '" + path.string() + "': " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,188 @@
+#pragma once
+// The window, the renderer and the frame's drawing.
+//
+//   engine.EmplaceSystem<RenderSystem>(RenderOptions{.headless = true});
+//
+// Windowed: a resizable SDL window titled "Pelko" (F11 toggles desktop fullscreen), an
+// accelerated renderer with vsync where the system has one. The logical 540 x 960 screen is
+// letterboxed into whatever size the window has (Letterbox.h); world and interface both draw in
+// it and input is mapped back to it.
+// Headless: the dummy video driver, the software renderer and a 540 x 960 target texture; its
+// output is the same on every machine. Without a display (or when no window can be opened) the
+// system falls back to headless by itself and says so in the log.
+//
+// The frame (Render): clear the bars and the logical screen, draw the world renderers and world
+// drawables through the main camera, then the screen ones, each pass sorted by (sortingLayer,
+// sortingOrder, creation order); present. Drawables are callbacks for parts that draw a tree of
+// their own (the interface canvas): AddDrawable(RenderSpace::Screen, layer, order, fn, owner).
+//
+// PollInput pumps SDL's events into Input (Input.h); closing the window quits the engine.
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Color.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/Renderer2D.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+struct RenderOptions {
+    bool headless = false;
+    bool windowed = true;  // false: start in desktop fullscreen
+    int windowWidth = 0;   // 0: the logical size fitted to the display
+    int windowHeight = 0;
+    bool vsync = true;
+    // Headless runs that never look at a frame can skip drawing it; screenshots still draw.
+    bool drawEveryFrame = true;
+    Color clearColor{0.0f, 0.0f, 0.0f, 1.0f};  // the logical screen behind everything
+    Color barColor{0.0f, 0.0f, 0.0f, 1.0f};    // the letterbox bars
+    std::string title = "Pelko";
+};
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The SDL window and its renderer.
+class Window {
+public:
+    // Never null: when neither a window nor the headless renderer can be made, a window
+    // without renderer (hasRenderer() false) stands in and everything draws nothing.
+    static std::unique_ptr<Window> Open(const RenderOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Whether a desktop display is there to open a window on (Linux: $DISPLAY or
+    // $WAYLAND_DISPLAY; other systems always have their screen).
+    static bool DisplayAvailable();
+
+    SDL_Window* sdlWindow() const { return window_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    bool hasRenderer() const { return renderer_ != nullptr; }
+    bool headless() const { return headless_; }
+    bool vsync() const { return vsync_; }
+    std::string rendererName() const;
+
+    glm::ivec2 size() const;        // window coordinates (mouse events use these)
+    glm::ivec2 outputSize() const;  // renderer pixels (more than size() on high-DPI screens)
+    bool fullscreen() const;
+    void SetFullscreen(bool on);
+
+private:
+    Window() = default;
+    bool OpenHeadless();
+    bool OpenWindowed(const RenderOptions& options);
+    void Close();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool headless_ = true;
+    bool vsync_ = false;
+    bool videoInit_ = false;
+};
+
+class RenderSystem : public System {
+public:
+    explicit RenderSystem(RenderOptions options = {});
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    static RenderSystem* Current() { return current_; }
+
+    const RenderOptions& options() const { return options_; }
+    bool headless() const { return window_->headless(); }
+    bool hasRenderer() const { return window_->hasRenderer(); }
+    Window& window() { return *window_; }
+    SDL_Renderer* sdlRenderer() const { return window_->sdlRenderer(); }
+    TextureCache& textures() { return *textures_; }
+    // A texture from pixels (text, generated art); the surface stays the caller's.
+    std::shared_ptr<Texture> CreateTexture(SDL_Surface* surface) {
+        return textures_->FromSurface(surface);
+    }
+
+    Color clearColor() const { return options_.clearColor; }
+    void SetClearColor(Color c) { options_.clearColor = c; }
+
+    // Window pixels <-> logical pixels (y up), for input and for placing native overlays.
+    Letterbox letterbox() const;
+    glm::vec2 WindowToLogical(glm::vec2 window) const {
+        return letterbox().WindowToLogical(window);
+    }
+    glm::vec2 LogicalToWindow(glm::vec2 logical) const {
+        return letterbox().LogicalToWindow(logical);
+    }
+    void ToggleFullscreen();
+
+    // Callbacks drawn among the renderers of their space, sorted the same way. A drawable with
+    // an owner is dropped once the owner's token expires (a destroyed object draws no more).
+    using DrawCallback = std::function<void(DrawList&)>;
+    std::uint64_t AddDrawable(RenderSpace space, int sortingLayer, int sortingOrder,
+                              DrawCallback draw, std::weak_ptr<void> owner = {});
+    void RemoveDrawable(std::uint64_t id);
+    size_t drawableCount() const { return drawables_.size(); }
+
+    // System.
+    void PollInput() override;
+    void Render() override;
+    // One event as PollInput would handle it (window keys, then Input).
+    void HandleEvent(const SDL_Event& e);
+
+    // Draws the current frame into the logical 540 x 960 target and reads it back (RGBA32);
+    // null without a renderer. With a window size, the frame as a window of that size shows it,
+    // letterbox bars included.
+    SurfacePtr RenderToSurface();
+    SurfacePtr RenderToSurface(int windowWidth, int windowHeight);
+    // The same frame as a PNG; false (and an error in the log) when it cannot be written.
+    bool Screenshot(const std::filesystem::path& path);
+
+    struct FrameStats {
+        int drawn = 0;   // renderers and drawables drawn
+        int culled = 0;  // world renderers out of the camera's view
+        std::uint64_t triangles = 0;
+        std::uint64_t drawCalls = 0;
+    };
+    const FrameStats& lastFrame() const { return stats_; }
+
+private:
+    struct Drawable {
+        std::uint64_t id;
+        RenderSpace space;
+        int layer, order;
+        std::uint64_t serial;
+        DrawCallback draw;
+        std::weak_ptr<void> owner;
+        bool owned;
+    };
+    void DrawFrame(SDL_Texture* target, glm::ivec2 outputSize);
+    void DrawPass(RenderSpace space, const Camera* camera);
+    SDL_Texture* Target();
+
+    RenderOptions options_;
+    Engine* engine_;
+    std::unique_ptr<Window> window_;
+    std::shared_ptr<char> life_;  // textures check it before freeing themselves
+    std::unique_ptr<TextureCache> textures_;
+    SDL_Texture* target_ = nullptr;
+    DrawList dl_;
+    std::vector<Drawable> drawables_;
+    std::uint64_t nextDrawable_ = 0;
+    FrameStats stats_;
+    bool warnedNoCamera_ = false;
+    bool software_ = false;
+    RenderSystem* previous_ = nullptr;
+    static inline RenderSystem* current_ = nullptr;
+};
+
+}  // namespace eng

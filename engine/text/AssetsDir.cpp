@@ -1,0 +1,18 @@
+#include "engine/text/AssetsDir.h"
+
+namespace eng {
+
+std::filesystem::path FindAssetsDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto dir = exe.parent_path();
+        for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
+            auto candidate = dir / "assets" / "fonts";
+            if (std::filesystem::is_directory(candidate, ec)) return dir / "assets";
+        }
+    }
+    return std::filesystem::path(PELKO_SOURCE_DIR) / "assets";
+}
+
+}  // namespace eng
