@@ -1,6 +1,8 @@
 #include "game/core/AppData.h"
 
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 #include <stdlib.h>
 
 #include <climits>
@@ -24,24 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "pelko-appdata-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using TempDir = pelko::test::TempDir;
 
 // Records what the stored balance was each time the screens were asked to refresh.
 class CoinsViewSpy : public pelko::ICoinsView {
@@ -76,7 +61,7 @@ protected:
     }
 
     TempDir dir;
-    fs::path file = dir.path() / "prefs.db";
+    fs::path file = dir.Path() / "prefs.db";
 };
 
 TEST_F(AppDataTest, FreshInstallationReadsTheDefaults) {

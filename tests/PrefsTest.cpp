@@ -1,6 +1,8 @@
 #include "engine/prefs/Prefs.h"
 
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -31,26 +33,7 @@ using eng::LogLevel;
 using eng::PrefKind;
 using eng::PrefsStore;
 
-// A fresh directory per test, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "pelko-prefs-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& Path() const { return path_; }
-    fs::path operator/(const char* name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using TempDir = pelko::test::TempDir;
 
 std::string ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -8,32 +8,14 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/json/Json.h"
 
 namespace eng {
 namespace {
 
 using nlohmann::ordered_json;
 
-std::string Describe(const ordered_json& v) {
-    switch (v.type()) {
-        case ordered_json::value_t::null:
-            return "null";
-        case ordered_json::value_t::object:
-            return "an object";
-        case ordered_json::value_t::array:
-            return "an array";
-        case ordered_json::value_t::string:
-            return "a string";
-        case ordered_json::value_t::boolean:
-            return "a boolean";
-        case ordered_json::value_t::number_integer:
-        case ordered_json::value_t::number_unsigned:
-        case ordered_json::value_t::number_float:
-            return "a number";
-        default:
-            return "an unsupported value";
-    }
-}
+std::string Describe(const ordered_json& v) { return DescribeJsonType(v); }
 
 [[noreturn]] void Fail(std::string_view source, std::string_view member, std::string_view detail) {
     std::string msg(source);
