@@ -7,16 +7,7 @@
 using namespace eng;
 using pelko::ObjectPooler;
 using pelko::test::EngineTest;
-
-namespace {
-
-void ExpectVec(const glm::vec3& a, const glm::vec3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
-
-}  // namespace
+using pelko::test::ExpectVec;
 
 class ObjectPoolerTest : public EngineTest {
 protected:

@@ -10,14 +10,10 @@ using namespace eng;
 using pelko::Ressetable;
 using pelko::RessetableFlags;
 using pelko::test::EngineTest;
+using pelko::test::ExpectVec;
 
 namespace {
 
-void ExpectVec(const glm::vec3& a, const glm::vec3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
 
 glm::quat TurnZ(float degrees) {
     return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1));

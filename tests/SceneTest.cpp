@@ -4,15 +4,8 @@
 
 using namespace eng;
 using pelko::test::EngineTest;
+using pelko::test::ExpectVec;
 using pelko::test::Probe;
-
-namespace {
-void ExpectVec(const glm::vec3& a, const glm::vec3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
-}  // namespace
 
 class SceneTest : public EngineTest {};
 

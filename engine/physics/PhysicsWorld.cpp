@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Box2DConvert.h"
 #include "engine/physics/Pose2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
@@ -27,17 +28,7 @@ constexpr int kPositionIterations = 3;
 // Below this a shape is degenerate for the physics engine (and would trip its asserts).
 constexpr float kMinExtent = 1e-3f;
 
-b2BodyType ToB2(BodyType t) {
-    switch (t) {
-        case BodyType::Kinematic:
-            return b2_kinematicBody;
-        case BodyType::Static:
-            return b2_staticBody;
-        case BodyType::Dynamic:
-            break;
-    }
-    return b2_dynamicBody;
-}
+using detail::ToB2;
 
 b2Vec2 ToB2(const glm::vec2& v) {
     return {v.x, v.y};

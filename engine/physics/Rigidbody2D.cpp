@@ -7,6 +7,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Box2DConvert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Pose2D.h"
 
@@ -15,17 +16,7 @@ namespace {
 
 using detail::Finite;
 
-b2BodyType ToB2(BodyType t) {
-    switch (t) {
-        case BodyType::Kinematic:
-            return b2_kinematicBody;
-        case BodyType::Static:
-            return b2_staticBody;
-        case BodyType::Dynamic:
-            break;
-    }
-    return b2_dynamicBody;
-}
+using detail::ToB2;
 
 bool CheckFinite(bool ok, const Rigidbody2D& rb, const char* what) {
     if (!ok)

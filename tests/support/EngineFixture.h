@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -11,6 +12,12 @@
 #include "engine/core/Time.h"
 
 namespace pelko::test {
+
+inline void ExpectVec(const glm::vec3& a, const glm::vec3& b, float tolerance = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
 
 // A component whose callbacks are given as lambdas.
 class Probe : public eng::Component {
