@@ -107,6 +107,17 @@ void Armature::Play(std::string_view name, int repeat) {
     Apply();
 }
 
+bool Armature::ShowPose(std::string_view name, float seconds) {
+    const AnimationData* anim = rig_ ? rig_->FindAnimation(name) : nullptr;
+    if (!anim) return false;
+    lastName_ = std::string(name);
+    current_ = anim;
+    playing_ = false;
+    time_ = std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(anim->duration));
+    Apply();
+    return true;
+}
+
 void Armature::StopAll() {
     playing_ = false;
 }

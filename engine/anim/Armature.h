@@ -65,6 +65,9 @@ public:
     void Play(std::string_view name, int repeat = -1);
     // Everything stops; the current pose stays.
     void StopAll();
+    // Shows `name` frozen at `seconds` (clamped to its length), for previews and tools; not
+    // playing afterwards. False for an unknown name.
+    bool ShowPose(std::string_view name, float seconds);
     // Clears every animation state: back to the setup pose. The playback speed stays.
     void Reset();
 
