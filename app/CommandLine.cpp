@@ -19,7 +19,18 @@ std::string UsageText() {
            "  --content-base URL     fetch question documents relative to URL\n"
            "  --headless             run without a window or sound device\n"
            "  --frames N             with --headless: run N frames, then exit\n"
-           "  --seed S               seed of the game's random source\n";
+           "  --seed S               seed of the game's random source\n"
+           "  --language L           Georgian or Latin (screenshots and the bot)\n"
+           "  --screenshot FILE      render one screen after it has settled, save a PNG\n"
+           "  --screen NAME          the screen for --screenshot (see --list-screens)\n"
+           "  --list-screens         name every screen --screenshot can render\n"
+           "  --validate-content     check game_data.json, the question documents and the\n"
+           "                         locale tables; exit 1 on any fault\n"
+           "  --autoplay             a bot plays whole games through the real scene\n"
+           "  --games N              with --autoplay: games to play (default 1)\n"
+           "  --accuracy P           with --autoplay: chance of a right answer, 0..1 (0.8)\n"
+           "  --max-levels K         with --autoplay: a game ends by the home button after\n"
+           "                         K beaten bosses (default 5)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -68,6 +79,49 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.seedGiven = true;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("--screenshot");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+            cl.screenshot = *v;
+        } else if (a == "--screen") {
+            const std::string* v = value("--screen");
+            if (!v) return std::nullopt;
+            cl.screen = *v;
+        } else if (a == "--language") {
+            const std::string* v = value("--language");
+            if (!v) return std::nullopt;
+            cl.language = *v;
+        } else if (a == "--list-screens") {
+            cl.listScreens = true;
+        } else if (a == "--validate-content") {
+            cl.validateContent = true;
+        } else if (a == "--autoplay") {
+            cl.autoplay = true;
+        } else if (a == "--games") {
+            const std::string* v = value("--games");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, cl.games) || cl.games < 1) {
+                error = "--games needs a whole number of at least 1, got '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--accuracy") {
+            const std::string* v = value("--accuracy");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, cl.accuracy) || !(cl.accuracy >= 0.0 && cl.accuracy <= 1.0)) {
+                error = "--accuracy needs a number from 0 to 1, got '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--max-levels") {
+            const std::string* v = value("--max-levels");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, cl.maxLevels) || cl.maxLevels < 1) {
+                error = "--max-levels needs a whole number of at least 1, got '" + *v + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -75,6 +129,25 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (cl.frames && !cl.headless) {
         error = "--frames needs --headless";
+        return std::nullopt;
+    }
+    if (!cl.screen.empty() && cl.screenshot.empty()) {
+        error = "--screen needs --screenshot FILE";
+        return std::nullopt;
+    }
+    if (!cl.autoplay) {
+        for (const std::string& a : args) {
+            if (a == "--games" || a == "--accuracy" || a == "--max-levels") {
+                error = a + " needs --autoplay";
+                return std::nullopt;
+            }
+        }
+    }
+    int modes = (cl.autoplay ? 1 : 0) + (!cl.screenshot.empty() ? 1 : 0) +
+                (cl.validateContent ? 1 : 0) + (cl.listScreens ? 1 : 0);
+    if (modes > 1) {
+        error = "--autoplay, --screenshot, --list-screens and --validate-content are separate "
+                "modes; give one";
         return std::nullopt;
     }
     return cl;

@@ -15,6 +15,20 @@ struct CommandLine {
     std::string contentBase;
     unsigned long long seed = 1;
     bool seedGiven = false;
+
+    // --screenshot FILE [--screen NAME] [--language L]
+    std::string screenshot;
+    std::string screen;
+    std::string language;
+    bool listScreens = false;
+
+    bool validateContent = false;
+
+    // --autoplay [--games N] [--accuracy P] [--max-levels K]
+    bool autoplay = false;
+    long games = 1;
+    double accuracy = 0.8;
+    long maxLevels = 5;
 };
 
 // Parses argv; on a bad argument returns nullopt and sets `error`.

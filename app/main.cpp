@@ -1,12 +1,18 @@
 // pelko: the quiz game. Picks the platform from the command line and runs the scene.
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommandLine.h"
+#include "Screens.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Runtime.h"
 
@@ -20,19 +26,103 @@ std::string ContentBase(const pelko::CommandLine& cl) {
     return "file://" + dir.string() + "/";
 }
 
-int RunHeadless(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
-    eng::RuntimeOptions options;
-    options.engine.headless = true;
-    options.engine.seed = cl.seed;
-    options.dataDir = dataDir;
-    options.http.contentBase = ContentBase(cl);
-    eng::Runtime runtime(options);
+eng::RuntimeOptions Options(const pelko::CommandLine& cl, const std::filesystem::path& dataDir,
+                            bool headless) {
+    eng::RuntimeOptions o =
+        headless ? eng::HeadlessRuntimeOptions() : eng::WindowedRuntimeOptions();
+    o.engine.seed = cl.seed;
+    o.dataDir = dataDir;
+    o.http.contentBase = ContentBase(cl);
+    o.localeFiles.push_back(eng::FindContentDir() / "locale.json");
+    return o;
+}
+
+// Real-time frames until the window closes. With vsync the present paces the loop; without it
+// we sleep toward the target frame rate.
+void RunWindowLoop(eng::Runtime& runtime) {
     eng::Engine& engine = runtime.engine();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    const bool vsync = runtime.render() && runtime.render()->window().vsync();
+    while (!engine.QuitRequested()) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / freq;
+        last = now;
+        engine.Frame(static_cast<float>(dt));
+        if (!vsync && eng::Time::TargetFrameRate() > 0) {
+            double budget = 1.0 / eng::Time::TargetFrameRate();
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            if (spent < budget)
+                std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+        }
+    }
+}
+
+int RunHeadless(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
+    eng::Runtime runtime(Options(cl, dataDir, true));
+    eng::Engine& engine = runtime.engine();
+    engine.SetSceneBuilder(pelko::BuildGalleryScene);
     engine.LoadScene();
     long frames = cl.frames.value_or(0);
     for (long i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Step();
     engine.Quit();
     return 0;
+}
+
+int RunWindowed(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
+    eng::Runtime runtime(Options(cl, dataDir, false));
+    eng::Engine& engine = runtime.engine();
+    engine.SetSceneBuilder(pelko::BuildGalleryScene);
+    engine.LoadScene();
+    RunWindowLoop(runtime);
+    return 0;
+}
+
+int ListScreens() {
+    for (const pelko::ScreenDef& s : pelko::AllScreens())
+        std::printf("%-22s %s\n", s.name.c_str(), s.description.c_str());
+    return 0;
+}
+
+// Renders one screen. A real window when a display is there (unless --headless), so the same
+// command checks the windowed path under xvfb-run; otherwise the headless software renderer.
+int RunScreenshot(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
+    std::string name = cl.screen.empty() ? "gallery" : cl.screen;
+    const pelko::ScreenDef* screen = pelko::FindScreen(name);
+    if (!screen) {
+        std::fprintf(stderr, "pelko: no screen named '%s' (see --list-screens)\n", name.c_str());
+        return 2;
+    }
+    bool headless = cl.headless || !eng::Window::DisplayAvailable();
+    eng::RuntimeOptions options = Options(cl, dataDir, headless);
+    options.engine.headless = true;  // fixed frame steps: the same picture every run
+    if (options.render) options.render->drawEveryFrame = false;
+    options.audio = eng::AudioOptions{.mode = eng::AudioMode::Null};
+    eng::Runtime runtime(options);
+    if (!runtime.render() || !runtime.render()->hasRenderer()) {
+        std::fprintf(stderr, "pelko: no renderer for the screenshot\n");
+        return 1;
+    }
+    pelko::ScreenContext ctx{runtime, cl.language};
+    if (!screen->show(ctx)) {
+        std::fprintf(stderr, "pelko: the screen '%s' could not be shown\n", name.c_str());
+        return 1;
+    }
+    runtime.engine().RunSeconds(screen->settleSeconds);
+    if (!runtime.render()->Screenshot(cl.screenshot)) return 1;
+    std::printf("%s: screen '%s' (%s renderer)\n", cl.screenshot.c_str(), name.c_str(),
+                runtime.render()->window().rendererName().c_str());
+    runtime.engine().Quit();
+    return 0;
+}
+
+int Dispatch(const pelko::CommandLine& cl) {
+    std::filesystem::path dataDir =
+        cl.dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(cl.dataDir);
+    if (cl.listScreens) return ListScreens();
+    if (!cl.screenshot.empty()) return RunScreenshot(cl, dataDir);
+    if (cl.headless) return RunHeadless(cl, dataDir);
+    return RunWindowed(cl, dataDir);
 }
 
 }  // namespace
@@ -53,9 +143,8 @@ int main(int argc, char** argv) {
         std::printf("pelko %s\n", PELKO_VERSION);
         return 0;
     }
-    std::filesystem::path dataDir =
-        cl->dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(cl->dataDir);
-    if (cl->headless) return RunHeadless(*cl, dataDir);
-    std::fputs("pelko: the window is not part of this build yet; use --headless\n", stderr);
-    return 1;
+    int code = Dispatch(*cl);
+    // Every system is gone by now; SDL's own state goes last.
+    SDL_Quit();
+    return code;
 }

@@ -66,6 +66,12 @@ TEST(AppCommandLine, BadArgumentsAreRefusedWithAReason) {
         {"--headless --frames", "needs a value"},
         {"--bogus", "unknown option '--bogus'"},
         {"--data-dir", "needs a value"},
+        {"--screen gallery", "--screen needs --screenshot"},
+        {"--games 3", "--games needs --autoplay"},
+        {"--autoplay --accuracy 1.5", "from 0 to 1"},
+        {"--autoplay --accuracy nan", "from 0 to 1"},
+        {"--autoplay --games 0", "at least 1"},
+        {"--autoplay --screenshot x.png", "separate modes"},
     };
     for (const Case& c : cases) {
         RunResult r = RunPelko(c.args);

@@ -4,9 +4,14 @@
 // and the app all start the game through this.
 #include <filesystem>
 #include <memory>
+#include <vector>
 
+#include <optional>
+
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Tween.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/loc/Localization.h"
 #include "engine/net/HttpService.h"
 
@@ -16,7 +21,18 @@ struct RuntimeOptions {
     EngineOptions engine;
     std::filesystem::path dataDir;  // empty: the store lives in memory
     HttpSettings http;
+    // The window (or the headless software renderer); none: nothing is drawn at all.
+    std::optional<RenderOptions> render;
+    // Sound; none: the null device (same clock, no output).
+    std::optional<AudioOptions> audio;
+    bool physics = true;
+    // Locale tables read at start (a fault is logged; the game then shows phrase names).
+    std::vector<std::filesystem::path> localeFiles;
 };
+
+// The options the app uses: headless runs draw only when asked and make no sound.
+RuntimeOptions WindowedRuntimeOptions();
+RuntimeOptions HeadlessRuntimeOptions(bool drawEveryFrame = false);
 
 class Runtime {
 public:
@@ -28,6 +44,8 @@ public:
     Engine& engine() { return *engine_; }
     HttpService& http() { return *http_; }
     TweenManager& tweens() { return *tweens_; }
+    RenderSystem* render() { return render_; }  // null without rendering
+    AudioSystem& audio() { return *audio_; }
     Localization& localization() { return localization_; }
     const RuntimeOptions& options() const { return options_; }
 
@@ -38,6 +56,8 @@ private:
     std::unique_ptr<Engine> engine_;
     HttpService* http_ = nullptr;
     TweenManager* tweens_ = nullptr;
+    RenderSystem* render_ = nullptr;
+    AudioSystem* audio_ = nullptr;
 };
 
 }  // namespace eng

@@ -1,0 +1,26 @@
+#include "Screens.h"
+
+namespace pelko {
+
+const std::vector<ScreenDef>& AllScreens() {
+    static const std::vector<ScreenDef> screens = {
+        {"gallery", "the runtime at work: text, widgets, a rig, vector shapes",
+         [](ScreenContext& ctx) {
+             eng::Engine& engine = ctx.runtime.engine();
+             engine.SetSceneBuilder(BuildGalleryScene);
+             engine.LoadScene();
+             return true;
+         },
+         0.9f},
+    };
+    return screens;
+}
+
+const ScreenDef* FindScreen(const std::string& name) {
+    for (const ScreenDef& s : AllScreens()) {
+        if (s.name == name) return &s;
+    }
+    return nullptr;
+}
+
+}  // namespace pelko

@@ -1,0 +1,33 @@
+#pragma once
+// The screens `pelko --screenshot FILE --screen NAME` can render: each builds its scene in a
+// running runtime and drives it to the state it shows.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Runtime.h"
+
+namespace pelko {
+
+struct ScreenContext {
+    eng::Runtime& runtime;
+    std::string language;  // "" the screen's default
+};
+
+struct ScreenDef {
+    std::string name;
+    std::string description;
+    // Builds and drives the scene; false (with the reason logged) when the screen cannot be
+    // reached.
+    std::function<bool(ScreenContext&)> show;
+    // Seconds of game time to run afterwards so tweens and animations settle.
+    float settleSeconds = 1.0f;
+};
+
+const std::vector<ScreenDef>& AllScreens();
+const ScreenDef* FindScreen(const std::string& name);
+
+// The runtime's own showcase: text, widgets, a rig in motion, vector shapes.
+void BuildGalleryScene(eng::Scene& scene);
+
+}  // namespace pelko
