@@ -1,0 +1,203 @@
+// The shipped character rigs: every animation the game plays by name exists, is a sensible length,
+// has the right stored repeat count (1 once, 0 loop), and never throws a part far off the rig.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/RigData.h"
+
+namespace pelko::test {
+namespace {
+
+using eng::RigData;
+
+const std::filesystem::path kRigDir = std::filesystem::path(PELKO_SOURCE_DIR) / "assets" / "rigs";
+
+constexpr int kOnce = 1;
+constexpr int kLoop = 0;
+
+struct RigAnim {
+    const char* file;
+    const char* anim;
+    int repeat;
+};
+
+std::ostream& operator<<(std::ostream& os, const RigAnim& c) {
+    return os << c.file << ":" << c.anim;
+}
+
+const RigAnim kCases[] = {
+    // The hero, including "walk" on the start button and "Idle" in menus.
+    {"pelko.json", "walk", kLoop},
+    {"pelko.json", "Idle", kLoop},
+    {"pelko.json", "Sit_Down", kOnce},
+    {"pelko.json", "sit", kLoop},
+    {"pelko.json", "Sit_up", kOnce},
+    {"pelko.json", "Run_scary", kLoop},
+    {"pelko.json", "Run", kLoop},
+    {"pelko.json", "Run_Walk", kOnce},
+    {"pelko.json", "turnover", kOnce},
+    {"pelko.json", "ReedBoom", kOnce},
+    {"pelko.json", "Max_down", kOnce},
+    {"pelko.json", "Brakov_boom", kOnce},
+    // His bomb-explosion effect.
+    {"pelko_boom.json", "PreBoom", kOnce},
+    {"pelko_boom.json", "After_Boom", kOnce},
+    {"tklarwi.json", "idle", kLoop},
+    // Bosses that throw, and what they throw or leave behind.
+    {"smegol.json", "Enter", kLoop},
+    {"smegol.json", "GoToIdle", kOnce},
+    {"smegol.json", "Idle", kLoop},
+    {"smegol.json", "Shoot", kOnce},
+    {"smegol.json", "Victory", kOnce},
+    {"smegol.json", "Victory_idle", kLoop},
+    {"smegol.json", "Predeath", kOnce},
+    {"smegol.json", "Death", kOnce},
+    {"quorlin.json", "Enter", kLoop},
+    {"quorlin.json", "GoToIdle", kOnce},
+    {"quorlin.json", "Idle", kLoop},
+    {"quorlin.json", "Shoot", kOnce},
+    {"quorlin.json", "Victory", kOnce},
+    {"quorlin.json", "Victory_idle", kLoop},
+    {"quorlin.json", "Predeath", kOnce},
+    {"quorlin.json", "Death", kOnce},
+    {"projectile_rock.json", "idle", kLoop},
+    {"projectile_knife.json", "idle", kLoop},
+    {"quorlin_book.json", "idle", kLoop},
+};
+
+std::shared_ptr<const RigData> LoadRig(const char* file) {
+    return RigData::Load(kRigDir / file);
+}
+
+// Largest distance from the rig's origin of any bone that carries a visible slot.
+float FarthestVisibleBone(const RigData& rig, const eng::AnimationData* anim, float t) {
+    std::vector<eng::BonePose> bones;
+    std::vector<eng::Color> colors;
+    eng::SamplePose(rig, anim, t, bones, colors);
+    float far = 0.0f;
+    for (std::size_t i = 0; i < rig.slots.size(); ++i) {
+        if (colors[i].a <= 0.0f) continue;
+        const eng::BonePose& b = bones[static_cast<std::size_t>(rig.slots[i].bone)];
+        far = std::max(far, std::hypot(b.world.tx, b.world.ty));
+    }
+    return far;
+}
+
+// The highest opacity of any slot at `t`.
+float MaxSlotAlpha(const RigData& rig, const eng::AnimationData* anim, float t) {
+    std::vector<eng::BonePose> bones;
+    std::vector<eng::Color> colors;
+    eng::SamplePose(rig, anim, t, bones, colors);
+    float a = 0.0f;
+    for (const eng::Color& c : colors) a = std::max(a, c.a);
+    return a;
+}
+
+class CharacterRigsTest : public ::testing::TestWithParam<RigAnim> {};
+
+TEST_P(CharacterRigsTest, AnimationIsPresentTimedAndStaysOnTheRig) {
+    const RigAnim& c = GetParam();
+    std::shared_ptr<const RigData> rig;
+    ASSERT_NO_THROW(rig = LoadRig(c.file));
+    const eng::AnimationData* anim = rig->FindAnimation(c.anim);
+    ASSERT_NE(anim, nullptr) << "missing animation";
+    EXPECT_GE(anim->duration, 0.2f);
+    EXPECT_LE(anim->duration, 3.0f);
+    EXPECT_EQ(anim->repeat, c.repeat);
+    EXPECT_FALSE(anim->bones.empty() && anim->slots.empty()) << "animation keys nothing";
+
+    constexpr int kSamples = 24;
+    for (int i = 0; i <= kSamples; ++i) {
+        float t = anim->duration * static_cast<float>(i) / kSamples;
+        EXPECT_LT(FarthestVisibleBone(*rig, anim, t), 4.0f) << "at " << t << " s";
+    }
+}
+
+class CharacterRigLoopTest : public ::testing::TestWithParam<RigAnim> {};
+
+TEST_P(CharacterRigLoopTest, LoopEndsWhereItStarts) {
+    const RigAnim& c = GetParam();
+    auto rig = LoadRig(c.file);
+    const eng::AnimationData* anim = rig->FindAnimation(c.anim);
+    ASSERT_NE(anim, nullptr);
+    std::vector<eng::BonePose> first, last;
+    std::vector<eng::Color> firstColors, lastColors;
+    eng::SamplePose(*rig, anim, 0.0f, first, firstColors);
+    eng::SamplePose(*rig, anim, anim->duration, last, lastColors);
+    // What is drawn across the seam must not jump; a part hidden there may restart anywhere
+    // (a sweat drop or a spark that respawns). Spins end a whole turn on, the same matrix.
+    for (std::size_t i = 0; i < rig->slots.size(); ++i) {
+        if (firstColors[i].a <= 0.0f || lastColors[i].a <= 0.0f) continue;
+        SCOPED_TRACE(rig->slots[i].name);
+        EXPECT_NEAR(firstColors[i].a, lastColors[i].a, 1e-3f);
+        const auto bone = static_cast<std::size_t>(rig->slots[i].bone);
+        const eng::Affine2& a = first[bone].world;
+        const eng::Affine2& b = last[bone].world;
+        for (auto [x, y] :
+             {std::pair{a.a, b.a}, {a.b, b.b}, {a.c, b.c}, {a.d, b.d}, {a.tx, b.tx}, {a.ty, b.ty}})
+            EXPECT_NEAR(x, y, 1e-3f);
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<RigAnim>& info) {
+    std::string n = std::string(info.param.file) + "_" + info.param.anim;
+    std::replace_if(
+        n.begin(), n.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+    return n;
+}
+
+std::vector<RigAnim> Loops() {
+    std::vector<RigAnim> out;
+    for (const RigAnim& c : kCases)
+        if (c.repeat == kLoop) out.push_back(c);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CharacterRigsTest, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Shipped, CharacterRigLoopTest, ::testing::ValuesIn(Loops()), CaseName);
+
+// Endings the game relies on without looking: a finished explosion or death leaves nothing
+// drawn, since the objects stay in the scene afterwards.
+TEST(CharacterRigEndingsTest, ExplosionAndBossDeathsEndTransparent) {
+    const RigAnim endings[] = {{"pelko_boom.json", "After_Boom", kOnce},
+                               {"smegol.json", "Death", kOnce},
+                               {"quorlin.json", "Death", kOnce}};
+    for (const RigAnim& c : endings) {
+        SCOPED_TRACE(c.file);
+        auto rig = LoadRig(c.file);
+        const eng::AnimationData* anim = rig->FindAnimation(c.anim);
+        ASSERT_NE(anim, nullptr);
+        EXPECT_GT(MaxSlotAlpha(*rig, anim, 0.0f), 0.5f);
+        EXPECT_EQ(MaxSlotAlpha(*rig, anim, anim->duration), 0.0f);
+    }
+}
+
+TEST(CharacterRigEndingsTest, ExplosionStartsSmallAndGrowsToItsFullSize) {
+    auto rig = LoadRig("pelko_boom.json");
+    auto width = [&](const char* name, float t) {
+        eng::Armature arm(rig);
+        arm.ShowPose(name, t);
+        auto box = arm.LocalBounds();
+        return box ? std::max(box->w, box->h) : 0.0f;
+    };
+    float pre = rig->FindAnimation("PreBoom")->duration;
+    EXPECT_LT(width("PreBoom", 0.0f), width("PreBoom", pre));
+    float biggest = 0.0f;
+    float after = rig->FindAnimation("After_Boom")->duration;
+    for (int i = 0; i <= 20; ++i) biggest = std::max(biggest, width("After_Boom", after * i / 20));
+    EXPECT_GT(biggest, 2.0f);
+    EXPECT_LT(biggest, 3.2f);
+}
+
+}  // namespace
+}  // namespace pelko::test
