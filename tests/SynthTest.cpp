@@ -25,6 +25,7 @@ const std::filesystem::path kSoundsDir = std::filesystem::path(PELKO_SOURCE_DIR)
 
 // Every clip the sound controller names, and its three themes.
 const char* const kClipNames[] = {"mainThemeDefault",
+                                  "combo_3", "combo_5", "combo_10", "combo_20",
                                   "mainThemeBoss",
                                   "onClickSound",
                                   "TimerTicking",

@@ -12,6 +12,8 @@
 
 namespace eng {
 
+class UiLayout;
+
 class RectTransform : public Component {
 public:
     glm::vec2 AnchorMin() const { return anchorMin_; }
@@ -24,8 +26,38 @@ public:
     void SetAnchoredPosition(const glm::vec2& v) { anchoredPosition_ = v; }
     glm::vec2 SizeDelta() const { return sizeDelta_; }
     void SetSizeDelta(const glm::vec2& v) { sizeDelta_ = v; }
+    void SetAnchors(const glm::vec2& min, const glm::vec2& max) {
+        anchorMin_ = min;
+        anchorMax_ = max;
+    }
+    // Edges relative to the anchors: offsetMin is the lower-left corner's offset from the
+    // lower-left anchor, offsetMax the upper-right's from the upper-right anchor (stretch with
+    // margins).
+    glm::vec2 OffsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
+    glm::vec2 OffsetMax() const {
+        return anchoredPosition_ + sizeDelta_ * (glm::vec2(1.0f) - pivot_);
+    }
+    void SetOffsets(const glm::vec2& offsetMin, const glm::vec2& offsetMax) {
+        sizeDelta_ = offsetMax - offsetMin;
+        anchoredPosition_ = offsetMin + sizeDelta_ * pivot_;
+    }
+
+    // The last layout's result, in the object's own space (the pivot at the origin): lower-left
+    // corner and size in logical pixels. Zero until a UI layout has run over the object.
+    glm::vec2 RectMin() const { return rectMin_; }
+    glm::vec2 RectSize() const { return rectSize_; }
+    bool LaidOut() const { return laidOut_; }
 
 private:
+    friend class UiLayout;
+    glm::vec2 rectMin_{0.0f, 0.0f};
+    glm::vec2 rectSize_{0.0f, 0.0f};
+    // Where the layout last put the Transform, and under which parent: a Transform moved since
+    // (a tween, game code) is folded back into anchoredPosition.
+    glm::vec2 layoutPosition_{0.0f, 0.0f};
+    const Transform* layoutParent_ = nullptr;
+    bool laidOut_ = false;
+
     // A new element sits centred in its parent at the size a fresh widget gets.
     glm::vec2 anchorMin_{0.5f, 0.5f};
     glm::vec2 anchorMax_{0.5f, 0.5f};

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/UiEventSystem.h"
 
 namespace eng {
 
@@ -40,6 +41,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     engine_ = std::make_unique<Engine>(options_.engine);
     // Input first: the interface handles this frame's presses before anything else runs.
     if (options_.render) render_ = &engine_->EmplaceSystem<RenderSystem>(*options_.render);
+    engine_->EmplaceSystem<UiEventSystem>();
     http_ = &engine_->EmplaceSystem<HttpService>(options_.http);
     tweens_ = &engine_->EmplaceSystem<TweenManager>();
     if (options_.physics) engine_->EmplaceSystem<PhysicsWorld>();

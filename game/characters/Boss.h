@@ -1,0 +1,96 @@
+#pragma once
+// The shared life of a boss: walking in (or riding in with the arena), settling into its idle
+// pose and asking its question, shooting at the hero, winning, and losing with the hero's
+// victory run and a death that leads to the next level. Each boss says how it wins
+// (VictorySequence) and how the hero dies afterwards (OnVictory).
+#include <functional>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/anim/Armature.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/core/GameData.h"
+
+namespace pelko {
+
+class GameManager;
+class PelkoController;
+class SoundController;
+
+class Boss : public eng::Component {
+public:
+    // ---- designer-set on the boss template ----
+    float enterDuration = 2.0f;  // seconds of the walk-in
+    eng::Handle<eng::Rigidbody2D> rb;
+    eng::Handle<eng::Armature> animator;
+    eng::Handle<eng::GameObject> pelkoHitPos;  // its x is where the hero runs to
+    bool insertIntoEnvironment = false;        // arrives with the arena instead of walking in
+    bool customDeath = false;                  // thrown at once, without the hero's run
+    float deathDuration = 3.0f;                // from the start of the death to the next level
+    TemplateRef bulletPrefab;
+    eng::Handle<eng::GameObject> bulletPoint;
+    float bulletHitDuration = 0.5f;
+    bool makeObjectPelkoChild = false;  // the projectile stays on the hero
+    bool addRigidbodyAfterHit = false;  // the projectile falls and scrolls away with the arena
+    // World x and y when the boss started in the scene.
+    glm::vec2 StartPosition{0.0f};
+
+    // The start-up step: remembers StartPosition, then ResetBoss.
+    void Start() override;
+
+    virtual void OnVictory() = 0;
+    virtual void EnterScene(const glm::vec3& pos, eng::GameObject* parent, float timesScale);
+    virtual eng::RoutineHandle StartGoingaToIdle(float timesScale);
+    virtual void StartIdle(float timesScale);
+    virtual void Victory(std::function<void()> onAnimationComplete, float timesScale);
+    virtual void Shoot(eng::GameObject* target, std::function<void()> onHit, float timesScale);
+    virtual void Defeat(std::function<void()> onDeath, float timesScale,
+                        eng::AudioClipPtr customSound);
+    // The death routine; callers start it on the boss.
+    virtual eng::Routine Die(glm::vec3 dir, float strenght, eng::AudioClipPtr customSound,
+                             std::function<void()> onDeath, float timesScale);
+
+    void MoveTo(const glm::vec3& endPos, float duration, std::function<void()> OnComplete);
+    void ResetBoss();
+
+    // Fired just before the boss asks the game manager for its question, for the next level
+    // and for the end of the game; the manager is called directly. For tools, the bot and tests.
+    eng::Event<>& OnQuestionRequested() { return onQuestionRequested_; }
+    eng::Event<eng::AudioClipPtr>& OnNextLevelRequested() { return onNextLevelRequested_; }
+    eng::Event<>& OnGameOverRequested() { return onGameOverRequested_; }
+
+protected:
+    virtual eng::Routine GoToIdle(float timesScale);
+    // Must end by running onAnimationComplete.
+    virtual eng::Routine VictorySequence(float victoryAnimDuration,
+                                         std::function<void()> onAnimationComplete,
+                                         float timesScale) = 0;
+
+    // The game manager's current hero, or null.
+    static PelkoController* Hero();
+    static void PlayClip(eng::AudioClipPtr SoundController::*clip);
+    void Play(std::string_view name, int repeat);
+    void SetSpeed(float timesScale);
+    float DurationOf(std::string_view name) const;
+    // The environment strip's current main segment, or null.
+    static eng::GameObject* ArenaPart();
+    void LockMainMenu();
+    void RequestQuestion();
+    void RequestNextLevel(eng::AudioClipPtr customSound);
+    void RequestGameOver();
+    // A callback that ends the game, even if this boss is gone by then.
+    std::function<void()> GameOverCallback();
+
+private:
+    eng::Event<> onQuestionRequested_;
+    eng::Event<eng::AudioClipPtr> onNextLevelRequested_;
+    eng::Event<> onGameOverRequested_;
+};
+
+}  // namespace pelko

@@ -1,0 +1,208 @@
+#include "game/characters/CharacterTemplates.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/RigData.h"
+#include "engine/core/Log.h"
+#include "engine/json/Json.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/characters/Boss.h"
+#include "game/characters/PelkoController.h"
+#include "game/characters/Quorlin.h"
+#include "game/characters/Smegol.h"
+#include "game/core/Constants.h"
+#include "game/world/AutoRotator.h"
+
+namespace pelko {
+
+namespace {
+
+using RigPtr = std::shared_ptr<const eng::RigData>;
+
+constexpr float kGroundY = -2.0f;
+constexpr glm::vec3 kPelkoStart{-1.4f, kGroundY, 0.0f};
+// The hero faces right, his face is on the right half of the big head.
+constexpr glm::vec3 kHeadHit{0.3f, 1.45f, 0.0f};
+constexpr glm::vec3 kHeadTop{0.0f, 2.0f, 0.0f};
+constexpr std::array<glm::vec3, 5> kBlobPoints{{{-0.35f, 1.55f, 0.0f},
+                                                {0.2f, 1.75f, 0.0f},
+                                                {0.45f, 1.25f, 0.0f},
+                                                {-0.2f, 1.05f, 0.0f},
+                                                {0.0f, 0.55f, 0.0f}}};
+// The hero's trigger: body and head.
+constexpr glm::vec2 kHeroBox{0.9f, 1.9f};
+constexpr glm::vec2 kHeroBoxOffset{0.0f, 0.95f};
+
+RigPtr LoadRig(const std::filesystem::path& file) {
+    try {
+        return eng::RigData::Load(file);
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string("Character rig not loaded: ") + e.what());
+        return nullptr;
+    }
+}
+
+eng::Armature* AddArmature(eng::GameObject& obj, const RigPtr& rig, int layer, int order) {
+    auto* arm = rig ? obj.AddComponent<eng::Armature>(rig) : obj.AddComponent<eng::Armature>();
+    arm->sortingLayer = layer;
+    arm->sortingOrder = order;
+    return arm;
+}
+
+float Length(const RigPtr& rig, std::string_view anim) {
+    const eng::AnimationData* a = rig ? rig->FindAnimation(anim) : nullptr;
+    return a ? a->duration : 0.0f;
+}
+
+eng::GameObject* Marker(eng::GameObject& parent, std::string name, const glm::vec3& local) {
+    eng::GameObject* m = parent.AddChild(std::move(name));
+    m->transform().SetLocalPosition(local);
+    return m;
+}
+
+// Plays the rig's first animation with its stored count, so that an idle blob or a spinning
+// rock is alive without a controller.
+void PlayFirst(eng::Armature& arm, const RigPtr& rig) {
+    if (rig && !rig->animations.empty()) arm.Play(rig->animations.begin()->first, -1);
+}
+
+struct BossLook {
+    glm::vec3 hitPos;     // left of the boss: where the hero's run ends
+    glm::vec3 handPoint;  // where projectiles start
+};
+
+template <typename B>
+B* BuildBoss(eng::GameObject& root, const RigPtr& rig, const BossLook& look) {
+    auto* boss = root.AddComponent<B>();
+    boss->animator = AddArmature(root, rig, kCharacterSortingLayer, 0);
+    // Dynamic so that the death impulse throws it; no gravity until then and none after, the
+    // throw carries it out of sight.
+    auto* rb = root.AddComponent<eng::Rigidbody2D>(eng::BodyType::Dynamic);
+    rb->SetGravityScale(0.0f);
+    rb->SetFreezeRotation(true);
+    boss->rb = rb;
+    boss->pelkoHitPos = Marker(root, "PelkoHitPos", look.hitPos);
+    boss->bulletPoint = Marker(root, "BulletPoint", look.handPoint);
+    boss->enterDuration = 2.5f;
+    boss->bulletHitDuration = 0.5f;
+    // The next level comes once the fall has been seen.
+    boss->deathDuration = std::max(3.0f, Length(rig, Constants::BossDeathAnim) + 0.5f);
+    return boss;
+}
+
+eng::Template BossTemplate(std::string name) {
+    eng::Template t;
+    t.name = std::move(name);
+    t.position = glm::vec3(0.0f, kGroundY, 0.0f);
+    t.tag = Constants::BossTag;
+    return t;
+}
+
+void RegisterProjectile(eng::TemplateLibrary& lib, std::string name, RigPtr rig, float spin) {
+    eng::Template t;
+    t.name = std::move(name);
+    t.build = [rig = std::move(rig), spin](eng::GameObject& root) {
+        auto* arm = AddArmature(root, rig, kProjectileSortingLayer, 0);
+        PlayFirst(*arm, rig);
+        root.AddComponent<AutoRotator>()->rotateSpeed = glm::vec3(0.0f, 0.0f, spin);
+    };
+    lib.Register(std::move(t));
+}
+
+}  // namespace
+
+void RegisterCharacterTemplates(eng::TemplateLibrary& lib, const std::filesystem::path& rigsDir) {
+    RigPtr heroRig = LoadRig(rigsDir / "pelko.json");
+    RigPtr boomRig = LoadRig(rigsDir / "pelko_boom.json");
+    RigPtr blobRig = LoadRig(rigsDir / "tklarwi.json");
+    RigPtr smegolRig = LoadRig(rigsDir / "smegol.json");
+    RigPtr quorlinRig = LoadRig(rigsDir / "quorlin.json");
+    RigPtr bookRig = LoadRig(rigsDir / "quorlin_book.json");
+    RigPtr rockRig = LoadRig(rigsDir / "projectile_rock.json");
+    RigPtr knifeRig = LoadRig(rigsDir / "projectile_knife.json");
+
+    {
+        eng::Template t;
+        t.name = "Pelko";
+        t.position = kPelkoStart;
+        t.tag = std::string(Constants::PlayerTag);
+        t.layer = Constants::Pelkolayer;
+        t.build = [heroRig, boomRig](eng::GameObject& root) {
+            auto* pelko = root.AddComponent<PelkoController>();
+            pelko->animator = AddArmature(root, heroRig, kCharacterSortingLayer, 1);
+            if (heroRig && heroRig->FindAnimation("Idle")) pelko->animator->Play("Idle", 0);
+
+            eng::GameObject* boom = root.AddChild("Boom");
+            pelko->boomAnimator = AddArmature(*boom, boomRig, kCharacterSortingLayer, 3);
+            boom->SetActive(false);
+
+            pelko->bulletHitPoint = Marker(root, "BulletHitPoint", kHeadHit);
+            pelko->bulletParent = Marker(root, "BulletParent", kHeadHit);
+            pelko->coronaLandPoint = Marker(root, "CoronaLandPoint", kHeadTop);
+            eng::GameObject* blobs = Marker(root, "TwlarwiParent", glm::vec3(0.0f));
+            pelko->twlarwiParent = blobs;
+            for (size_t i = 0; i < kBlobPoints.size(); ++i)
+                pelko->twlarwiStartPositions.emplace_back(
+                    Marker(*blobs, "TwlarwiStart" + std::to_string(i), kBlobPoints[i]));
+
+            // The news sign is moved by its transform and has no body; a dynamic hero body
+            // (weightless, upright) is what makes the physics report the pair.
+            auto* rb = root.AddComponent<eng::Rigidbody2D>(eng::BodyType::Dynamic);
+            rb->SetGravityScale(0.0f);
+            rb->SetFreezeRotation(true);
+            auto* box = root.AddComponent<eng::BoxCollider2D>(kHeroBox);
+            box->SetOffset(kHeroBoxOffset);
+            box->SetIsTrigger(true);
+        };
+        lib.Register(std::move(t));
+    }
+    {
+        eng::Template t;
+        t.name = "Tklarwi";
+        t.build = [blobRig](eng::GameObject& root) {
+            auto* arm = AddArmature(root, blobRig, kCharacterSortingLayer, 2);
+            PlayFirst(*arm, blobRig);
+        };
+        lib.Register(std::move(t));
+    }
+    {
+        eng::Template t = BossTemplate("Smegol");
+        t.build = [smegolRig](eng::GameObject& root) {
+            auto* boss =
+                BuildBoss<Smegol>(root, smegolRig, {{-0.9f, 0.0f, 0.0f}, {-0.55f, 1.3f, 0.0f}});
+            boss->bulletPrefab = TemplateRef{"SmegolProjectile"};
+            // The rock bounces off his head and drops onto the road.
+            boss->addRigidbodyAfterHit = true;
+        };
+        lib.Register(std::move(t));
+    }
+    {
+        eng::Template t = BossTemplate("Quorlin");
+        t.build = [quorlinRig, bookRig](eng::GameObject& root) {
+            auto* boss =
+                BuildBoss<Quorlin>(root, quorlinRig, {{-0.9f, 0.0f, 0.0f}, {-0.5f, 1.35f, 0.0f}});
+            boss->bulletPrefab = TemplateRef{"QuorlinProjectile"};
+            // The knife stays stuck in the hero.
+            boss->makeObjectPelkoChild = true;
+            eng::GameObject* book = Marker(root, "Book", glm::vec3(-0.35f, 0.02f, 0.0f));
+            auto* arm = AddArmature(*book, bookRig, kCharacterSortingLayer, 1);
+            PlayFirst(*arm, bookRig);
+            book->SetActive(false);
+            boss->book = book;
+        };
+        lib.Register(std::move(t));
+    }
+    RegisterProjectile(lib, "SmegolProjectile", rockRig, -540.0f);
+    RegisterProjectile(lib, "QuorlinProjectile", knifeRig, -720.0f);
+}
+
+}  // namespace pelko

@@ -1,0 +1,883 @@
+#include "game/core/GameManager.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/json/Json.h"
+#include "engine/loc/Localization.h"
+#include "engine/net/HttpService.h"
+#include "engine/prefs/Prefs.h"
+#include "game/audio/SoundController.h"
+#include "game/characters/Boss.h"
+#include "game/characters/PelkoController.h"
+#include "game/core/AppData.h"
+#include "game/core/Constants.h"
+#include "game/core/ListExtensions.h"
+#include "game/meta/ConnectionChecker.h"
+#include "game/ui/ComboPanel.h"
+#include "game/ui/UIController.h"
+#include "game/world/NewsController.h"
+#include "game/world/Scroller.h"
+
+namespace pelko {
+namespace {
+
+GameManager* g_instance = nullptr;
+
+SoundController* Sound() { return SoundController::Instance(); }
+
+std::string CurrentLanguageName() {
+    eng::Localization* loc = eng::Localization::Current();
+    return loc ? loc->CurrentLanguage() : std::string();
+}
+
+bool IsKnownLanguage(const std::string& language) {
+    eng::Localization* loc = eng::Localization::Current();
+    return loc && !language.empty() && loc->HasLanguage(language);
+}
+
+}  // namespace
+
+GameManager::GameManager() = default;
+
+GameManager::~GameManager() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+GameManager* GameManager::Instance() { return g_instance; }
+
+void GameManager::Awake() {
+    if (!g_instance) {
+        g_instance = this;
+        registered_ = true;
+    } else if (g_instance != this) {
+        eng::Log::Info("GameManager Already Exists!");
+        scene().Destroy(this);
+    }
+    eng::Time::SetTargetFrameRate(60);
+    // One pointer drives the game: the input layer follows only the first finger.
+    if (registered_) {
+        if (eng::Engine* engine = eng::Engine::Current()) {
+            engine->OnQuit().AddListener(
+                [this] {
+                    // Registered listeners, such as the one that forgets a language whose
+                    // download failed.
+                    OnQuitEvent.Invoke();
+                },
+                LifeToken());
+        }
+    }
+}
+
+void GameManager::OnDestroy() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void GameManager::Start() {
+    ResetManager();
+    std::string stored = AppData::CurrentLanguage();
+    if (IsKnownLanguage(stored) && ui_Manager) ui_Manager->OnLanguageChange(stored);
+}
+
+void GameManager::Update() {
+    if (gameActive_ && isMoving_) MoveWorld();
+}
+
+void GameManager::MoveWorld() {
+    if (!gameData) return;
+    if (environment) environment->Move(gameData->envMoveSpeed);
+    if (road) road->Move(gameData->roadMoveSpeed);
+    if (clouds) clouds->Move(gameData->cloudsMoveSpeed);
+}
+
+// ---------------------------------------------------------------- the game
+
+void GameManager::Initialise() {
+    GameManager* gm = g_instance ? g_instance : this;
+    // The shop, daily rewards and achievements come with later features; their refresh runs
+    // here once they are in the scene.
+    if (!gm->isActiveAndEnabled()) {
+        eng::Log::Warning("GameManager: Initialise on an inactive manager; no download started");
+        return;
+    }
+    gm->FetchRemoteData();
+}
+
+void GameManager::StartGame(GameSubjectType gameType) {
+    if (!gameData || !gameData->categories.Contains(gameType)) {
+        eng::Log::Error("GameManager: no subject " + ToString(gameType) + " to start");
+        return;
+    }
+    const GameData::CategoryData& c = gameData->categories.At(gameType);
+    // Mended: a subject whose documents never arrived has nothing to ask; starting it would
+    // read an empty list. The loading cover normally prevents this.
+    if (!c.categoryQuestins || c.categoryQuestins->Questions.empty() || !c.bossQuestins ||
+        c.bossQuestins->Questions.empty()) {
+        eng::Log::Error("GameManager: the questions of " + ToString(gameType) +
+                        " have not been downloaded; the game does not start");
+        return;
+    }
+    ChangeSubject(gameType);
+    RespawnLevel(true);
+    if (road) {
+        road->Initialise(true);
+        road->gameObject().SetActive(true);
+    }
+    if (environment) environment->gameObject().SetActive(true);
+    if (news) {
+        news->gameObject().SetActive(true);
+        news->ResetNews();
+    }
+    SetHealth(gameData->startHealthAmount + AppData::extraHealthCount());
+    if (Sound()) Sound()->ChangeMainTheme(Sound()->mainThemeDefault, false);
+    SetScore(0);
+    if (ui_Manager) ui_Manager->ToggleTimerVisuals(false);
+    if (pelko) pelko->gameObject().SetActive(true);
+    gameActive_ = true;
+    SetMoving(true);
+    if (waitForBossCoroutine_) {
+        StopRoutine(waitForBossCoroutine_);
+        waitForBossCoroutine_.Reset();
+    }
+    if (ui_Manager) {
+        ui_Manager->UpdateScore();
+        ui_Manager->RefreshCoinsUI();
+    }
+    waitForBossCoroutine_ = StartRoutine(WaitForBoss(), "WaitForBoss");
+}
+
+void GameManager::RestartLastGame() { StartGame(currSubject_); }
+
+void GameManager::ResetManager() {
+    StopAllRoutines();
+    fetchRoutine_.Reset();
+    timerCoroutine_.Reset();
+    isMoving_ = false;
+    isBossFight_ = false;
+    if (waitForBossCoroutine_) StopRoutine(waitForBossCoroutine_);
+    waitForBossCoroutine_.Reset();
+    if (Sound()) {
+        Sound()->StopMainTheme();
+        Sound()->StopLoopedSound();
+    }
+    OnManagerResetEvent.Invoke();
+    if (road) road->gameObject().SetActive(false);
+    if (clouds) clouds->gameObject().SetActive(false);
+    if (environment) environment->gameObject().SetActive(false);
+    ClearBackgroud(true);
+    SetScore(0);
+    SetRightAnswersComboCount(0);
+    currentGameCoinsCount_ = 0;
+    if (news) {
+        news->ResetNews();
+        news->gameObject().SetActive(false);
+    }
+    if (currentBoss) currentBoss->ResetBoss();
+    StopQuestionTimer(false);
+    if (ui_Manager) ui_Manager->ResetUI();
+    RespawnCharacter();
+    if (currentBoss) {
+        scene().Destroy(&currentBoss->gameObject());
+        currentBoss.Reset();
+    }
+    if (ui_Manager) ui_Manager->RefreshCoinsUI();
+}
+
+void GameManager::RespawnCharacter() {
+    if (pelko) {
+        scene().Destroy(&pelko->gameObject());
+        pelko.Reset();
+    }
+    if (!gameData) return;
+    const GameData::ShopItemDataTab* tab = gameData->shopItems.Find(shopTabsTypes::Character);
+    if (!tab || tab->TabData.empty()) {
+        eng::Log::Error("GameManager: the configuration has no playable character");
+        return;
+    }
+    int index = eng::Prefs::GetInt(std::string(Constants::lastSelectedItemIndexPrefsTag) +
+                                       std::to_string(static_cast<int>(shopTabsTypes::Character)),
+                                   0);
+    // Mended: a stored selection outside the list (an older shop) falls back to the first.
+    if (index < 0 || index >= static_cast<int>(tab->TabData.size())) index = 0;
+    const TemplateRef& prefab = tab->TabData[static_cast<std::size_t>(index)].prefab;
+    const eng::Template* t = eng::Engine::Current()
+                                 ? eng::Engine::Current()->Templates().Find(prefab.name)
+                                 : nullptr;
+    if (!t) {
+        eng::Log::Error("GameManager: no character template \"" + prefab.name + "\"");
+        return;
+    }
+    glm::vec3 pos = pelkoStartPos ? pelkoStartPos->transform().Position() : t->position;
+    eng::GameObject* hero = scene().Instantiate(*t, pos, t->rotation, nullptr);
+    if (!hero) return;
+    pelko = hero->GetComponent<PelkoController>();
+    if (!pelko) eng::Log::Error("GameManager: the character \"" + prefab.name + "\" has no hero");
+    hero->SetActive(false);
+}
+
+const GameData::CategoryData* GameManager::CurrentCategory() const {
+    return gameData ? gameData->categories.Find(currSubject_) : nullptr;
+}
+
+void GameManager::ChangeSubject(GameSubjectType newSubject) {
+    currSubject_ = newSubject;
+    const GameData::CategoryData* c = CurrentCategory();
+    if (!c) {
+        eng::Log::Error("GameManager: no subject " + ToString(newSubject));
+        return;
+    }
+    levelQuestionsToUse_ = c->categoryQuestins;
+    if (levelQuestionsToUse_) ListExtensions::Shuffle(levelQuestionsToUse_->Questions);
+    bossQuestionsToUse_ = c->bossQuestins;
+    if (bossQuestionsToUse_) ListExtensions::Shuffle(bossQuestionsToUse_->Questions);
+    SendQuestion();
+    SendBossQuestion();
+    if (clouds) {
+        clouds->Initialise(c->useClouds);
+        clouds->gameObject().SetActive(true);
+    }
+    SpawnNewBackground();
+}
+
+void GameManager::ReandomiseCurrentSubject() {
+    int i = eng::Random::Global().Range(0, static_cast<int>(kAllGameSubjectTypes.size()));
+    ChangeSubject(kAllGameSubjectTypes[static_cast<std::size_t>(i)]);
+}
+
+void GameManager::RespawnLevel(bool initialise) {
+    if (currentBoss) {
+        scene().Destroy(&currentBoss->gameObject());
+        currentBoss.Reset();
+    }
+    const GameData::CategoryData* c = CurrentCategory();
+    if (!c) return;
+    if (environment) {
+        environment->ChangePrefabs(c->LevelPrefabs, c->MainPrefabs);
+        if (initialise) environment->Initialise(true);
+    }
+    if (c->Bosses.empty()) {
+        eng::Log::Error("GameManager: the subject " + ToString(currSubject_) + " has no boss");
+        return;
+    }
+    TemplateRef bossRef = c->BossPrefab();
+    const eng::Template* t = eng::Engine::Current()
+                                 ? eng::Engine::Current()->Templates().Find(bossRef.name)
+                                 : nullptr;
+    if (!t) {
+        eng::Log::Error("GameManager: no boss template \"" + bossRef.name + "\"");
+        return;
+    }
+    float x = bossParent ? bossParent->transform().Position().x : t->position.x;
+    eng::GameObject* boss = scene().Instantiate(*t, glm::vec3(x, t->position.y, t->position.z),
+                                                t->rotation, bossParent.Get());
+    if (!boss) return;
+    currentBoss = boss->GetComponent<Boss>();
+    if (!currentBoss)
+        eng::Log::Error("GameManager: the boss template \"" + bossRef.name + "\" has no boss");
+}
+
+void GameManager::SpawnNewBackground() {
+    ClearBackgroud(false);
+    const GameData::CategoryData* c = CurrentCategory();
+    if (!c || !BackgroundParent) return;
+    if (!c->Backgrounds.empty()) {
+        const TemplateRef& bg = ListExtensions::GetRandomElement(c->Backgrounds);
+        scene().Instantiate(bg.name, BackgroundParent.Get());
+    }
+    BackgroundParent->SetActive(true);
+}
+
+void GameManager::ClearBackgroud(bool disable) {
+    if (!BackgroundParent) return;
+    auto children = BackgroundParent->transform().Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        scene().Destroy(&(*it)->gameObject());
+    if (disable) BackgroundParent->SetActive(false);
+}
+
+void GameManager::SetHealth(int healthAmount) {
+    healthCount_ = healthAmount;
+    if (ui_Manager) ui_Manager->UpdateHealth();
+    if (gameActive_ && healthCount_ <= 0) {
+        if (ui_Manager) {
+            ui_Manager->HideQuestionPanel();
+            ui_Manager->HideBossQuestionPanel();
+        }
+        EndGame();
+        if (isBossFight_ && currentBoss) {
+            eng::Handle<Boss> boss = currentBoss;
+            currentBoss->Victory(
+                [boss] {
+                    if (boss) boss->OnVictory();
+                },
+                1.0f);
+            return;
+        }
+        if (!pelko) {
+            GameOver(nullptr);
+            return;
+        }
+        eng::Handle<GameManager> self = this;
+        if (!pelko->isSitting()) {
+            pelko->Die([self] {
+                if (self) self->GameOver(nullptr);
+            });
+        } else {
+            eng::Handle<PelkoController> hero = pelko;
+            pelko->SitUp([self, hero] {
+                if (!hero) return;
+                hero->Die([self] {
+                    if (self) self->GameOver(nullptr);
+                });
+            });
+        }
+        return;
+    }
+    if (isBossFight_) return;
+    if (!pelko || !pelko->isSitting()) {
+        SetMoving(true);
+    } else {
+        eng::Handle<GameManager> self = this;
+        pelko->SitUp([self] {
+            if (self) self->SetMoving(true);
+        });
+    }
+}
+
+void GameManager::SetMoving(bool state) {
+    if (healthCount_ < 0) return;
+    isMoving_ = state;
+    if (!pelko) return;
+    if (state)
+        pelko->StartMoving();
+    else
+        pelko->Stop();
+}
+
+void GameManager::EndGame() {
+    isMoving_ = false;
+    if (ui_Manager) {
+        ui_Manager->HideQuestionPanel();
+        ui_Manager->HideBossQuestionPanel();
+    }
+    if (Sound()) Sound()->StopMainTheme();
+    if (!gameActive_) return;
+    if (!isBossFight_ && Sound()) Sound()->PlaySound(Sound()->gameOverSound);
+    // The leaderboard keeps the final score of every lost game; the game-services platform
+    // reports it once that feature is in the scene.
+}
+
+void GameManager::GameOver(eng::AudioClipPtr customSound) {
+    goToMainMenuLocked_ = false;
+    gameActive_ = false;
+    if (ui_Manager) ui_Manager->GameOver();
+    if (isBossFight_ && Sound()) Sound()->PlaySound(customSound ? customSound : Sound()->gameOverSound);
+    EndGame();
+    onGameOver_.Invoke();
+}
+
+void GameManager::Quit() {
+    if (eng::Engine* engine = eng::Engine::Current()) engine->Quit();
+}
+
+void GameManager::ReloadScene() {
+    if (eng::Engine* engine = eng::Engine::Current()) engine->ReloadScene();
+}
+
+// ---------------------------------------------------------------- setters
+
+void GameManager::SetScore(int value) {
+    score_ = value < 0 ? 0 : value;
+    if (ui_Manager) ui_Manager->UpdateScore();
+}
+
+void GameManager::SetRightAnswersComboCount(int value) {
+    rightAnswersComboCount_ = value;
+    if (!ui_Manager || !ui_Manager->comboPanel) return;
+    if (value != 0)
+        ui_Manager->comboPanel->DisplayCombo();
+    else
+        ui_Manager->comboPanel->HideCombo();
+}
+
+void GameManager::SetCurrentQuestion(std::shared_ptr<Question> q) {
+    currentQuestion_ = std::move(q);
+    if (ui_Manager && currentQuestion_) ui_Manager->RefreshQuestionPanel(*currentQuestion_);
+}
+
+void GameManager::SetCurrentBossQuestion(std::shared_ptr<FourAnswersQuestion> q) {
+    currentBossQuestion_ = std::move(q);
+    if (ui_Manager && currentBossQuestion_)
+        ui_Manager->RefreshBossQuestionPanel(*currentBossQuestion_);
+}
+
+// ---------------------------------------------------------------- content download
+
+void GameManager::FetchRemoteData() {
+    // Mended: a download still running in the old language is dropped, so it cannot land its
+    // documents after the new language's.
+    if (fetchAllRoutine_) StopRoutine(fetchAllRoutine_);
+    if (fetchRoutine_) StopRoutine(fetchRoutine_);
+    fetchRoutine_ = StartRoutine(FetchData(), "FetchData");
+}
+
+eng::Routine GameManager::FetchData() {
+    if (ui_Manager) ui_Manager->SetLoadingActive(true);
+    // Shared flags: a callback must never write into a routine that was stopped meanwhile.
+    auto connected = std::make_shared<bool>(true);
+    if (connectionChecker) {
+        *connected = false;
+        // Built as a named routine first: GCC 12 destroys a temporary callback written inside
+        // the co_await expression twice.
+        std::function<void(bool)> onResult = [connected](bool ok) { *connected = ok; };
+        eng::Routine check = connectionChecker->CheckConnection(std::move(onResult), false, nullptr);
+        co_await std::move(check);
+    }
+    if (!*connected) {
+        if (connectionChecker) connectionChecker->DisplayNoConnection();
+        co_return;
+    }
+    auto success = std::make_shared<bool>(false);
+    std::function<void(bool)> onDone = [success](bool ok) { *success = ok; };
+    eng::Routine all = FetchAllJsons(std::move(onDone));
+    fetchAllRoutine_ = StartRoutine(std::move(all), "FetchAllJsons");
+    co_await eng::WaitForRoutine(fetchAllRoutine_);
+    if (*success) {
+        if (ui_Manager) ui_Manager->SetLoadingActive(false);
+        if (IsKnownLanguage(AppData::CurrentLanguage())) isInLaunchState_ = false;
+        co_return;
+    }
+    // One shared listener, added again on every failure.
+    OnQuitEvent.AddListener([] { AppData::SetCurrentLanguage(""); }, LifeToken());
+    if (isInLaunchState_) {
+        if (connectionChecker) connectionChecker->DisplayNoConnection();
+        AppData::SetCurrentLanguage("");
+    } else if (ui_Manager) {
+        ui_Manager->ReverseLanguageToggle();
+    }
+}
+
+eng::Routine GameManager::FetchAllJsons(std::function<void(bool)> status) {
+    if (!gameData) {
+        if (status) status(false);
+        co_return;
+    }
+    OrderedMap<GameSubjectType, std::shared_ptr<LevelQuestions>> levels;
+    OrderedMap<GameSubjectType, std::shared_ptr<BossQuestions>> bosses;
+    for (const auto& [subject, record] : gameData->categories) {
+        // The language is read again for each request.
+        std::string language = CurrentLanguageName();
+        const GameData::JsonData* data = record.jsonData.Find(language);
+        if (!data) {
+            eng::Log::Error(ToString(subject) + "\nno document address for the language \"" +
+                            language + "\"");
+            if (status) status(false);
+            co_return;
+        }
+        auto request = co_await eng::HttpService::Get(data->JsonURL);
+        if (request->isNetworkError || request->isHttpError) {
+            eng::Log::Error(ToString(subject) + "\n" + request->error);
+            if (status) status(false);
+            co_return;
+        }
+        levels.Insert(subject, ParseCategoryJson(request->body));
+
+        language = CurrentLanguageName();
+        data = record.jsonData.Find(language);
+        if (!data) {
+            eng::Log::Error("no boss document address for the language \"" + language + "\"");
+            if (status) status(false);
+            co_return;
+        }
+        auto bossRequest = co_await eng::HttpService::Get(data->BossJsonURL);
+        if (bossRequest->isNetworkError || bossRequest->isHttpError) {
+            eng::Log::Error(bossRequest->error);
+            if (status) status(false);
+            co_return;
+        }
+        bosses.Insert(subject, ParseBossJson(bossRequest->body));
+    }
+    for (auto& [subject, record] : gameData->categories) {
+        record.categoryQuestins = levels.At(subject);
+        record.bossQuestins = bosses.At(subject);
+    }
+    if (status) status(true);
+}
+
+namespace {
+
+void ReportParseError(const std::string& message, const char* where) {
+    eng::Log::Error("Error Parsing: " + message + "\n  at GameManager::" + where);
+    if (GameManager* gm = GameManager::Instance()) {
+        if (gm->connectionChecker) gm->connectionChecker->DisplayNoConnection();
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<LevelQuestions> GameManager::ParseCategoryJson(const std::string& json) {
+    auto result = std::make_shared<LevelQuestions>();
+    try {
+        eng::ordered_json doc =
+            eng::ParseJsonText("{\"questions\":" + json + "}", "true/false document");
+        const eng::ordered_json& list = doc.at("questions");
+        if (!list.is_array()) throw std::runtime_error("questions: must be an array of strings");
+        std::size_t i = 0;
+        for (const eng::ordered_json& item : list) {
+            if (!item.is_string())
+                throw std::runtime_error("questions[" + std::to_string(i) +
+                                         "]: must be a string, not " +
+                                         eng::DescribeJsonType(item));
+            const std::string& q = item.get_ref<const std::string&>();
+            if (q.empty())
+                throw std::runtime_error("questions[" + std::to_string(i) +
+                                         "]: no answer character");
+            auto question = std::make_shared<Question>();
+            // The answer is the last byte; "T" is ASCII, so a multi-byte last character can
+            // never read as true, and the statement keeps whole characters only.
+            std::size_t cut = q.size() - 1;
+            while (cut > 0 && (static_cast<unsigned char>(q[cut]) & 0xC0) == 0x80) --cut;
+            question->QuestionDescription = q.substr(0, cut);
+            question->Answer = q.back() == 'T' && cut == q.size() - 1;
+            result->Questions.push_back(std::move(question));
+            ++i;
+        }
+    } catch (const std::exception& e) {
+        ReportParseError(e.what(), "ParseCategoryJson");
+    }
+    return result;
+}
+
+std::shared_ptr<BossQuestions> GameManager::ParseBossJson(const std::string& json) {
+    auto result = std::make_shared<BossQuestions>();
+    try {
+        eng::ordered_json doc =
+            eng::ParseJsonText("{\"questions\":" + json + "}", "boss document");
+        const eng::ordered_json& list = doc.at("questions");
+        if (!list.is_array()) throw std::runtime_error("questions: must be an array of objects");
+        std::vector<std::shared_ptr<FourAnswersQuestion>> parsed;
+        std::size_t i = 0;
+        for (const eng::ordered_json& item : list) {
+            std::string at = "questions[" + std::to_string(i++) + "]";
+            if (!item.is_object()) throw std::runtime_error(at + ": must be an object");
+            auto q = std::make_shared<FourAnswersQuestion>();
+            auto text = item.find("text");
+            if (text != item.end() && !text->is_null()) {
+                if (!text->is_string()) throw std::runtime_error(at + ".text: must be a string");
+                q->text = text->get<std::string>();
+            }
+            auto answers = item.find("answers");
+            if (answers != item.end() && !answers->is_null()) {
+                if (!answers->is_array())
+                    throw std::runtime_error(at + ".answers: must be an array of strings");
+                for (const eng::ordered_json& a : *answers) {
+                    if (!a.is_string())
+                        throw std::runtime_error(at + ".answers: must be an array of strings");
+                    q->answers.push_back(a.get<std::string>());
+                }
+            }
+            // Mended: the panel shows four answers; a question with fewer would show holes
+            // and could not be answered rightly in every slot. It is left out and logged.
+            if (q->answers.size() < 4) {
+                eng::Log::Error("Error Parsing: " + at + ": a boss question needs four answers, " +
+                                "this one has " + std::to_string(q->answers.size()) +
+                                "; it is left out");
+                continue;
+            }
+            parsed.push_back(std::move(q));
+        }
+        result->Questions = std::move(parsed);
+    } catch (const std::exception& e) {
+        ReportParseError(e.what(), "ParseBossJson");
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- question flow
+
+void GameManager::DisplayQuestion() {
+    if (ui_Manager) {
+        if (isBossFight_)
+            ui_Manager->ShowBossQuestionPanel();
+        else
+            ui_Manager->ShowQuestionPanel();
+    }
+    StartQuerstionTimer();
+    if (news) news->ResetNews();
+    SetMoving(false);
+}
+
+void GameManager::StartQuerstionTimer() {
+    if (timerCoroutine_) {
+        StopRoutine(timerCoroutine_);
+        timerCoroutine_.Reset();
+    }
+    timerCoroutine_ = StartRoutine(QuestiinTimerRoutine(), "QuestiinTimerRoutine");
+    if (ui_Manager) ui_Manager->ToggleTimerVisuals(true);
+}
+
+eng::Routine GameManager::QuestiinTimerRoutine() {
+    if (!gameData) co_return;
+    remainingQuestionTimer_ = static_cast<float>(isBossFight_ ? gameData->bossQuestinTimerDuration
+                                                              : gameData->questinTimerDuration);
+    float lastTick = remainingQuestionTimer_;
+    bool isSitting = false;
+    for (;;) {
+        if (remainingQuestionTimer_ < 0.0f) {
+            StopQuestionTimer(true);
+            co_return;
+        }
+        if (ui_Manager)
+            ui_Manager->UpdateTimer(static_cast<int>(std::ceil(remainingQuestionTimer_)));
+        remainingQuestionTimer_ -= eng::Time::DeltaTime();
+        if (remainingQuestionTimer_ <= gameData->TickStartTime &&
+            lastTick - remainingQuestionTimer_ >= gameData->DelayBeforeTicks) {
+            if (Sound()) Sound()->PlaySound(Sound()->TimerTicking);
+            lastTick = remainingQuestionTimer_;
+        }
+        if (remainingQuestionTimer_ <= gameData->sitStartTime && !isSitting) {
+            if (pelko) pelko->SitDown();
+            isSitting = true;
+        }
+        co_await eng::WaitForEndOfFrame{};
+    }
+}
+
+void GameManager::StopQuestionTimer(bool wasTimeOut) {
+    if (timerCoroutine_) {
+        // The countdown may stop itself: its own handle is cleared first.
+        eng::RoutineHandle h = timerCoroutine_;
+        timerCoroutine_.Reset();
+        StopRoutine(h);
+    }
+    if (!wasTimeOut) {
+        if (ui_Manager) ui_Manager->ToggleTimerVisuals(false);
+        return;
+    }
+    SetHealth(-1);
+    SetRightAnswersComboCount(0);
+}
+
+void GameManager::QuestionAnswered(bool yesNo) {
+    if (!currentQuestion_) return;
+    if (ui_Manager) ui_Manager->HideQuestionPanel();
+    StopQuestionTimer(false);
+    if (yesNo == currentQuestion_->Answer) {
+        SetScore(score_ + CalculateNewScore(true, false));
+        SetRightAnswersComboCount(rightAnswersComboCount_ + 1);
+        if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSound);
+        int coins = gameData ? gameData->coinPerRightAnswer : 0;
+        currentGameCoinsCount_ += coins;
+        AppData::SetcurrentMoney(AppData::currentMoney() + coins);
+        AppData::SetCorrectAnswers(AppData::CorrectAnswers() + 1);
+        if (pelko && pelko->isSitting()) {
+            eng::Handle<GameManager> self = this;
+            pelko->SitUp([self] {
+                if (self) self->SetMoving(true);
+            });
+        } else {
+            SetMoving(true);
+        }
+    } else {
+        HealthLost();
+        SetRightAnswersComboCount(0);
+        SetScore(score_ + CalculateNewScore(false, false));
+        if (Sound()) Sound()->PlaySound(Sound()->wrongAnswerSound);
+        AppData::SetWrongAnswers(AppData::WrongAnswers() + 1);
+    }
+    SendQuestion();
+}
+
+int GameManager::CalculateNewScore(bool isRight, bool isBoss) {
+    if (!gameData) return 0;
+    const GameData::scoringData& s = isBoss ? gameData->bossScoreData : gameData->normalScoreData;
+    if (!isRight) return -s.scorePenaltyPerWrongAnswer;
+    // In 64 bits: a long combo times a large constant must not wrap before the truncation.
+    long long base = (static_cast<long long>(rightAnswersComboCount_) + 1) *
+                     static_cast<long long>(s.minScoreForRightAnswer);
+    double product = static_cast<double>(static_cast<float>(base)) *
+                     static_cast<double>(remainingQuestionTimer_);
+    if (!(product > -2147483648.0)) return product != product ? 0 : INT32_MIN;
+    if (product >= 2147483647.0) return INT32_MAX;
+    return static_cast<int>(product);
+}
+
+void GameManager::HealthLost() {
+    AppData::SetextraHealthCount(AppData::extraHealthCount() - 1);
+    SetHealth(healthCount_ - 1);
+    if (ui_Manager) ui_Manager->UpdateHealth();
+}
+
+void GameManager::SendQuestion() {
+    if (!levelQuestionsToUse_ || levelQuestionsToUse_->Questions.empty()) {
+        eng::Log::Error("GameManager: no questions to ask for " + ToString(currSubject_));
+        return;
+    }
+    auto& list = *levelQuestionsToUse_;
+    if (list.answeredQuestions < 0 ||
+        list.answeredQuestions >= static_cast<int>(list.Questions.size()))
+        list.answeredQuestions = 0;
+    SetCurrentQuestion(list.Questions[static_cast<std::size_t>(list.answeredQuestions)]);
+    list.answeredQuestions += 1;
+    if (list.answeredQuestions >= static_cast<int>(list.Questions.size())) {
+        list.answeredQuestions = 0;
+        ListExtensions::Shuffle(list.Questions);
+    }
+}
+
+// ---------------------------------------------------------------- boss encounter
+
+eng::Routine GameManager::WaitForBoss() {
+    if (!gameData) co_return;
+    co_await eng::WaitForSeconds{gameData->delayBeforeBossFight};
+    // Waits are named first (see FetchData).
+    eng::WaitUntil quietRoad{[this] {
+        bool newsVisible = news && news->spr && news->spr->isVisible();
+        return !newsVisible && isMoving_;
+    }};
+    co_await quietRoad;
+    eng::Log::Info("Boss Fight Incoming");
+    isBossFight_ = true;
+    if (ui_Manager) ui_Manager->DisplayBossWarning();
+    co_await eng::WaitForSeconds{gameData->extraBossAppearDelay};
+    const GameData::CategoryData* c = CurrentCategory();
+    if (!c || !environment) co_return;
+    environment->ChangePrefabs(c->BossLevelPrefabs, c->BossMainPrefabs);
+    eng::WaitUntil arenaArrived{[this] {
+        return environment && environment->mainPart && environment->mainPart->isBoss;
+    }};
+    co_await arenaArrived;
+    eng::Handle<eng::GameObject> edge = environment->mainPart->rightEdge;
+    if (!edge) co_return;
+    if (currentBoss && currentBoss->insertIntoEnvironment && rightBound && bossEndPos) {
+        float d = std::abs(edge->transform().Position().x - rightBound->transform().Position().x) /
+                  gameData->envMoveSpeed;
+        glm::vec3 end = bossEndPos->transform().Position();
+        glm::vec3 start(end.x + d * gameData->roadMoveSpeed, end.y, end.z);
+        currentBoss->EnterScene(start, edge.Get(), 1.0f);
+        currentBoss->MoveTo(end, d, [] {});
+    }
+    if (Sound()) Sound()->ChangeMainThemeWithSecondTrackFade(Sound()->mainThemeBoss);
+    eng::WaitWhile arenaComing{[this, edge] {
+        return edge && rightBound &&
+               edge->transform().Position().x > rightBound->transform().Position().x;
+    }};
+    co_await arenaComing;
+    if (currentBoss) {
+        if (currentBoss->insertIntoEnvironment)
+            currentBoss->StartGoingaToIdle(1.0f);
+        else if (bossEndPos)
+            currentBoss->EnterScene(bossEndPos->transform().Position(), bossParent.Get(), 1.0f);
+    }
+    SetMoving(false);
+    waitForBossCoroutine_.Reset();
+}
+
+void GameManager::SendBossQuestion() {
+    if (!bossQuestionsToUse_ || bossQuestionsToUse_->Questions.empty()) {
+        eng::Log::Error("GameManager: no boss questions for " + ToString(currSubject_));
+        return;
+    }
+    auto& list = *bossQuestionsToUse_;
+    if (list.answeredQuestions < 0 ||
+        list.answeredQuestions >= static_cast<int>(list.Questions.size()))
+        list.answeredQuestions = 0;
+    SetCurrentBossQuestion(list.Questions[static_cast<std::size_t>(list.answeredQuestions)]);
+    list.answeredQuestions += 1;
+    if (list.answeredQuestions >= static_cast<int>(list.Questions.size())) {
+        list.answeredQuestions = 0;
+        ListExtensions::Shuffle(list.Questions);
+    }
+}
+
+void GameManager::BossQuestionAnswered(bool isCorrect) {
+    if (Sound()) Sound()->StopMainTheme();
+    if (ui_Manager) ui_Manager->HideBossQuestionPanel();
+    StopQuestionTimer(false);
+    eng::Handle<GameManager> self = this;
+    if (isCorrect) {
+        SetScore(score_ + CalculateNewScore(true, true));
+        SetRightAnswersComboCount(rightAnswersComboCount_ + 1);
+        if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSoundBoss);
+        int coins = gameData ? gameData->coinPerRightAnswer : 0;
+        currentGameCoinsCount_ += coins;
+        AppData::SetcurrentMoney(AppData::currentMoney() + coins);
+        AppData::SetCorrectAnswers(AppData::CorrectAnswers() + 1);
+        if (gameData && healthCount_ < gameData->startHealthAmount) healthCount_ += 1;
+        if (ui_Manager) ui_Manager->UpdateHealth();
+        auto defeat = [self] {
+            if (!self) return;
+            if (self->currentBoss) self->currentBoss->Defeat(nullptr, 1.0f, nullptr);
+            AppData::SetbossesDefeated(AppData::bossesDefeated() + 1);
+        };
+        if (!pelko || !pelko->isSitting())
+            defeat();
+        else
+            pelko->SitUp(defeat);
+    } else {
+        if (Sound()) Sound()->PlaySound(Sound()->wrongAnswerSoundBoss);
+        auto lose = [self] {
+            if (!self) return;
+            AppData::SetWrongAnswers(AppData::WrongAnswers() + 1);
+            self->SetHealth(-1);
+        };
+        if (!pelko || !pelko->isSitting())
+            lose();
+        else
+            pelko->SitUp(lose);
+    }
+}
+
+void GameManager::GoToNextLevel(eng::AudioClipPtr customSound) {
+    StartRoutine(NextLevelSequence(std::move(customSound)), "NextLevelSequence");
+}
+
+eng::Routine GameManager::NextLevelSequence(eng::AudioClipPtr customSound) {
+    if (Sound()) Sound()->PlaySound(customSound ? customSound : Sound()->PelkoVictoryRunEndSound);
+    if (ui_Manager) {
+        if (!customSound) {
+            if (ui_Manager->victoryPanel) ui_Manager->victoryPanel->SetActive(true);
+        } else if (ui_Manager->DaunViDictatePanel) {
+            ui_Manager->DaunViDictatePanel->SetActive(true);
+        }
+    }
+    if (currentBoss) {
+        scene().Destroy(&currentBoss->gameObject());
+        currentBoss.Reset();
+    }
+    if (gameData) co_await eng::WaitForSeconds{gameData->delayBeforeCameraMovement};
+    while (pelko && pelkoStartPos &&
+           pelko->transform().Position().x > pelkoStartPos->transform().Position().x) {
+        MoveWorld();
+        glm::vec3 p = pelko->transform().Position();
+        p.x -= (gameData ? gameData->roadMoveSpeed : 0.0f) * eng::Time::DeltaTime();
+        pelko->transform().SetPosition(p);
+        co_await eng::WaitForEndOfFrame{};
+    }
+    if (Sound()) Sound()->ChangeMainTheme(Sound()->mainThemeDefault, false);
+    if (pelko && pelkoStartPos) pelko->transform().SetPosition(pelkoStartPos->transform().Position());
+    if (gameData) co_await eng::WaitForSeconds{gameData->delayAfterCameraMovement};
+
+    goToMainMenuLocked_ = false;
+    if (pelko) pelko->StartMoving();
+    if (waitForBossCoroutine_) {
+        StopRoutine(waitForBossCoroutine_);
+        waitForBossCoroutine_.Reset();
+    }
+    isBossFight_ = false;
+    SetMoving(true);
+    waitForBossCoroutine_ = StartRoutine(WaitForBoss(), "WaitForBoss");
+    SendBossQuestion();
+    ReandomiseCurrentSubject();
+    RespawnLevel(false);
+    // The panels of the beaten boss leave when the next level starts.
+    if (ui_Manager) ui_Manager->HideVictoryPanels();
+    onNextLevel_.Invoke();
+}
+
+}  // namespace pelko

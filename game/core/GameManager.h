@@ -1,0 +1,191 @@
+#pragma once
+// The hub of the quiz scene: the life of a game from the menu to game over, the question
+// download, the question flow with its countdown and scoring, and the boss encounter.
+//
+// One per scene, reached through GameManager::Instance(). Its references are wired by the scene
+// builder (game/scene) as a designer wires a scene; the manager creates and destroys only the
+// hero and the level's boss.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "game/core/GameData.h"
+#include "game/core/GameSubjectType.h"
+#include "game/core/Questions.h"
+
+namespace pelko {
+
+class UIController;
+class PelkoController;
+class Boss;
+class Scroller;
+class NewsController;
+class ConnectionChecker;
+class ShopManager;
+class AchievementManager;
+class LoginManager;
+
+class GameManager : public eng::Component {
+public:
+    GameManager();
+    ~GameManager() override;
+
+    // The registered instance; null when there is none.
+    static GameManager* Instance();
+
+    // ---- wired by the scene ----
+    eng::Handle<UIController> ui_Manager;
+    std::shared_ptr<GameData> gameData;
+    std::string SampleJson;  // a document kept in the scene (not read by the flow)
+    eng::Handle<PelkoController> pelko;
+    eng::Handle<eng::GameObject> pelkoStartPos;
+    eng::Handle<eng::GameObject> bossParent;
+    eng::Handle<eng::GameObject> bossEndPos;
+    eng::Handle<Scroller> road;
+    eng::Handle<Scroller> clouds;
+    eng::Handle<Scroller> environment;
+    eng::Handle<eng::GameObject> BackgroundParent;
+    eng::Handle<NewsController> news;
+    eng::Handle<Boss> currentBoss;
+    // Managers of later features: used only when the scene has them.
+    eng::Handle<ShopManager> shopManager;
+    eng::Handle<ConnectionChecker> connectionChecker;
+    eng::Handle<LoginManager> loginManager;
+    eng::Handle<eng::GameObject> leftBound;
+    eng::Handle<eng::GameObject> rightBound;
+    bool UseSampleJson = false;
+    eng::Event<> OnManagerResetEvent;
+    eng::Event<> OnQuitEvent;
+    // Font phrases: other code asks the localization for the current font under these names.
+    std::string GeoSwappedLatinTTF = "GeoSwappedLatinTTF";
+    std::string CustomGeorgianTTF = "CustomGeorgianTTF";
+    std::string Geo1TTF = "Geo1TTF";
+    std::string geoBauhausTTF = "geoBauhausTTF";
+    std::string AlkLifeTTF = "AlkLifeTTF";
+    std::string GeoSwappedLatinRich = "GeoSwappedLatinRich";
+    std::string GeoPlusLatinRich = "GeoPlusLatinRich";
+    std::string CustomGeorgianRich = "CustomGeorgianRich";
+    std::string Geo1NormalRich = "Geo1NormalRich";
+    std::string AlkLifeRich = "AlkLifeRich";
+
+    // ---- state ----
+    bool gameActive() const { return gameActive_; }
+    bool isMoving() const { return isMoving_; }
+    bool isBossFight() const { return isBossFight_; }
+    bool isInLaunchState() const { return isInLaunchState_; }
+    bool goToMainMenuLocked() const { return goToMainMenuLocked_; }
+    void SetgoToMainMenuLocked(bool value) { goToMainMenuLocked_ = value; }
+    const std::shared_ptr<Question>& currentQuestion() const { return currentQuestion_; }
+    const std::shared_ptr<FourAnswersQuestion>& currentBossQuestion() const {
+        return currentBossQuestion_;
+    }
+    int healthCount() const { return healthCount_; }
+    GameSubjectType currSubject() const { return currSubject_; }
+    int currentGameCoinsCount() const { return currentGameCoinsCount_; }
+    float remainingQuestionTimer() const { return remainingQuestionTimer_; }
+    int score() const { return score_; }
+    int rightAnswersComboCount() const { return rightAnswersComboCount_; }
+    const std::shared_ptr<LevelQuestions>& levelQuestionsToUse() const {
+        return levelQuestionsToUse_;
+    }
+    const std::shared_ptr<BossQuestions>& bossQuestionsToUse() const {
+        return bossQuestionsToUse_;
+    }
+    bool timerRunning() const { return static_cast<bool>(timerCoroutine_); }
+    bool waitingForBoss() const { return static_cast<bool>(waitForBossCoroutine_); }
+
+    // ---- the game ----
+    void Initialise();
+    void StartGame(GameSubjectType gameType);
+    void RestartLastGame();
+    void ResetManager();
+    void RespawnCharacter();
+    void ChangeSubject(GameSubjectType newSubject);
+    void ReandomiseCurrentSubject();
+    void RespawnLevel(bool initialise);
+    void SpawnNewBackground();
+    void ClearBackgroud(bool disable);
+    void SetHealth(int healthAmount);
+    void SetMoving(bool state);
+    void EndGame();
+    void GameOver(eng::AudioClipPtr customSound = nullptr);
+    void Quit();
+    void ReloadScene();
+
+    // ---- content download ----
+    void FetchRemoteData();
+    eng::Routine FetchData();
+    eng::Routine FetchAllJsons(std::function<void(bool)> status);
+    std::shared_ptr<LevelQuestions> ParseCategoryJson(const std::string& json);
+    std::shared_ptr<BossQuestions> ParseBossJson(const std::string& json);
+    bool downloading() const { return static_cast<bool>(fetchRoutine_); }
+
+    // ---- question flow ----
+    void DisplayQuestion();
+    void QuestionAnswered(bool yesNo);
+    void StartQuerstionTimer();
+    void StopQuestionTimer(bool wasTimeOut);
+    int CalculateNewScore(bool isRight, bool isBoss);
+    void HealthLost();
+    void SendQuestion();
+
+    // ---- boss encounter ----
+    eng::Routine WaitForBoss();
+    void SendBossQuestion();
+    void BossQuestionAnswered(bool isCorrect);
+    void GoToNextLevel(eng::AudioClipPtr customSound = nullptr);
+    eng::Routine NextLevelSequence(eng::AudioClipPtr customSound);
+
+    // The hero moved back and the world scrolls (the per-frame step and the walk back).
+    void MoveWorld();
+
+    // Fired when a game is lost and the game-over screen shows (for the bot and tests).
+    eng::Event<>& OnGameOver() { return onGameOver_; }
+    // Fired when a new level starts after a beaten boss.
+    eng::Event<>& OnNextLevel() { return onNextLevel_; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    eng::Routine QuestiinTimerRoutine();
+    void SetScore(int value);
+    void SetRightAnswersComboCount(int value);
+    void SetCurrentQuestion(std::shared_ptr<Question> q);
+    void SetCurrentBossQuestion(std::shared_ptr<FourAnswersQuestion> q);
+    void SetCurrentGameCoinsCount(int value) { currentGameCoinsCount_ = value; }
+    void PlayClip(const char* clipField);
+    const GameData::CategoryData* CurrentCategory() const;
+
+    bool gameActive_ = false;
+    bool isMoving_ = false;
+    bool isBossFight_ = false;
+    bool isInLaunchState_ = true;
+    bool goToMainMenuLocked_ = false;
+    std::shared_ptr<Question> currentQuestion_;
+    std::shared_ptr<FourAnswersQuestion> currentBossQuestion_;
+    int healthCount_ = 0;
+    GameSubjectType currSubject_ = GameSubjectType::POLITIKA;
+    int currentGameCoinsCount_ = 0;
+    float remainingQuestionTimer_ = 0.0f;
+    std::shared_ptr<LevelQuestions> levelQuestionsToUse_;
+    std::shared_ptr<BossQuestions> bossQuestionsToUse_;
+    eng::RoutineHandle timerCoroutine_;
+    eng::RoutineHandle waitForBossCoroutine_;
+    eng::RoutineHandle fetchRoutine_;
+    eng::RoutineHandle fetchAllRoutine_;
+    int score_ = 0;
+    int rightAnswersComboCount_ = 0;
+    bool registered_ = false;
+    eng::Event<> onGameOver_;
+    eng::Event<> onNextLevel_;
+};
+
+}  // namespace pelko

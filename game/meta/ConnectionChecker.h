@@ -1,0 +1,80 @@
+#pragma once
+// Whether the internet can be reached (a ping with a time-out), the no-network panel, and an
+// automatic check that reloads the scene as soon as the network is back while that panel shows.
+// Also the network time: the Date header of a web server's answer.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "engine/net/NetworkProbe.h"
+
+namespace pelko {
+
+// A well-known public DNS resolver.
+inline constexpr const char* kDefaultIpToCheck = "8.8.8.8";
+// A well-known web server whose answers carry a Date header.
+inline constexpr const char* kDefaultTimeSource = "https://www.google.com/";
+
+class ConnectionChecker : public eng::Component {
+public:
+    eng::Handle<eng::GameObject> NoNetworkPanel;
+    // Seconds of game time one check waits for the ping's answer.
+    float MaxPingTimeout = 3.0f;
+    // Real seconds between two automatic checks.
+    float DelayBeforeChecks = 10.0f;
+    std::string ipToCheck = kDefaultIpToCheck;
+    // The platform's probe; the system one when the scene leaves it empty (tests and headless
+    // runs give a scripted one).
+    std::shared_ptr<eng::NetworkProbe> probe;
+
+    void DisplayNoConnection();
+
+    // One check: `connected` gets whether the ping was answered within MaxPingTimeout; a device
+    // without any network answers false at once.
+    eng::Routine CheckConnection(std::function<void(bool)> connected, bool showLoading,
+                                 std::function<void()> OnCheckEnd = nullptr);
+    // One check, then OnConnected or OnDisconnected (after OnCheckEnd).
+    eng::Routine SingleConnectionCheck(std::function<void()> OnConnected,
+                                       std::function<void()> OnDisconnected, bool showLoading,
+                                       std::function<void()> OnCheckEnd = nullptr);
+    // Checks again and again, DelayBeforeChecks apart, with the default behaviours.
+    void StartAutoChecker();
+    void OnDisconnectDefaultBehavior();
+    // Reloads the scene when the no-network panel is showing.
+    void OnConnectedDefaultBehavior();
+
+protected:
+    // The screens controller's loading cover, through the game manager.
+    virtual void SetLoadingActive(bool active);
+    // GameManager::ReloadScene.
+    virtual void ReloadScene();
+
+private:
+    eng::Routine AutoCheckRoutine(std::function<void()> OnConnected,
+                                  std::function<void()> OnDisconnected,
+                                  std::function<void()> OnCheckEnd);
+    eng::NetworkProbe& Probe();
+};
+
+// ---- network time ----
+
+// "ddd, dd MMM yyyy HH:mm:ss 'GMT'" exactly, English names, universal time; the day name must
+// agree with the date. Empty when the text does not match.
+std::optional<std::chrono::system_clock::time_point> ParseHttpDate(std::string_view text);
+// The device's local time as "yyyy-MM-dd HH:mm:ss".
+std::string FormatLocalTime(std::chrono::system_clock::time_point time);
+
+// GETs `url` and hands the time of its Date header to `done`, logging "Time Fetched: " and the
+// local time. A failed request or a missing or malformed header is logged as a warning and
+// hands over nothing: the caller decides what to fall back to.
+eng::Routine FetchNetworkTime(
+    std::string url,
+    std::function<void(std::optional<std::chrono::system_clock::time_point>)> done);
+
+}  // namespace pelko

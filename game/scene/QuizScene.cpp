@@ -1,0 +1,566 @@
+#include "game/scene/QuizScene.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/Armature.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DataDir.h"
+#include "engine/render/Camera.h"
+#include "engine/text/AssetsDir.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/LocalizedText.h"
+#include "engine/ui/UiGridLayout.h"
+#include "game/audio/SoundController.h"
+#include "game/characters/CharacterTemplates.h"
+#include "game/core/Constants.h"
+#include "game/core/GameManager.h"
+#include "game/meta/ConnectionChecker.h"
+#include "game/scene/UiKit.h"
+#include "game/ui/ComboPanel.h"
+#include "game/ui/TextChangingAnimation.h"
+#include "game/ui/UIController.h"
+#include "game/world/NewsController.h"
+#include "game/world/SceneryTemplates.h"
+#include "game/world/Scroller.h"
+
+namespace pelko {
+namespace {
+
+using kit::Place;
+namespace pal = kit::palette;
+
+// World layout (units; the camera sees 10 high, 5.625 wide, 96 px per unit).
+constexpr float kGround = -2.0f;
+constexpr glm::vec3 kHeroStart{-1.4f, kGround, 0.0f};
+constexpr glm::vec3 kBossEnd{1.2f, kGround, 0.0f};
+constexpr glm::vec3 kBossParent{4.6f, kGround, 0.0f};
+constexpr float kLeftBound = -3.6f;
+constexpr float kRightBound = 3.6f;
+
+eng::GameObject* Marker(eng::Scene& scene, const std::string& name, glm::vec3 pos,
+                        eng::GameObject* parent = nullptr) {
+    eng::GameObject* o = scene.CreateObject(name, parent);
+    o->transform().SetPosition(pos);
+    return o;
+}
+
+Scroller* Strip(eng::Scene& scene, const std::string& name, glm::vec3 start, int count) {
+    eng::GameObject* root = scene.CreateObject(name);
+    eng::GameObject* startPos = Marker(scene, name + " Start", start, root);
+    eng::GameObject* parts = scene.CreateObject(name + " Parts", root);
+    auto* s = root->AddComponent<Scroller>();
+    s->startPos = startPos;
+    s->partsParent = parts;
+    s->partsCount = count;
+    return s;
+}
+
+std::vector<TemplateRef> Refs(std::initializer_list<const char*> names) {
+    std::vector<TemplateRef> out;
+    for (const char* n : names) out.push_back(TemplateRef{n});
+    return out;
+}
+
+// ---- the interface ----
+
+struct Screens {
+    UIController* ui = nullptr;
+    eng::GameObject* noConnection = nullptr;
+};
+
+void BuildHud(eng::GameObject& root, UIController& ui) {
+    eng::GameObject* game = kit::Node(root, "GamePanel", Place::Fill());
+    ui.GamePanel = game;
+    eng::UiPanel* bar = kit::Panel(*game, "TopBar", Place::TopStretch(12, 78, 12),
+                                   eng::Color{1, 1, 1, 0.92f}, 22.0f);
+    eng::GameObject& b = bar->gameObject();
+    kit::Icon(b, "HealthIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {46, 46}}, "heart");
+    ui.HealthAmountText = kit::Text(b, "HealthAmountText",
+                                    {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {64, 0}, {60, 50}}, "3", 34,
+                                    pal::Ink, {}, false);
+    kit::Icon(b, "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {128, 0}, {42, 42}}, "coin");
+    eng::UiText* coins = kit::Text(b, "IngameCoinsText",
+                                   {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {176, 0}, {90, 50}}, "0", 32,
+                                   pal::Ink, {}, false);
+    ui.ingameCoinTexts.push_back(coins);
+    kit::Text(b, "ScoreLabel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {22, 12}, {150, 26}},
+              "ქულა", 18, pal::Muted, "Score", false);
+    eng::UiText* score = kit::Text(b, "ScoreText",
+                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {22, -12}, {150, 34}},
+                                   "0", 32, pal::Ink, {}, false);
+    ui.ScoreTexts.push_back(score);
+    eng::UiButton* home = kit::Button(b, "HomeButton",
+                                      {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-10, 0}, {58, 58}},
+                                      pal::Blue, {}, "home");
+    home->isBackButton = true;
+    home->onClick.AddListener([&ui] { ui.HomeButton(); });
+
+    // The countdown badge under the bar.
+    eng::UiPanel* timer = kit::Panel(*game, "TimerObj", Place::Top(102, {110, 64}),
+                                     pal::Ink, 32.0f);
+    ui.TimerObj = &timer->gameObject();
+    kit::Icon(timer->gameObject(), "TimerIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {40, 40}},
+              "timer");
+    ui.TimerText = kit::Text(timer->gameObject(), "TimerText",
+                             {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-12, 0}, {56, 50}}, "30", 34,
+                             pal::White);
+    ui.TimerObj->SetActive(false);
+
+    // The combo badge.
+    eng::UiPanel* combo = kit::Panel(*game, "ComboPanel",
+                                     {{1, 1}, {1, 1}, {1, 1}, {-14, -104}, {170, 84}},
+                                     eng::Color{0.07f, 0.1f, 0.16f, 0.85f}, 20.0f);
+    auto* cp = combo->gameObject().AddComponent<ComboPanel>();
+    cp->comboText = kit::Text(combo->gameObject(), "ComboText", Place::TopStretch(6, 36, 8), "",
+                              24, pal::Accent);
+    cp->comboText->SetRich(true);
+    cp->comboCounterText = kit::Text(combo->gameObject(), "ComboCounterText",
+                                     Place::BottomStretch(4, 40, 8), "X3", 30, pal::Accent);
+    cp->comboCounterText->SetRich(true);
+    ui.comboPanel = cp;
+    combo->gameObject().SetActive(false);
+
+    // The boss-warning banner.
+    ui.bossFightIncomingText = kit::Text(*game, "BossFightIncomingText",
+                                         Place::Centered({0, 150}, {500, 90}), "ბოსი მოდის!",
+                                         56, pal::False, "BossIncoming");
+    ui.bossFightIncomingText->SetOutline(4, pal::White);
+    ui.bossFightIncomingText->gameObject().SetActive(false);
+}
+
+void BuildQuestionPanels(eng::GameObject& root, UIController& ui) {
+    // True / false.
+    eng::GameObject* q = kit::Node(root, "QuestionDisplayPanel", Place::Fill());
+    ui.QuestionDisplayPanel = q;
+    eng::UiPanel* card = kit::Panel(*q, "Card", Place::Top(186, {500, 300}), pal::Card, 26.0f);
+    kit::Icon(card->gameObject(), "NewsIcon", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {64, 64}},
+              "info");
+    ui.QuestionText = kit::Text(card->gameObject(), "QuestionText", Place::Fill(26), "", 30);
+    ui.QuestionText->SetBestFit(true, 16);
+    eng::UiButton* yes = kit::Button(*q, "TrueButton", {{0, 0}, {0, 0}, {0, 0}, {24, 30}, {236, 112}},
+                                     pal::True, "True", "check", 32);
+    yes->AddShortcut(SDLK_LEFT);
+    yes->AddShortcut(SDLK_t);
+    yes->onClick.AddListener([&ui] { ui.AnswerQuestionGM(true); });
+    eng::UiButton* no = kit::Button(*q, "FalseButton", {{1, 0}, {1, 0}, {1, 0}, {-24, 30}, {236, 112}},
+                                    pal::False, "False", "cross", 32);
+    no->AddShortcut(SDLK_RIGHT);
+    no->AddShortcut(SDLK_f);
+    no->onClick.AddListener([&ui] { ui.AnswerQuestionGM(false); });
+    q->SetActive(false);
+
+    // The four-answer boss question.
+    eng::GameObject* b = kit::Node(root, "BossQuestionDisplayPanel", Place::Fill());
+    ui.BossQuestionDisplayPanel = b;
+    eng::UiPanel* bcard = kit::Panel(*b, "Card", Place::Top(186, {500, 230}),
+                                     eng::Hex(0x2b1d3d), 26.0f);
+    kit::Text(bcard->gameObject(), "Title", Place::TopStretch(12, 30, 20), "ბოსის კითხვა", 22,
+              pal::Accent, "BossQuestionTitle");
+    ui.BossQuestionText = kit::Text(bcard->gameObject(), "BossQuestionText",
+                                    {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -16}, {-44, -64}}, "", 28,
+                                    pal::White);
+    ui.BossQuestionText->SetBestFit(true, 16);
+    for (int i = 0; i < 4; ++i) {
+        float y = 30 + (3 - i) * 96.0f;
+        static const char* names[] = {"Answer0", "Answer1", "Answer2", "Answer3"};
+        eng::UiButton* btn = kit::Button(*b, names[i], Place::BottomStretch(y, 84, 24),
+                                         pal::Violet, {}, {}, 26, " ");
+        btn->AddShortcut(static_cast<SDL_Keycode>(SDLK_1 + i));
+        btn->AddShortcut(static_cast<SDL_Keycode>(SDLK_KP_1 + i));
+        kit::Text(btn->gameObject(), "Number", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, 0}, {40, 50}},
+                  std::to_string(i + 1), 26, pal::Accent);
+        eng::UiText* label = btn->gameObject().GetComponentInChildren<eng::UiText>();
+        ui.BossQuestionAnswers[static_cast<std::size_t>(i)] = AnswerGroup{label, btn};
+    }
+    b->SetActive(false);
+}
+
+eng::GameObject* BuildStart(eng::GameObject& root, UIController& ui) {
+    eng::GameObject* start = kit::Node(root, "StartTheGamePanel", Place::Fill());
+    ui.StartTheGamePanel = start;
+    kit::Text(*start, "Title", Place::Top(70, {500, 110}), "პელკო", 92, pal::White, "GameTitle")
+        ->SetOutline(5, pal::Ink);
+    kit::Text(*start, "Subtitle", Place::Top(182, {480, 60}), "სიმართლე თუ ტყუილი?", 30,
+              pal::White, "GameSubtitle")
+        ->SetOutline(3, pal::Ink);
+    eng::UiPanel* coins = kit::Panel(*start, "CoinBalance", {{1, 1}, {1, 1}, {1, 1}, {-16, -16}, {170, 60}},
+                                     eng::Color{1, 1, 1, 0.9f}, 30.0f);
+    kit::Icon(coins->gameObject(), "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {42, 42}},
+              "coin");
+    ui.menuCoinTexts.push_back(kit::Text(coins->gameObject(), "MenuCoinsText",
+                                         {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-14, 0}, {104, 46}},
+                                         "0", 30, pal::Ink, {}, false));
+
+    eng::UiButton* play = kit::Button(*start, "StartButton", Place::Bottom(330, {300, 110}),
+                                      pal::True, "Start", {}, 44);
+    play->AddShortcut(SDLK_RETURN);
+    play->onClick.AddListener([&ui] { ui.GameSelect(); });
+    // The selected character walks on the start button.
+    eng::GameObject* figure = start->scene().CreateObject("StartButtonFigure", &play->gameObject());
+    figure->transform().SetLocalPosition({0, 58, 0});
+    figure->transform().SetLocalScale({62, 62, 1});
+    auto* arm = figure->AddComponent<eng::Armature>();
+    arm->renderSpace = eng::RenderSpace::Screen;
+    arm->sortingLayer = 101;
+    arm->LoadRig(eng::FindAssetsDir() / "rigs" / "pelko.json");
+    ui.startButtonAnimation = arm;
+
+    struct Small {
+        const char* name;
+        const char* icon;
+        float x;
+    };
+    const Small row[] = {{"StatsButton", "brain", -150}, {"LanguageButton", "language", -50},
+                         {"MuteButton", "sound_on", 50}, {"AboutButton", "info", 150}};
+    for (const Small& s : row) {
+        eng::UiButton* btn =
+            kit::Button(*start, s.name, Place::Bottom(200, {84, 84}, s.x), pal::Blue, {}, s.icon);
+        std::string n = s.name;
+        if (n == "LanguageButton") btn->onClick.AddListener([&ui] { ui.LanguageToggle(); });
+        if (n == "MuteButton") {
+            btn->onClick.AddListener([&ui] { ui.ToggleAudioListener(); });
+            if (auto* img = btn->gameObject().GetComponentInChildren<eng::UiImage>())
+                ui.MuteButtonImgs.push_back(img);
+            btn->AddShortcut(SDLK_m);
+        }
+        if (n == "StatsButton")
+            btn->onClick.AddListener([&ui] {
+                if (ui.BrainScorePanel) ui.BrainScorePanel->SetActive(true);
+            });
+        if (n == "AboutButton")
+            btn->onClick.AddListener([&ui] {
+                if (ui.AboutPanel) ui.AboutPanel->SetActive(true);
+            });
+    }
+    return start;
+}
+
+void BuildSubjects(eng::GameObject& root, UIController& ui, const std::string& assets) {
+    (void)assets;
+    eng::UiPanel* panel = kit::Cover(root, "SelectSubjectPanel", eng::Color{0.05f, 0.09f, 0.16f, 0.9f});
+    ui.SelectSubjectPanel = &panel->gameObject();
+    kit::Text(panel->gameObject(), "Title", Place::Top(40, {500, 70}), "აირჩიე თემა", 40,
+              pal::White, "ChooseSubject");
+    eng::GameObject* grid = kit::Node(panel->gameObject(), "Grid", Place::Top(130, {516, 660}));
+    auto* layout = grid->AddComponent<eng::UiGridLayout>();
+    layout->cellSize = {164, 206};
+    layout->spacing = {12, 12};
+    layout->constraint = eng::UiGridLayout::Constraint::FixedColumnCount;
+    layout->constraintCount = 3;
+    layout->childAlignment = eng::UiGridLayout::Alignment::UpperCenter;
+    for (GameSubjectType subject : kAllGameSubjectTypes) {
+        std::string name = ToString(subject);
+        eng::UiButton* btn = kit::Button(*grid, "Subject_" + name, Place::Centered({0, 0}, {164, 206}),
+                                         pal::Card, {}, {}, 20, " ");
+        kit::Icon(btn->gameObject(), "Icon", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -14}, {116, 116}},
+                  "subject_" + name);
+        eng::UiText* label = btn->gameObject().GetComponentInChildren<eng::UiText>();
+        if (label) {
+            label->gameObject().AddComponent<eng::LocalizedText>()->SetPhrase("Subject_" + name);
+            label->color = pal::Ink;
+            label->SetShadow({0, 0}, eng::colors::Clear);
+            auto& rt = label->rectTransform();
+            rt.SetAnchorMin({0, 0});
+            rt.SetAnchorMax({1, 0});
+            rt.SetPivot({0.5f, 0});
+            rt.SetAnchoredPosition({0, 10});
+            rt.SetSizeDelta({-12, 62});
+            label->SetBestFit(true, 12);
+        }
+        int number = static_cast<int>(subject);
+        btn->onClick.AddListener([&ui, number] { ui.GamePlayStart(number); });
+    }
+    eng::UiButton* back = kit::Button(panel->gameObject(), "BackButton", Place::Bottom(40, {220, 84}),
+                                      pal::Muted, "Back", "back", 28);
+    back->isBackButton = true;
+    back->onClick.AddListener([&ui] {
+        if (ui.SelectSubjectPanel) ui.SelectSubjectPanel->SetActive(false);
+    });
+    panel->gameObject().SetActive(false);
+}
+
+void BuildGameOver(eng::GameObject& root, UIController& ui) {
+    eng::UiPanel* cover = kit::Cover(root, "gameOverPanel", eng::Color{0.04f, 0.06f, 0.1f, 0.72f});
+    ui.gameOverPanel = &cover->gameObject();
+    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 40}, {460, 520}),
+                                    pal::Card, 30.0f);
+    eng::GameObject& c = card->gameObject();
+    kit::Text(c, "Title", Place::TopStretch(30, 70, 20), "თამაში დასრულდა", 42, pal::False,
+              "GameOver");
+    kit::Text(c, "ScoreLabel", Place::TopStretch(120, 34, 20), "შენი ქულა", 24, pal::Muted,
+              "YourScore");
+    ui.ScoreTexts.push_back(kit::Text(c, "GameOverScoreText", Place::TopStretch(156, 80, 20), "0",
+                                      68, pal::Ink));
+    kit::Icon(c, "CoinIcon", {{0.5f, 1}, {0.5f, 1}, {1, 0.5f}, {-8, -282}, {46, 46}}, "coin");
+    ui.ingameCoinTexts.push_back(kit::Text(c, "GameOverCoinsText",
+                                           {{0.5f, 1}, {0.5f, 1}, {0, 0.5f}, {4, -282}, {150, 50}},
+                                           "0", 36, pal::Ink, {}, false));
+    eng::UiButton* restart = kit::Button(c, "RestartButton", Place::Bottom(118, {380, 92}), pal::True,
+                                         "Restart", "restart", 32);
+    restart->AddShortcut(SDLK_RETURN);
+    restart->AddShortcut(SDLK_r);
+    restart->onClick.AddListener([&ui] {
+        // Back to the menu first: a game lost to a boss must not start the next one inside
+        // the boss fight.
+        if (GameManager* gm = GameManager::Instance()) gm->ResetManager();
+        ui.GamePlayStart(-1);
+    });
+    eng::UiButton* home = kit::Button(c, "HomeButton", Place::Bottom(20, {380, 84}), pal::Blue,
+                                      "Home", "home", 30);
+    home->isBackButton = true;
+    home->onClick.AddListener([&ui] { ui.HomeButton(); });
+    cover->gameObject().SetActive(false);
+}
+
+void BuildBanners(eng::GameObject& root, UIController& ui) {
+    auto banner = [&root](const std::string& name, const std::string& title,
+                          const std::string& titlePhrase, const std::string& line,
+                          const std::string& linePhrase, eng::Color color) {
+        eng::UiPanel* p = kit::Panel(root, name, Place::Top(200, {470, 200}), color, 28.0f);
+        p->raycastTarget = false;
+        kit::Icon(p->gameObject(), "Trophy", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {84, 84}},
+                  "trophy");
+        kit::Text(p->gameObject(), "Title", Place::TopStretch(46, 64, 16), title, 46, pal::White,
+                  titlePhrase)
+            ->SetOutline(3, pal::Ink);
+        kit::Text(p->gameObject(), "Line", Place::BottomStretch(18, 60, 20), line, 22, pal::White,
+                  linePhrase);
+        p->gameObject().SetActive(false);
+        return &p->gameObject();
+    };
+    ui.victoryPanel = banner("victoryPanel", "გამარჯვება!", "Victory",
+                             "ბოსი დამარცხდა — შემდეგი დონე!", "VictorySubtitle", pal::True);
+    ui.DaunViDictatePanel = banner("DaunViDictatePanel", "გამარჯვება!", "Victory",
+                                   "დაუნ ვი დიქტატ!", "DaunViDictate", pal::Violet);
+}
+
+void BuildStatistics(eng::GameObject& root, UIController& ui) {
+    eng::UiPanel* cover = kit::Cover(root, "BrainScorePanel", eng::Color{0.04f, 0.06f, 0.1f, 0.8f});
+    ui.BrainScorePanel = &cover->gameObject();
+    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 30}, {470, 470}),
+                                    pal::Card, 30.0f);
+    eng::GameObject& c = card->gameObject();
+    kit::Text(c, "Title", Place::TopStretch(26, 56, 20), "სტატისტიკა", 38, pal::Ink, "Statistics");
+    kit::Icon(c, "Brain", Place::Top(96, {120, 120}), "brain");
+    auto* brain = c.AddComponent<BrainPanel>();
+    // The bar: green for right, a red fill from the right for wrong.
+    eng::UiImage* bg = kit::Icon(c, "RightBar", Place::Top(244, {400, 40}), {});
+    bg->color = pal::True;
+    bg->radius = 20;
+    bg->preserveAspect = false;
+    eng::UiImage* red = kit::Icon(c, "RedSlider", Place::Top(244, {400, 40}), {});
+    red->color = pal::False;
+    red->radius = 20;
+    red->preserveAspect = false;
+    red->fillMethod = eng::UiImage::FillMethod::Horizontal;
+    red->fillOrigin = eng::UiImage::FillOrigin::Right;
+    brain->redSlider = red;
+    kit::Text(c, "RightLabel", {{0, 1}, {0, 1}, {0, 1}, {36, -300}, {190, 30}}, "სწორი", 22,
+              pal::True, "RightAnswers", false);
+    kit::Text(c, "WrongLabel", {{1, 1}, {1, 1}, {1, 1}, {-36, -300}, {190, 30}}, "არასწორი", 22,
+              pal::False, "WrongAnswers", false);
+    brain->rightPercentText = kit::Text(c, "RightPercentText",
+                                        {{0, 1}, {0, 1}, {0, 1}, {36, -334}, {190, 50}}, "0%", 40,
+                                        pal::True, {}, false);
+    brain->wrongPercentText = kit::Text(c, "WrongPercentText",
+                                        {{1, 1}, {1, 1}, {1, 1}, {-36, -334}, {190, 50}}, "0%", 40,
+                                        pal::False, {}, false);
+    eng::UiButton* close = kit::Button(c, "CloseButton", Place::Bottom(22, {220, 70}), pal::Blue,
+                                       "Close", "close", 26);
+    close->isBackButton = true;
+    eng::Handle<eng::GameObject> self = &cover->gameObject();
+    close->onClick.AddListener([self] {
+        if (self) self->SetActive(false);
+    });
+    cover->gameObject().SetActive(false);
+}
+
+void BuildAbout(eng::GameObject& root, UIController& ui) {
+    eng::UiPanel* cover = kit::Cover(root, "AboutPanel", eng::Color{0.04f, 0.06f, 0.1f, 0.8f});
+    ui.AboutPanel = &cover->gameObject();
+    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 30}, {470, 520}),
+                                    pal::Card, 30.0f);
+    kit::Text(card->gameObject(), "Title", Place::TopStretch(26, 56, 20), "თამაშის შესახებ", 34,
+              pal::Ink, "About");
+    kit::Text(card->gameObject(), "Body", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 10}, {-60, -200}},
+              "პელკო სწავლობს სიმართლის ტყუილისგან გარჩევას.", 24, pal::Ink, "AboutText")
+        ->SetBestFit(true, 14);
+    eng::UiButton* close = kit::Button(card->gameObject(), "CloseButton", Place::Bottom(22, {220, 70}),
+                                       pal::Blue, "Close", "close", 26);
+    close->isBackButton = true;
+    eng::Handle<eng::GameObject> self = &cover->gameObject();
+    close->onClick.AddListener([self] {
+        if (self) self->SetActive(false);
+    });
+    cover->gameObject().SetActive(false);
+}
+
+void BuildLanguageChoice(eng::GameObject& root, UIController& ui) {
+    eng::UiPanel* cover = kit::Cover(root, "LanguageChangePanel", eng::Hex(0x14213d));
+    ui.LanguageChangePanel = &cover->gameObject();
+    kit::Icon(cover->gameObject(), "Globe", Place::Top(170, {140, 140}), "language");
+    kit::Text(cover->gameObject(), "Title", Place::Top(330, {500, 60}), "ენა · Ena", 40, pal::White);
+    eng::UiButton* ka = kit::Button(cover->gameObject(), "GeorgianButton", Place::Centered({0, -20}, {380, 100}),
+                                    pal::True, {}, {}, 36, "ქართული");
+    ka->AddShortcut(SDLK_1);
+    ka->onClick.AddListener([&ui] { ui.OnLanguageChange(std::string(Constants::GeorgianLanguageName)); });
+    eng::UiButton* lat = kit::Button(cover->gameObject(), "LatinButton", Place::Centered({0, -140}, {380, 100}),
+                                     pal::Blue, {}, {}, 36, "Qartuli (Latinurad)");
+    lat->AddShortcut(SDLK_2);
+    lat->onClick.AddListener([&ui] { ui.OnLanguageChange(std::string("Latin")); });
+    cover->gameObject().SetActive(false);
+}
+
+void BuildLoading(eng::GameObject& root, UIController& ui) {
+    eng::UiPanel* cover = kit::Cover(root, "LoadingScreen", eng::Hex(0x14213d));
+    ui.LoadingScreen = &cover->gameObject();
+    kit::Icon(cover->gameObject(), "Brain", Place::Centered({0, 90}, {150, 150}), "brain");
+    eng::UiText* t = kit::Text(cover->gameObject(), "LoadingText", Place::Centered({0, -40}, {440, 60}),
+                               "იტვირთება", 34, pal::White, {}, true);
+    auto* anim = cover->gameObject().AddComponent<TextChangingAnimation>();
+    anim->textToAnimate = t;
+    anim->Delay = 0.35f;
+    anim->TextsToDisplay = {"{0}", "{0}.", "{0}..", "{0}..."};
+    anim->loaderTextPhrase = "Loading";
+    cover->gameObject().SetActive(false);
+}
+
+eng::GameObject* BuildNoConnection(eng::GameObject& root) {
+    eng::UiPanel* cover = kit::Cover(root, "NoConnectionPanel", eng::Color{0.04f, 0.06f, 0.1f, 0.92f});
+    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 20}, {460, 440}),
+                                    pal::Card, 30.0f);
+    kit::Icon(card->gameObject(), "Icon", Place::Top(28, {110, 110}), "no_connection");
+    kit::Text(card->gameObject(), "Title", Place::TopStretch(150, 50, 20), "კავშირი არ არის", 32,
+              pal::False, "NoConnection");
+    kit::Text(card->gameObject(), "Body", Place::TopStretch(206, 110, 30),
+              "შეამოწმე ინტერნეტი და სცადე ხელახლა.", 22, pal::Ink, "NoConnectionText")
+        ->SetBestFit(true, 12);
+    eng::UiButton* retry = kit::Button(card->gameObject(), "RetryButton", Place::Bottom(26, {300, 86}),
+                                       pal::Blue, "Retry", "restart", 30);
+    retry->AddShortcut(SDLK_RETURN);
+    retry->onClick.AddListener([] {
+        if (GameManager* gm = GameManager::Instance()) gm->ReloadScene();
+    });
+    cover->gameObject().SetActive(false);
+    return &cover->gameObject();
+}
+
+}  // namespace
+
+GameManager* FindGameManager() { return GameManager::Instance(); }
+
+UIController* FindUIController() {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
+}
+
+void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
+    std::filesystem::path content = options.contentDir.empty() ? eng::FindContentDir()
+                                                               : options.contentDir;
+    std::filesystem::path assets = options.assetsDir.empty() ? eng::FindAssetsDir()
+                                                             : options.assetsDir;
+    eng::Engine* engine = eng::Engine::Current();
+    if (engine) {
+        RegisterCharacterTemplates(engine->Templates(), assets / "rigs");
+        RegisterSceneryTemplates(engine->Templates(), assets / "scenery");
+    }
+    std::shared_ptr<GameData> data = options.gameData;
+    if (!data) {
+        try {
+            data = std::make_shared<GameData>(GameData::Load(content / "game_data.json"));
+        } catch (const std::exception& e) {
+            eng::Log::Error(e.what());
+            data = std::make_shared<GameData>();
+        }
+    }
+
+    // Camera.
+    eng::GameObject* cam = scene.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<eng::Camera>()->orthographicSize = 5.0f;
+
+    // Markers and world.
+    eng::GameObject* pelkoStartPos = Marker(scene, "pelkoStartPos", kHeroStart);
+    eng::GameObject* bossParent = Marker(scene, "bossParent", kBossParent);
+    eng::GameObject* bossEndPos = Marker(scene, "bossEndPos", kBossEnd);
+    eng::GameObject* leftBound = Marker(scene, "leftBound", {kLeftBound, kGround, 0});
+    eng::GameObject* rightBound = Marker(scene, "rightBound", {kRightBound, kGround, 0});
+    eng::GameObject* backgroundParent = scene.CreateObject("BackgroundParent");
+    Scroller* environment = Strip(scene, "Environment", {-3.2f, kGround, 0}, 4);
+    environment->useMainPart = true;
+    environment->mainPartInitIndex = 3;
+    Scroller* road = Strip(scene, "Road", {-3.2f, kGround, 0}, 4);
+    road->prefabs = Refs({"Road_0", "Road_1"});
+    Scroller* clouds = Strip(scene, "Clouds", {-3.2f, 3.3f, 0}, 4);
+    clouds->prefabs = Refs({"Cloud_0", "Cloud_1", "Cloud_2"});
+    eng::GameObject* newsObj = scene.Instantiate("NewsSign", glm::vec3(3.4f, kGround, 0),
+                                                 glm::quat(1, 0, 0, 0), nullptr);
+    NewsController* news = newsObj ? newsObj->GetComponent<NewsController>() : nullptr;
+
+    // Managers.
+    eng::GameObject* managers = scene.CreateObject("Managers");
+    eng::GameObject* soundObj = scene.CreateObject("SoundController", managers);
+    auto* sound = soundObj->AddComponent<SoundController>();
+    sound->OneShotAudioSourse = soundObj->AddComponent<eng::AudioSource>();
+    sound->LoopAudioSource = soundObj->AddComponent<eng::AudioSource>();
+    sound->LoopAudioSource->SetLoop(true);
+    sound->MainThemeAudioSourse = soundObj->AddComponent<eng::AudioSource>();
+    sound->MainThemeAudioSourse->SetLoop(true);
+    sound->MainThemeAudioSourse->SetVolume(0.55f);
+    sound->SecondMainThemeAudioSourse = soundObj->AddComponent<eng::AudioSource>();
+    sound->SecondMainThemeAudioSourse->SetLoop(true);
+    sound->LoadClipsFromLibrary();
+
+    // Interface.
+    eng::UiCanvas* canvas = eng::UiCanvas::Create(scene, "Canvas", 100);
+    canvas->sortingLayer = 100;
+    eng::GameObject& root = canvas->gameObject();
+    eng::GameObject* uiObj = scene.CreateObject("UIController", managers);
+    auto* ui = uiObj->AddComponent<UIController>();
+    BuildHud(root, *ui);
+    BuildQuestionPanels(root, *ui);
+    BuildStart(root, *ui);
+    BuildSubjects(root, *ui, assets.string());
+    BuildBanners(root, *ui);
+    BuildGameOver(root, *ui);
+    BuildStatistics(root, *ui);
+    BuildAbout(root, *ui);
+    BuildLoading(root, *ui);
+    BuildLanguageChoice(root, *ui);
+    eng::GameObject* noConnection = BuildNoConnection(root);
+    ui->OnMuteSpite.file = kit::IconPath("sound_off");
+    ui->OnMuteSpite.name = "sound_off";
+    ui->OnUnmuteSpite.file = kit::IconPath("sound_on");
+    ui->OnUnmuteSpite.name = "sound_on";
+
+    eng::GameObject* checkerObj = scene.CreateObject("ConnectionChecker", managers);
+    auto* checker = checkerObj->AddComponent<ConnectionChecker>();
+    checker->NoNetworkPanel = noConnection;
+    checker->probe = options.probe;
+
+    // The language choice waits for a first-time player; the manager hides it once a
+    // stored language is applied.
+    ui->LanguageChangePanel->SetActive(true);
+
+    eng::GameObject* gmObj = scene.CreateObject("GameManager", managers);
+    auto* gm = gmObj->AddComponent<GameManager>();
+    gm->ui_Manager = ui;
+    gm->gameData = data;
+    gm->pelkoStartPos = pelkoStartPos;
+    gm->bossParent = bossParent;
+    gm->bossEndPos = bossEndPos;
+    gm->leftBound = leftBound;
+    gm->rightBound = rightBound;
+    gm->road = road;
+    gm->clouds = clouds;
+    gm->environment = environment;
+    gm->BackgroundParent = backgroundParent;
+    gm->news = news;
+    gm->connectionChecker = checker;
+}
+
+}  // namespace pelko

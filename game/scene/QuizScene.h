@@ -1,0 +1,34 @@
+#pragma once
+// The quiz scene, wired as a designer wires it: camera, world strips and markers, the news
+// sign, the managers, and every screen of the interface.
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Scene.h"
+#include "engine/net/NetworkProbe.h"
+#include "game/core/GameData.h"
+
+namespace pelko {
+
+class GameManager;
+class UIController;
+
+struct QuizSceneOptions {
+    std::filesystem::path contentDir;  // game_data.json; empty: the bundled content/
+    std::filesystem::path assetsDir;   // rigs, scenery, icons; empty: the bundled assets/
+    // Use this configuration instead of reading game_data.json (tests).
+    std::shared_ptr<GameData> gameData;
+    // The connectivity checker's probe; null: the system's. Bundled content needs no network,
+    // so the app hands a probe that always answers when the content base is local.
+    std::shared_ptr<eng::NetworkProbe> probe;
+};
+
+// Registers every template and builds the scene. A configuration that cannot be read is
+// logged; the scene then still opens (at the language choice) with an empty configuration.
+void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options = {});
+
+// Handles on what the scene built, for the bot, screenshots and tests (found by name).
+GameManager* FindGameManager();
+UIController* FindUIController();
+
+}  // namespace pelko

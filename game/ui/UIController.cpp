@@ -1,0 +1,274 @@
+#include "game/ui/UIController.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Tween.h"
+#include "engine/loc/Localization.h"
+#include "engine/prefs/Prefs.h"
+#include "game/core/Constants.h"
+#include "game/core/GameManager.h"
+#include "game/core/ListExtensions.h"
+#include "game/ui/ComboPanel.h"
+
+namespace pelko {
+
+UIController::UIController() = default;
+UIController::~UIController() = default;
+
+void UIController::Awake() {
+    // Every change of the stored balance refreshes the coin texts.
+    AppData::SetCoinsView(this, LifeToken());
+}
+
+void UIController::Start() {
+    // The master switch is not stored: every scene starts with the sound on.
+    ToggleAudioListener(true);
+}
+
+void UIController::OnDestroy() {
+    if (AppData::CoinsView() == this) AppData::SetCoinsView(nullptr);
+}
+
+void UIController::Show(const eng::Handle<eng::GameObject>& panel, bool visible) {
+    if (panel) panel->SetActive(visible);
+}
+
+void UIController::ShowQuestionPanel() { Show(QuestionDisplayPanel, true); }
+void UIController::HideQuestionPanel() { Show(QuestionDisplayPanel, false); }
+void UIController::ShowBossQuestionPanel() { Show(BossQuestionDisplayPanel, true); }
+void UIController::HideBossQuestionPanel() { Show(BossQuestionDisplayPanel, false); }
+
+void UIController::RefreshQuestionPanel(const Question& questionToDisplay) {
+    if (QuestionText) QuestionText->SetText(questionToDisplay.QuestionDescription);
+}
+
+void UIController::RefreshBossQuestionPanel(const FourAnswersQuestion& questionToDisplay) {
+    if (BossQuestionText) BossQuestionText->SetText(questionToDisplay.text);
+    std::vector<int> order{0, 1, 2, 3};
+    ListExtensions::Shuffle(order);
+    for (std::size_t i = 0; i < 4; ++i) {
+        order_[i] = order[i];
+        AnswerGroup& slot = BossQuestionAnswers[i];
+        std::size_t a = static_cast<std::size_t>(order[i]);
+        if (slot.Answer)
+            slot.Answer->SetText(a < questionToDisplay.answers.size() ? questionToDisplay.answers[a]
+                                                                      : std::string());
+        if (!slot.AnswerButton) continue;
+        slot.AnswerButton->SetInteractable(true);
+        slot.AnswerButton->onClick.RemoveAllListeners();
+        bool right = order[i] == 0;
+        eng::Handle<UIController> self = this;
+        slot.AnswerButton->onClick.AddListener([self, right] {
+            if (self) self->AnswerBossQuestion(right);
+        });
+    }
+}
+
+void UIController::AnswerBossQuestion(bool isCorrect) {
+    // Only the first click counts.
+    for (AnswerGroup& slot : BossQuestionAnswers) {
+        if (!slot.AnswerButton) continue;
+        slot.AnswerButton->onClick.RemoveAllListeners();
+        slot.AnswerButton->SetInteractable(false);
+    }
+    if (GameManager* gm = GameManager::Instance()) gm->BossQuestionAnswered(isCorrect);
+}
+
+void UIController::GameOver() {
+    Show(GamePanel, false);
+    Show(gameOverPanel, true);
+}
+
+void UIController::UpdateHealth() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !HealthAmountText) return;
+    HealthAmountText->SetText(std::to_string(std::max(0, gm->healthCount())));
+}
+
+void UIController::UpdateScore() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    std::string text = std::to_string(gm->score());
+    for (auto& t : ScoreTexts)
+        if (t) t->SetText(text);
+}
+
+void UIController::UpdateTimer(int counter) {
+    if (TimerText) TimerText->SetText(std::to_string(counter));
+}
+
+void UIController::ToggleTimerVisuals(bool isVisible) { Show(TimerObj, isVisible); }
+
+void UIController::RefreshCoinsUI() {
+    std::string balance = std::to_string(AppData::currentMoney());
+    for (auto& t : menuCoinTexts)
+        if (t) t->SetText(balance);
+    GameManager* gm = GameManager::Instance();
+    std::string game = std::to_string(gm ? gm->currentGameCoinsCount() : 0);
+    for (auto& t : ingameCoinTexts)
+        if (t) t->SetText(game);
+}
+
+void UIController::SetLoadingActive(bool state) { Show(LoadingScreen, state); }
+
+void UIController::ResetUI() {
+    refreshStartButtonAnimation();
+    HideQuestionPanel();
+    HideBossQuestionPanel();
+    Show(StartTheGamePanel, true);
+    Show(SelectSubjectPanel, false);
+    Show(GamePanel, false);
+    Show(gameOverPanel, false);
+    HideVictoryPanels();
+}
+
+void UIController::HideVictoryPanels() {
+    Show(victoryPanel, false);
+    Show(DaunViDictatePanel, false);
+}
+
+void UIController::refreshStartButtonAnimation() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->gameData || !startButtonAnimation) return;
+    const GameData::ShopItemDataTab* tab = gm->gameData->shopItems.Find(shopTabsTypes::Character);
+    if (!tab || tab->TabData.empty()) return;
+    int index = eng::Prefs::GetInt(std::string(Constants::lastSelectedItemIndexPrefsTag) +
+                                       std::to_string(static_cast<int>(shopTabsTypes::Character)),
+                                   0);
+    if (index < 0 || index >= static_cast<int>(tab->TabData.size())) index = 0;
+    startButtonAnimation->Play(tab->TabData[static_cast<std::size_t>(index)].MainMenuUIAnimName, 0);
+}
+
+void UIController::OnLanguageChange(const std::string& language) {
+    Show(LanguageChangePanel, false);
+    AppData::SetCurrentLanguage(language);
+    if (eng::Localization* loc = eng::Localization::Current()) {
+        if (!loc->SetCurrentLanguage(language))
+            eng::Log::Error("UIController: unknown language \"" + language + "\"");
+    }
+    if (GameManager* gm = GameManager::Instance()) gm->Initialise();
+}
+
+namespace {
+
+int StoredLanguagePosition(const std::vector<std::string>& languages) {
+    std::string stored = AppData::CurrentLanguage();
+    auto it = std::find(languages.begin(), languages.end(), stored);
+    return it == languages.end() ? -1 : static_cast<int>(it - languages.begin());
+}
+
+}  // namespace
+
+void UIController::LanguageToggle() {
+    eng::Localization* loc = eng::Localization::Current();
+    if (!loc || loc->Languages().empty()) return;
+    const auto& languages = loc->Languages();
+    int n = static_cast<int>(languages.size());
+    int pos = StoredLanguagePosition(languages);
+    OnLanguageChange(languages[static_cast<std::size_t>((pos + 1) % n)]);
+}
+
+void UIController::ReverseLanguageToggle() {
+    eng::Localization* loc = eng::Localization::Current();
+    if (!loc || loc->Languages().empty()) return;
+    const auto& languages = loc->Languages();
+    int n = static_cast<int>(languages.size());
+    int pos = StoredLanguagePosition(languages);
+    // An unknown stored language (position -1) steps back to the last one.
+    OnLanguageChange(languages[static_cast<std::size_t>(((pos + n - 1) % n + n) % n)]);
+}
+
+void UIController::GameSelect() {
+    Show(SelectSubjectPanel, true);
+    Show(GamePanel, false);
+}
+
+void UIController::GamePlayStart(int gameType) {
+    Show(StartTheGamePanel, false);
+    Show(SelectSubjectPanel, false);
+    Show(GamePanel, true);
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    if (gameType < 0) {
+        gm->RestartLastGame();
+        return;
+    }
+    if (gameType >= static_cast<int>(kAllGameSubjectTypes.size())) {
+        eng::Log::Error("UIController: no subject number " + std::to_string(gameType));
+        return;
+    }
+    gm->StartGame(static_cast<GameSubjectType>(gameType));
+}
+
+void UIController::AnswerQuestionGM(bool yesNo) {
+    if (GameManager* gm = GameManager::Instance()) gm->QuestionAnswered(yesNo);
+}
+
+void UIController::HomeButton() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || gm->goToMainMenuLocked()) return;
+    gm->ResetManager();
+}
+
+void UIController::ToggleAudioListener() { ToggleAudioListener(!isAudioOn); }
+
+eng::AudioMixer* UIController::Mixer() const {
+    if (MainAudioMixer) return MainAudioMixer;
+    eng::AudioSystem* audio = eng::AudioSystem::Current();
+    return audio ? &audio->MainMixer() : nullptr;
+}
+
+void UIController::ToggleAudioListener(bool onOff) {
+    isAudioOn = onOff;
+    float target = onOff ? VolumeOnValue : VolumeOffValue;
+    if (eng::AudioMixer* mixer = Mixer()) {
+        mixerTween_.Kill();
+        float from = target;
+        mixer->GetFloat("MainVolume", from);
+        eng::Handle<UIController> self = this;
+        mixerTween_ = eng::Tweens::Float(from, target, VolumeChangeDuration, [self](float v) {
+            if (!self) return;
+            if (eng::AudioMixer* m = self->Mixer()) m->SetFloat("MainVolume", v);
+        });
+    }
+    eng::AudioListener::SetVolume(onOff ? 1.0f : 0.0f);
+    const auto& sprite = onOff ? OnUnmuteSpite : OnMuteSpite;
+    for (auto& img : MuteButtonImgs)
+        if (img) img->SetSprite(sprite);
+}
+
+void UIController::DisplayBossWarning() {
+    if (!bossFightIncomingText) return;
+    eng::GameObject* banner = &bossFightIncomingText->gameObject();
+    eng::Handle<eng::UiText> text = bossFightIncomingText;
+    eng::Tweens::KillAll(banner);
+    eng::Tweens::KillAll(text.Get());
+    banner->SetActive(true);
+    banner->transform().SetLocalScale(glm::vec3(0.0f));
+    eng::Tweens::Scale(banner, 1.0f, 0.25f).OnComplete([text] {
+        if (!text) return;
+        float start = text->alpha();
+        eng::Tweens::To<float>(
+            text.Get(), [text] { return text ? text->alpha() : 0.0f; },
+            [text](float a) {
+                if (text) text->SetAlpha(a);
+            },
+            0.25f, 0.2f)
+            .SetLoops(6, eng::LoopType::Yoyo)
+            .OnComplete([text, start] {
+                if (!text) return;
+                text->SetAlpha(start);
+                eng::GameObject* obj = &text->gameObject();
+                eng::Tweens::Scale(obj, 0.25f, 0.25f).OnComplete([text] {
+                    if (!text) return;
+                    text->gameObject().SetActive(false);
+                    text->transform().SetLocalScale(glm::vec3(0.0f));
+                });
+            });
+    });
+}
+
+}  // namespace pelko

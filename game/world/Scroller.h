@@ -1,0 +1,52 @@
+#pragma once
+// An endless strip of interchangeable segments, shifted left and recycled: the segment that
+// leaves past the game manager's left bound is destroyed and a new one is added at the right end.
+// The strip owns its segments; `mainPart` only refers to one of them.
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "game/core/GameData.h"
+#include "game/world/ScrollingPart.h"
+
+namespace pelko {
+
+class Scroller : public eng::Component {
+public:
+    // Its x is the strip's left end; its y and z are given to every segment.
+    eng::Handle<eng::GameObject> startPos;
+    // Segments are created under this object (the strip's own object when empty).
+    eng::Handle<eng::GameObject> partsParent;
+    int partsCount = 0;
+    std::vector<TemplateRef> prefabs;
+    std::vector<TemplateRef> MainPartPrefabs;
+    bool useMainPart = false;
+    // Counted from 0 in Initialise: the first index at which a main segment may be placed.
+    int mainPartInitIndex = 0;
+
+    // The current main segment (a level's landmark, the boss arena), or empty.
+    eng::Handle<ScrollingPart> mainPart;
+    // Live segments, left (index 0) to right, edge to edge.
+    std::vector<eng::Handle<ScrollingPart>> parts;
+
+    // Destroys every segment; with `isVisible` lays out partsCount new ones from startPos.
+    // mainPart is left as it is.
+    void Initialise(bool isVisible);
+    // Later segments come from these lists; mainPart is forgotten.
+    void ChangePrefabs(std::vector<TemplateRef> newPrefabs,
+                       std::vector<TemplateRef> newMainPartPrefabs);
+    // Shifts every segment left by speed x frame time and recycles at most one.
+    void Move(float speed);
+    // The first segment's right edge is left of the game manager's leftBound.
+    bool CheckForBoundsExit() const;
+    // One segment at the right end; main only if eligible, wanted and none is current.
+    void Spawn(bool mainPartEligible);
+
+private:
+    eng::GameObject* PartsParent() const;
+    bool IsMainTemplate(const TemplateRef& t) const;
+
+    mutable bool warnedNoBound_ = false;
+};
+
+}  // namespace pelko
