@@ -12,6 +12,14 @@
 #include "engine/render/ShapeRenderer.h"
 #include "engine/text/AssetsDir.h"
 #include "engine/text/TextRenderer.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiGridLayout.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiPanel.h"
+#include "engine/ui/UiScrollView.h"
+#include "engine/ui/UiText.h"
+#include "game/scene/UiKit.h"
 
 namespace pelko {
 namespace {
@@ -55,7 +63,7 @@ void Backdrop(eng::Scene& scene) {
 
 void Shapes(eng::Scene& scene) {
     eng::GameObject* o = scene.CreateObject("Shapes");
-    o->transform().SetPosition({0.0f, -3.9f, 0.0f});
+    o->transform().SetPosition({0.0f, -4.3f, 0.0f});
     auto* r = o->AddComponent<eng::ShapeRenderer>();
     r->Add(Shape::Circle({-2.2f, 0.0f}, 0.35f, Hex(0xe63946))).WithStroke(Hex(0x7a1d24), 0.05f);
     r->Add(Shape::Ellipse({-1.35f, 0.0f}, {0.4f, 0.25f}, Hex(0xf4a261)))
@@ -81,7 +89,7 @@ void Shapes(eng::Scene& scene) {
 
 void Rig(eng::Scene& scene) {
     eng::GameObject* o = scene.CreateObject("Rig");
-    o->transform().SetPosition({1.45f, -2.2f, 0.0f});
+    o->transform().SetPosition({1.2f, -3.05f, 0.0f});
     auto* arm = o->AddComponent<eng::Armature>();
     auto rigs = eng::FindAssetsDir() / "rigs";
     // The hero when his rig is there, else the sample.
@@ -94,7 +102,71 @@ void Rig(eng::Scene& scene) {
     } else {
         arm->Play("walk", 0);
     }
-    o->transform().SetLocalScale({0.9f, 0.9f, 1.0f});
+    o->transform().SetLocalScale({0.85f, 0.85f, 1.0f});
+}
+
+// Every kind of widget, in a card over the middle of the screen.
+void Widgets(eng::Scene& scene) {
+    namespace kit = pelko::kit;
+    using kit::Place;
+    eng::UiCanvas* canvas = eng::UiCanvas::Create(scene, "GalleryCanvas", 50);
+    eng::GameObject& root = canvas->gameObject();
+    eng::UiPanel* card = kit::Panel(root, "Card", Place::Top(250, {510, 330}),
+                                    eng::Color{1, 1, 1, 0.93f}, 24.0f);
+    eng::GameObject& c = card->gameObject();
+    kit::Text(c, "Caption", Place::TopStretch(10, 34, 16), "ვიჯეტები · Widgets", 24,
+              kit::palette::Ink);
+    kit::Button(c, "Normal", {{0, 1}, {0, 1}, {0, 1}, {16, -52}, {150, 64}}, kit::palette::True,
+                {}, "check", 24, "მართალია");
+    kit::Button(c, "Pressed", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -52}, {150, 64}},
+                kit::palette::False, {}, "cross", 24, "ტყუილია")
+        ->PressFromKeyboard();
+    kit::Button(c, "Disabled", {{1, 1}, {1, 1}, {1, 1}, {-16, -52}, {150, 64}},
+                kit::palette::Blue, {}, "home", 24, "მთავარი")
+        ->SetInteractable(false);
+    // Fills: a bar at 65 % and a radial countdown at 70 %.
+    eng::UiImage* track = kit::Icon(c, "Track", {{0, 1}, {0, 1}, {0, 1}, {16, -132}, {330, 30}}, {});
+    track->color = eng::Hex(0xd9dee5);
+    track->radius = 15;
+    track->preserveAspect = false;
+    eng::UiImage* bar = kit::Icon(c, "Bar", {{0, 1}, {0, 1}, {0, 1}, {16, -132}, {330, 30}}, {});
+    bar->color = kit::palette::Accent;
+    bar->radius = 15;
+    bar->preserveAspect = false;
+    bar->fillMethod = eng::UiImage::FillMethod::Horizontal;
+    bar->SetFillAmount(0.65f);
+    eng::UiImage* dial = kit::Icon(c, "Dial", {{1, 1}, {1, 1}, {1, 1}, {-40, -112}, {90, 90}}, {});
+    dial->color = kit::palette::Violet;
+    dial->radius = 45;
+    dial->preserveAspect = false;
+    dial->fillMethod = eng::UiImage::FillMethod::Radial360;
+    dial->SetFillAmount(0.7f);
+    kit::Text(c, "DialText", {{1, 1}, {1, 1}, {1, 1}, {-40, -112}, {90, 90}}, "7", 36,
+              kit::palette::White);
+    // A horizontal scroll view over a grid of subject icons.
+    eng::UiPanel* view = kit::Panel(c, "ScrollView", Place::BottomStretch(14, 128, 16),
+                                    eng::Hex(0xeef2f7), 16.0f, false);
+    auto* scroll = view->gameObject().AddComponent<eng::UiScrollView>();
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    eng::GameObject* content = kit::Node(view->gameObject(), "Content",
+                                         {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}});
+    auto* grid = content->AddComponent<eng::UiGridLayout>();
+    grid->cellSize = {56, 56};
+    grid->spacing = {8, 8};
+    grid->padding = {8, 8, 4, 4};
+    grid->constraint = eng::UiGridLayout::Constraint::FixedRowCount;
+    grid->constraintCount = 2;
+    grid->startAxis = eng::UiGridLayout::Axis::Vertical;
+    grid->fitContent = true;
+    const char* icons[] = {"subject_POLITIKA", "subject_ISTORIA", "subject_MECNIEREBA",
+                           "subject_AMERIKEBI", "subject_EVROPEBI", "subject_ABSURDI",
+                           "subject_EKONOMIKA", "subject_JANDACVA", "subject_KIBER_USAFRTXOEBA",
+                           "coin", "heart", "trophy"};
+    for (const char* icon : icons) kit::Icon(*content, icon, Place::Centered({0, 0}, {56, 56}), icon);
+    scroll->SetContent(content);
+    grid->LayoutNow();
+    scroll->SetHorizontalNormalizedPosition(0.25f);
 }
 
 }  // namespace
@@ -108,14 +180,15 @@ void BuildGalleryScene(eng::Scene& scene) {
     Backdrop(scene);
     Shapes(scene);
     Rig(scene);
+    Widgets(scene);
 
     Label(scene, "პელკო — გალერეა", {24, 940}, 40, Hex(0xffffff), "NotoSerifGeorgian");
     Label(scene, "Pelko runtime gallery 0123456789", {24, 888}, 20, Hex(0xdbe9f6), "NotoSans");
     Label(scene, "ქართული ანბანი: აბგდევზთიკლმნოპჟრსტუფქღყშჩცძწჭხჯჰ", {24, 856}, 18);
-    Label(scene, "ტექსტი 14px: ქულა 120, მონეტები 35", {24, 826}, 14);
-    Label(scene, "ტექსტი 24px: სიმართლე თუ ტყუილი?", {24, 806}, 24);
+    Label(scene, "ტექსტი 14px: ქულა 120, მონეტები 35", {24, 806}, 14);
+    Label(scene, "ტექსტი 24px: სიმართლე თუ ტყუილი?", {24, 786}, 24);
     Label(scene, "<color=#ffd166>ფერადი</color> <b>მსხვილი</b> <size=30>დიდი</size> ტექსტი",
-          {24, 770}, 22)
+          {24, 750}, 22)
         ->text()
         .SetRich(true);
 }

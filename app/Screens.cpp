@@ -3,7 +3,8 @@
 namespace pelko {
 
 const std::vector<ScreenDef>& AllScreens() {
-    static const std::vector<ScreenDef> screens = {
+    static const std::vector<ScreenDef> screens = [] {
+        std::vector<ScreenDef> list = {
         {"gallery", "the runtime at work: text, widgets, a rig, vector shapes",
          [](ScreenContext& ctx) {
              eng::Engine& engine = ctx.runtime.engine();
@@ -12,7 +13,10 @@ const std::vector<ScreenDef>& AllScreens() {
              return true;
          },
          0.9f},
-    };
+        };
+        AddQuizScreens(list);
+        return list;
+    }();
     return screens;
 }
 

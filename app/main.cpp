@@ -15,6 +15,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Runtime.h"
+#include "engine/net/NetworkProbe.h"
+#include "game/scene/QuizScene.h"
 
 namespace {
 
@@ -58,10 +60,18 @@ void RunWindowLoop(eng::Runtime& runtime) {
     }
 }
 
+// The quiz scene; bundled content needs no network, so its connectivity probe always answers.
+void UseQuizScene(const pelko::CommandLine& cl, eng::Engine& engine) {
+    pelko::QuizSceneOptions options;
+    if (cl.contentBase.empty() || cl.contentBase.rfind("file://", 0) == 0)
+        options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
+    engine.SetSceneBuilder([options](eng::Scene& scene) { pelko::BuildQuizScene(scene, options); });
+}
+
 int RunHeadless(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
     eng::Runtime runtime(Options(cl, dataDir, true));
     eng::Engine& engine = runtime.engine();
-    engine.SetSceneBuilder(pelko::BuildGalleryScene);
+    UseQuizScene(cl, engine);
     engine.LoadScene();
     long frames = cl.frames.value_or(0);
     for (long i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Step();
@@ -72,7 +82,7 @@ int RunHeadless(const pelko::CommandLine& cl, const std::filesystem::path& dataD
 int RunWindowed(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
     eng::Runtime runtime(Options(cl, dataDir, false));
     eng::Engine& engine = runtime.engine();
-    engine.SetSceneBuilder(pelko::BuildGalleryScene);
+    UseQuizScene(cl, engine);
     engine.LoadScene();
     RunWindowLoop(runtime);
     return 0;
@@ -94,7 +104,9 @@ int RunScreenshot(const pelko::CommandLine& cl, const std::filesystem::path& dat
         return 2;
     }
     bool headless = cl.headless || !eng::Window::DisplayAvailable();
-    eng::RuntimeOptions options = Options(cl, dataDir, headless);
+    // A screenshot never touches the player's store unless a folder is named.
+    eng::RuntimeOptions options =
+        Options(cl, cl.dataDir.empty() ? std::filesystem::path() : dataDir, headless);
     options.engine.headless = true;  // fixed frame steps: the same picture every run
     if (options.render) options.render->drawEveryFrame = false;
     options.audio = eng::AudioOptions{.mode = eng::AudioMode::Null};

@@ -489,6 +489,11 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     eng::GameObject* bossEndPos = Marker(scene, "bossEndPos", kBossEnd);
     eng::GameObject* leftBound = Marker(scene, "leftBound", {kLeftBound, kGround, 0});
     eng::GameObject* rightBound = Marker(scene, "rightBound", {kRightBound, kGround, 0});
+    // Behind the menus: a calm street under the history sky. Created first, so every level's
+    // own backdrop draws over it.
+    eng::GameObject* menuBackdrop = scene.CreateObject("MenuBackdrop");
+    scene.Instantiate("Istoria_Background_0", menuBackdrop);
+    scene.Instantiate("Road_0", glm::vec3(0.0f, kGround, 0.0f), glm::quat(1, 0, 0, 0), menuBackdrop);
     eng::GameObject* backgroundParent = scene.CreateObject("BackgroundParent");
     Scroller* environment = Strip(scene, "Environment", {-3.2f, kGround, 0}, 4);
     environment->useMainPart = true;

@@ -110,6 +110,7 @@ eng::UiButton* Button(eng::GameObject& parent, const std::string& name, const Pl
         bool light = fill.r * 0.3f + fill.g * 0.59f + fill.b * 0.11f < 0.8f;
         eng::UiText* label = Text(face->gameObject(), "Label", tp, fixedText, textSize,
                                   light ? palette::White : palette::Ink, phrase, true);
+        label->SetWrap(false);
         label->SetBestFit(true, 12);
         if (light) label->SetShadow({1.5f, -1.5f}, eng::Color{0, 0, 0, 0.35f});
     }

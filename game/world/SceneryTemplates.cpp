@@ -11,6 +11,8 @@
 #include "engine/anim/RigData.h"
 #include "engine/core/Log.h"
 #include "game/world/NewsController.h"
+#include "engine/physics/Collider2D.h"
+#include "game/core/Constants.h"
 #include "game/world/Parallax.h"
 #include "game/world/ScrollingPart.h"
 
@@ -116,6 +118,12 @@ void Build(eng::GameObject& root, const SceneryEntry& e,
         case SceneryKind::News: {
             auto* news = root.AddComponent<NewsController>();
             news->spr = art;
+            // It slides with the road it stands by.
+            news->MoveSpeed = 3.0f;
+            // Its meeting with the hero opens the next question.
+            auto* box = root.AddComponent<eng::BoxCollider2D>(glm::vec2(0.6f, 2.0f));
+            box->SetOffset({0.0f, 1.0f});
+            box->SetIsTrigger(true);
             break;
         }
     }
@@ -187,6 +195,7 @@ void RegisterSceneryTemplates(eng::TemplateLibrary& lib, const std::filesystem::
         }
         eng::Template t;
         t.name = e.name;
+        if (e.kind == SceneryKind::News) t.tag = Constants::MessageTag;
         t.build = [entry = e, rig](eng::GameObject& root) { Build(root, entry, rig); };
         lib.Register(std::move(t));
     }

@@ -1,0 +1,165 @@
+// The quiz's screens for `--screenshot`: each starts the real scene and plays it to the state
+// it shows, the way a player would get there.
+#include <string>
+
+#include "Screens.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetworkProbe.h"
+#include "game/core/AppData.h"
+#include "game/core/GameManager.h"
+#include "game/scene/QuizScene.h"
+#include "game/meta/ConnectionChecker.h"
+#include "game/ui/UIController.h"
+
+namespace pelko {
+namespace {
+
+bool Active(const eng::Handle<eng::GameObject>& o) { return o && o->activeInHierarchy(); }
+
+// Starts the quiz scene with `language` stored (empty: a fresh installation).
+bool OpenQuiz(ScreenContext& ctx, const std::string& language) {
+    AppData::SetCurrentLanguage(language);
+    QuizSceneOptions options;
+    options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
+    eng::Engine& engine = ctx.runtime.engine();
+    engine.SetSceneBuilder([options](eng::Scene& scene) { BuildQuizScene(scene, options); });
+    engine.LoadScene();
+    engine.Step();
+    return FindGameManager() != nullptr;
+}
+
+std::string Lang(const ScreenContext& ctx) {
+    return ctx.language.empty() ? std::string("Georgian") : ctx.language;
+}
+
+// The start screen with every document downloaded.
+bool OpenMenu(ScreenContext& ctx) {
+    if (!OpenQuiz(ctx, Lang(ctx))) return false;
+    GameManager* gm = FindGameManager();
+    bool ok = ctx.runtime.engine().RunUntil(
+        [gm] { return !gm->downloading() && !gm->isInLaunchState(); }, 30.0f);
+    if (!ok) eng::Log::Error("screens: the question download did not finish");
+    return ok;
+}
+
+bool StartGame(ScreenContext& ctx, int subject) {
+    if (!OpenMenu(ctx)) return false;
+    UIController* ui = FindUIController();
+    ui->GameSelect();
+    ui->GamePlayStart(subject);
+    return FindGameManager()->gameActive();
+}
+
+bool UntilQuestion(ScreenContext& ctx) {
+    UIController* ui = FindUIController();
+    return ctx.runtime.engine().RunUntil([ui] { return Active(ui->QuestionDisplayPanel); }, 60.0f);
+}
+
+bool ToBossQuestion(ScreenContext& ctx, int subject) {
+    if (!StartGame(ctx, subject)) return false;
+    GameManager* gm = FindGameManager();
+    UIController* ui = FindUIController();
+    eng::Engine& engine = ctx.runtime.engine();
+    // Answers every statement rightly until the boss opens its question.
+    return engine.RunUntil(
+        [gm, ui] {
+            if (Active(ui->QuestionDisplayPanel) && gm->currentQuestion())
+                ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
+            return Active(ui->BossQuestionDisplayPanel);
+        },
+        400.0f);
+}
+
+}  // namespace
+
+void AddQuizScreens(std::vector<ScreenDef>& screens) {
+    screens.push_back({"language", "the first start: the language choice",
+                       [](ScreenContext& ctx) { return OpenQuiz(ctx, ""); }, 0.5f});
+    screens.push_back({"loading", "the loading cover while the questions download",
+                       [](ScreenContext& ctx) {
+                           if (!OpenQuiz(ctx, Lang(ctx))) return false;
+                           FindUIController()->SetLoadingActive(true);
+                           return true;
+                       },
+                       0.0f});
+    screens.push_back({"start", "the start screen with the walking hero and the coins",
+                       [](ScreenContext& ctx) { return OpenMenu(ctx); }, 1.0f});
+    screens.push_back({"subjects", "the choice of the nine subjects",
+                       [](ScreenContext& ctx) {
+                           if (!OpenMenu(ctx)) return false;
+                           FindUIController()->GameSelect();
+                           return true;
+                       },
+                       0.5f});
+    screens.push_back({"game", "walking through a level (history)",
+                       [](ScreenContext& ctx) { return StartGame(ctx, 1); }, 2.0f});
+    screens.push_back({"question", "a true/false statement under the countdown",
+                       [](ScreenContext& ctx) { return StartGame(ctx, 0) && UntilQuestion(ctx); },
+                       1.0f});
+    screens.push_back({"combo", "a combo after three right answers",
+                       [](ScreenContext& ctx) {
+                           if (!StartGame(ctx, 2)) return false;
+                           GameManager* gm = FindGameManager();
+                           UIController* ui = FindUIController();
+                           for (int i = 0; i < 3; ++i) {
+                               if (!UntilQuestion(ctx)) return false;
+                               ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
+                           }
+                           return UntilQuestion(ctx);
+                       },
+                       0.6f});
+    screens.push_back({"boss", "the boss and its four-answer question (absurd: Smegol)",
+                       [](ScreenContext& ctx) { return ToBossQuestion(ctx, 5); }, 1.0f});
+    screens.push_back({"victory", "a beaten boss (history: Quorlin)",
+                       [](ScreenContext& ctx) {
+                           if (!ToBossQuestion(ctx, 1)) return false;
+                           UIController* ui = FindUIController();
+                           for (std::size_t i = 0; i < 4; ++i)
+                               if (ui->answerOrder()[i] == 0) ui->BossQuestionAnswers[i].AnswerButton->Click();
+                           return ctx.runtime.engine().RunUntil(
+                               [ui] { return Active(ui->victoryPanel); }, 30.0f);
+                       },
+                       0.8f});
+    screens.push_back({"gameover", "the game-over screen after a lost game",
+                       [](ScreenContext& ctx) {
+                           if (!StartGame(ctx, 6)) return false;
+                           GameManager* gm = FindGameManager();
+                           UIController* ui = FindUIController();
+                           ctx.runtime.engine().RunUntil(
+                               [gm, ui] {
+                                   if (Active(ui->QuestionDisplayPanel) && gm->currentQuestion())
+                                       ui->AnswerQuestionGM(!gm->currentQuestion()->Answer);
+                                   return Active(ui->gameOverPanel);
+                               },
+                               200.0f);
+                           return Active(ui->gameOverPanel);
+                       },
+                       0.8f});
+    screens.push_back({"statistics", "the lifetime share of right and wrong answers",
+                       [](ScreenContext& ctx) {
+                           if (!OpenMenu(ctx)) return false;
+                           AppData::SetCorrectAnswers(41);
+                           AppData::SetWrongAnswers(13);
+                           FindUIController()->BrainScorePanel->SetActive(true);
+                           return true;
+                       },
+                       0.5f});
+    screens.push_back({"about", "about the game",
+                       [](ScreenContext& ctx) {
+                           if (!OpenMenu(ctx)) return false;
+                           FindUIController()->AboutPanel->SetActive(true);
+                           return true;
+                       },
+                       0.5f});
+    screens.push_back({"no-connection", "the panel shown when the questions cannot be fetched",
+                       [](ScreenContext& ctx) {
+                           if (!OpenQuiz(ctx, Lang(ctx))) return false;
+                           GameManager* gm = FindGameManager();
+                           if (gm->connectionChecker) gm->connectionChecker->DisplayNoConnection();
+                           return true;
+                       },
+                       0.5f});
+}
+
+}  // namespace pelko
