@@ -502,7 +502,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     road->prefabs = Refs({"Road_0", "Road_1"});
     Scroller* clouds = Strip(scene, "Clouds", {-3.2f, 3.3f, 0}, 4);
     clouds->prefabs = Refs({"Cloud_0", "Cloud_1", "Cloud_2"});
-    eng::GameObject* newsObj = scene.Instantiate("NewsSign", glm::vec3(3.4f, kGround, 0),
+    eng::GameObject* newsObj = scene.Instantiate("NewsSign", glm::vec3(5.6f, kGround, 0),
                                                  glm::quat(1, 0, 0, 0), nullptr);
     NewsController* news = newsObj ? newsObj->GetComponent<NewsController>() : nullptr;
 
