@@ -66,6 +66,20 @@ std::vector<TemplateRef> Refs(std::initializer_list<const char*> names) {
 
 // ---- the interface ----
 
+// The figure on the start button is drawn by the renderer, not by the canvas, so it would show
+// through the covers laid over the start screen; it hides while one of them is up.
+class StartFigureVisibility : public eng::Component {
+public:
+    eng::Handle<eng::Armature> figure;
+    std::vector<eng::Handle<eng::GameObject>> covers;
+    void LateUpdate() override {
+        if (!figure) return;
+        bool covered = false;
+        for (const auto& c : covers) covered = covered || (c && c->activeInHierarchy());
+        figure->SetEnabled(!covered);
+    }
+};
+
 struct Screens {
     UIController* ui = nullptr;
     eng::GameObject* noConnection = nullptr;
@@ -541,6 +555,11 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     ui->OnMuteSpite.name = "sound_off";
     ui->OnUnmuteSpite.file = kit::IconPath("sound_on");
     ui->OnUnmuteSpite.name = "sound_on";
+
+    auto* figure = uiObj->AddComponent<StartFigureVisibility>();
+    figure->figure = ui->startButtonAnimation;
+    figure->covers = {ui->SelectSubjectPanel, ui->LanguageChangePanel, ui->LoadingScreen,
+                      ui->BrainScorePanel,    ui->AboutPanel,          noConnection};
 
     eng::GameObject* checkerObj = scene.CreateObject("ConnectionChecker", managers);
     auto* checker = checkerObj->AddComponent<ConnectionChecker>();
