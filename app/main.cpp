@@ -16,7 +16,9 @@
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Runtime.h"
 #include "engine/net/NetworkProbe.h"
+#include "game/scene/AutoplayBot.h"
 #include "game/scene/QuizScene.h"
+#include "game/core/AppData.h"
 
 namespace {
 
@@ -88,6 +90,71 @@ int RunWindowed(const pelko::CommandLine& cl, const std::filesystem::path& dataD
     return 0;
 }
 
+// The bot plays whole games through the real scene; one line per game, then the summary.
+int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
+    auto wallStart = std::chrono::steady_clock::now();
+    // The bot never touches the player's store unless a folder is named.
+    eng::RuntimeOptions options =
+        Options(cl, cl.dataDir.empty() ? std::filesystem::path() : dataDir, cl.headless);
+    eng::Runtime runtime(options);
+    eng::Engine& engine = runtime.engine();
+    std::string language = cl.language.empty() ? "Georgian" : cl.language;
+    if (!runtime.localization().HasLanguage(language)) {
+        std::fprintf(stderr, "pelko: unknown language '%s'\n", language.c_str());
+        return 2;
+    }
+    pelko::AppData::SetCurrentLanguage(language);
+    pelko::AutoplaySettings settings;
+    settings.games = static_cast<int>(cl.games);
+    settings.accuracy = cl.accuracy;
+    settings.maxLevels = static_cast<int>(cl.maxLevels);
+    settings.seed = cl.seed;
+    pelko::QuizSceneOptions sceneOptions;
+    if (cl.contentBase.empty() || cl.contentBase.rfind("file://", 0) == 0)
+        sceneOptions.probe = std::make_shared<eng::ScriptedNetworkProbe>();
+    engine.SetSceneBuilder([sceneOptions, settings](eng::Scene& scene) {
+        pelko::BuildQuizScene(scene, sceneOptions);
+        auto* bot = scene.CreateObject("AutoplayBot")->AddComponent<pelko::AutoplayBot>();
+        bot->settings = settings;
+        bot->onGame = [](int index, const pelko::AutoplayGame& g) {
+            std::printf("%s\n", pelko::AutoplayGameLine(index, g).c_str());
+            std::fflush(stdout);
+        };
+    });
+    engine.LoadScene();
+    auto bot = [&engine] { return engine.GetScene().FindObjectOfType<pelko::AutoplayBot>(); };
+    // A bot that cannot get anywhere (no content) must not run for ever.
+    const double limit = 7200.0 * settings.games;
+    if (cl.headless) {
+        while (!engine.QuitRequested() && eng::Time::GameTimeExact() < limit) {
+            engine.Step();
+            pelko::AutoplayBot* b = bot();
+            if (b && b->done()) break;
+        }
+    } else {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        while (!engine.QuitRequested()) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            engine.Frame(static_cast<float>(static_cast<double>(now - last) / freq));
+            last = now;
+            pelko::AutoplayBot* b = bot();
+            if (b && b->done()) break;
+        }
+    }
+    pelko::AutoplayBot* b = bot();
+    if (!b) return 1;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("%s\n", pelko::AutoplaySummary(b->totals(), wall).c_str());
+    bool complete = b->done();
+    engine.Quit();
+    if (!complete) {
+        std::fprintf(stderr, "pelko: the bot could not finish its games\n");
+        return 1;
+    }
+    return 0;
+}
+
 int ListScreens() {
     for (const pelko::ScreenDef& s : pelko::AllScreens())
         std::printf("%-22s %s\n", s.name.c_str(), s.description.c_str());
@@ -133,6 +200,7 @@ int Dispatch(const pelko::CommandLine& cl) {
         cl.dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(cl.dataDir);
     if (cl.listScreens) return ListScreens();
     if (!cl.screenshot.empty()) return RunScreenshot(cl, dataDir);
+    if (cl.autoplay) return RunAutoplay(cl, dataDir);
     if (cl.headless) return RunHeadless(cl, dataDir);
     return RunWindowed(cl, dataDir);
 }

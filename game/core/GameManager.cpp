@@ -659,6 +659,7 @@ void GameManager::StopQuestionTimer(bool wasTimeOut) {
         if (ui_Manager) ui_Manager->ToggleTimerVisuals(false);
         return;
     }
+    onTimeOut_.Invoke();
     SetHealth(-1);
     SetRightAnswersComboCount(0);
 }

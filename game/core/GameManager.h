@@ -148,6 +148,8 @@ public:
     eng::Event<>& OnGameOver() { return onGameOver_; }
     // Fired when a new level starts after a beaten boss.
     eng::Event<>& OnNextLevel() { return onNextLevel_; }
+    // Fired when a countdown runs out.
+    eng::Event<>& OnTimeOut() { return onTimeOut_; }
 
     void Awake() override;
     void Start() override;
@@ -186,6 +188,7 @@ private:
     bool registered_ = false;
     eng::Event<> onGameOver_;
     eng::Event<> onNextLevel_;
+    eng::Event<> onTimeOut_;
 };
 
 }  // namespace pelko
