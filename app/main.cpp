@@ -17,6 +17,9 @@
 #include "engine/platform/Runtime.h"
 #include "engine/net/NetworkProbe.h"
 #include "game/scene/AutoplayBot.h"
+#include "game/scene/ContentValidator.h"
+#include "engine/text/AssetsDir.h"
+#include "tools/Transliterate.h"
 #include "game/scene/QuizScene.h"
 #include "game/core/AppData.h"
 
@@ -155,6 +158,26 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
     return 0;
 }
 
+// Every rule content must satisfy; each fault with its file and member path; 1 on any.
+int RunValidateContent() {
+    std::filesystem::path content = eng::FindContentDir();
+    pelko::ContentReport report = pelko::ValidateContent(content, eng::FindAssetsDir());
+    try {
+        for (const auto& file : pelko::tools::CheckContent(content))
+            report.faults.push_back(file.string() +
+                                    ": differs from the transliteration of its Georgian source "
+                                    "(run pelko_translit --all)");
+    } catch (const std::exception& e) {
+        report.faults.push_back(e.what());
+    }
+    for (const std::string& f : report.faults) std::printf("%s\n", f.c_str());
+    std::printf("content: %d subjects, %d documents, %d statements, %d boss questions, %zu "
+                "fault(s)\n",
+                report.subjects, report.documents, report.statements, report.bossQuestions,
+                report.faults.size());
+    return report.faults.empty() ? 0 : 1;
+}
+
 int ListScreens() {
     for (const pelko::ScreenDef& s : pelko::AllScreens())
         std::printf("%-22s %s\n", s.name.c_str(), s.description.c_str());
@@ -199,6 +222,7 @@ int Dispatch(const pelko::CommandLine& cl) {
     std::filesystem::path dataDir =
         cl.dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(cl.dataDir);
     if (cl.listScreens) return ListScreens();
+    if (cl.validateContent) return RunValidateContent();
     if (!cl.screenshot.empty()) return RunScreenshot(cl, dataDir);
     if (cl.autoplay) return RunAutoplay(cl, dataDir);
     if (cl.headless) return RunHeadless(cl, dataDir);

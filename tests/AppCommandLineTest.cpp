@@ -79,3 +79,33 @@ TEST(AppCommandLine, BadArgumentsAreRefusedWithAReason) {
         EXPECT_NE(r.output.find(c.reason), std::string::npos) << c.args << "\n" << r.output;
     }
 }
+
+TEST(AppCommandLine, ValidateContentPassesOnTheBundledContent) {
+    RunResult r = RunPelko("--validate-content");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("9 subjects, 36 documents"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("0 fault(s)"), std::string::npos) << r.output;
+}
+
+// The same seed gives the same games; only the wall-clock figure may differ.
+TEST(AppCommandLine, AutoplayIsDeterministicForASeed) {
+    auto summary = [](const std::string& out) {
+        auto at = out.find("autoplay: ");
+        EXPECT_NE(at, std::string::npos) << out;
+        std::string line = out.substr(at, out.find('\n', at) - at);
+        return line.substr(0, line.find(" wall_seconds="));
+    };
+    RunResult a = RunPelko("--headless --autoplay --games 2 --accuracy 0.8 --seed 5 --max-levels 1");
+    RunResult b = RunPelko("--headless --autoplay --games 2 --accuracy 0.8 --seed 5 --max-levels 1");
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    ASSERT_EQ(b.exitCode, 0) << b.output;
+    EXPECT_EQ(summary(a.output), summary(b.output));
+    EXPECT_NE(a.output.find("games=2 "), std::string::npos) << a.output;
+    EXPECT_NE(a.output.find("game 1: "), std::string::npos) << a.output;
+    // A perfect player beats every boss it meets and leaves after the first.
+    RunResult p = RunPelko("--headless --autoplay --games 1 --accuracy 1 --seed 3 --max-levels 1");
+    ASSERT_EQ(p.exitCode, 0) << p.output;
+    EXPECT_NE(p.output.find("bosses_defeated=1 "), std::string::npos) << p.output;
+    EXPECT_NE(p.output.find("ended=home"), std::string::npos) << p.output;
+    EXPECT_NE(p.output.find("wrong=0 "), std::string::npos) << p.output;
+}

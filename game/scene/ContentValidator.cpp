@@ -1,0 +1,343 @@
+#include "game/scene/ContentValidator.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/anim/Armature.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/json/Json.h"
+#include "engine/loc/Localization.h"
+#include "engine/text/FontLibrary.h"
+#include "game/characters/Boss.h"
+#include "game/characters/CharacterTemplates.h"
+#include "game/characters/PelkoController.h"
+#include "game/characters/Quorlin.h"
+#include "game/characters/Smegol.h"
+#include "game/core/Constants.h"
+#include "game/core/GameData.h"
+#include "game/world/SceneryTemplates.h"
+#include "game/world/ScrollingPart.h"
+
+namespace pelko {
+namespace {
+
+std::string Utf8Last(const std::string& s) {
+    std::size_t cut = s.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    return s.substr(cut);
+}
+
+bool ReadText(const std::filesystem::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// Instantiates templates in an engine of its own to look inside them.
+class TemplateProbe {
+public:
+    explicit TemplateProbe(const std::filesystem::path& assetsDir) {
+        RegisterCharacterTemplates(engine_.Templates(), assetsDir / "rigs");
+        RegisterSceneryTemplates(engine_.Templates(), assetsDir / "scenery");
+    }
+    bool Has(const std::string& name) { return engine_.Templates().Contains(name); }
+    eng::GameObject* Make(const std::string& name) {
+        return engine_.GetScene().Instantiate(name, nullptr);
+    }
+    void Clear() { engine_.Step(); }
+    eng::Scene& scene() { return engine_.GetScene(); }
+
+private:
+    eng::Engine engine_;
+};
+
+void RequireAnimations(const eng::Armature* arm, const std::vector<std::string_view>& names,
+                       const std::string& where, std::vector<std::string>& faults) {
+    if (!arm || !arm->rig()) {
+        faults.push_back(where + ": has no skeleton");
+        return;
+    }
+    for (std::string_view n : names)
+        if (!arm->HasAnimation(n))
+            faults.push_back(where + ": the rig \"" + arm->rig()->source + "\" has no animation \"" +
+                             std::string(n) + "\"");
+}
+
+}  // namespace
+
+std::vector<std::string> CheckStatementsDocument(const std::string& text, const std::string& source,
+                                                 int* count) {
+    std::vector<std::string> faults;
+    eng::ordered_json doc;
+    try {
+        doc = eng::ParseJsonText(text, source);
+    } catch (const std::exception& e) {
+        return {e.what()};
+    }
+    if (!doc.is_array()) return {source + ": must be a JSON array of statements"};
+    if (doc.empty()) faults.push_back(source + ": has no statement");
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        std::string at = source + ": [" + std::to_string(i) + "]";
+        if (!doc[i].is_string()) {
+            faults.push_back(at + ": must be a string, not " + eng::DescribeJsonType(doc[i]));
+            continue;
+        }
+        const std::string& q = doc[i].get_ref<const std::string&>();
+        if (q.size() < 2) {
+            faults.push_back(at + ": needs a statement and its answer character");
+            continue;
+        }
+        std::string last = Utf8Last(q);
+        if (last != "T" && last != "F")
+            faults.push_back(at + ": must end in its answer character, T (true) or F (false), "
+                                  "not \"" + last + "\"");
+        else if (q[q.size() - 2] == ' ')
+            faults.push_back(at + ": a space stands before the answer character");
+        if (!seen.insert(q.substr(0, q.size() - 1)).second)
+            faults.push_back(at + ": the same statement comes twice");
+    }
+    if (count) *count = static_cast<int>(doc.is_array() ? doc.size() : 0);
+    return faults;
+}
+
+std::vector<std::string> CheckBossDocument(const std::string& text, const std::string& source,
+                                           int* count) {
+    std::vector<std::string> faults;
+    eng::ordered_json doc;
+    try {
+        doc = eng::ParseJsonText(text, source);
+    } catch (const std::exception& e) {
+        return {e.what()};
+    }
+    if (!doc.is_array()) return {source + ": must be a JSON array of boss questions"};
+    if (doc.empty()) faults.push_back(source + ": has no boss question");
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        std::string at = source + ": [" + std::to_string(i) + "]";
+        const eng::ordered_json& q = doc[i];
+        if (!q.is_object()) {
+            faults.push_back(at + ": must be an object with \"text\" and \"answers\"");
+            continue;
+        }
+        auto text = q.find("text");
+        if (text == q.end() || !text->is_string() || text->get<std::string>().empty())
+            faults.push_back(at + ".text: must be a question text");
+        auto answers = q.find("answers");
+        if (answers == q.end() || !answers->is_array()) {
+            faults.push_back(at + ".answers: must be an array of four answers");
+            continue;
+        }
+        if (answers->size() != 4)
+            faults.push_back(at + ".answers: must hold four answers (the right one first), not " +
+                             std::to_string(answers->size()));
+        std::set<std::string> distinct;
+        for (std::size_t a = 0; a < answers->size(); ++a) {
+            const auto& v = (*answers)[a];
+            if (!v.is_string() || v.get<std::string>().empty())
+                faults.push_back(at + ".answers[" + std::to_string(a) + "]: must be a text");
+            else if (!distinct.insert(v.get<std::string>()).second)
+                faults.push_back(at + ".answers[" + std::to_string(a) + "]: the same answer twice");
+        }
+    }
+    if (count) *count = static_cast<int>(doc.is_array() ? doc.size() : 0);
+    return faults;
+}
+
+ContentReport ValidateContent(const std::filesystem::path& contentDir,
+                              const std::filesystem::path& assetsDir) {
+    ContentReport report;
+    auto& faults = report.faults;
+    const std::string where = "game_data.json";
+    GameData data;
+    try {
+        data = GameData::Load(contentDir / "game_data.json");
+    } catch (const std::exception& e) {
+        faults.push_back(e.what());
+        return report;
+    }
+
+    eng::Localization loc;
+    std::vector<std::string> languages;
+    try {
+        loc.LoadFile(contentDir / "locale.json");
+        languages = loc.Languages();
+    } catch (const std::exception& e) {
+        faults.push_back(e.what());
+    }
+
+    // Numbers the game divides by or counts down from.
+    if (!(data.envMoveSpeed > 0.0f))
+        faults.push_back(where + ": envMoveSpeed: must be above 0 (the boss arrival divides by it)");
+    if (!(data.roadMoveSpeed >= 0.0f) || !(data.cloudsMoveSpeed >= 0.0f))
+        faults.push_back(where + ": roadMoveSpeed, cloudsMoveSpeed: must not be negative");
+    if (data.questinTimerDuration <= 0 || data.bossQuestinTimerDuration <= 0)
+        faults.push_back(where + ": questinTimerDuration, bossQuestinTimerDuration: must be above 0");
+    if (data.startHealthAmount <= 0)
+        faults.push_back(where + ": startHealthAmount: must be above 0");
+
+    // Combo milestones.
+    if (data.comboData.empty()) faults.push_back(where + ": comboData: must hold a milestone");
+    auto fonts = eng::FontLibrary::Default();
+    auto sounds = eng::SoundLibrary::Shared();
+    for (const auto& [count, entry] : data.comboData) {
+        std::string at = where + ": comboData." + std::to_string(count);
+        if (count <= 0) faults.push_back(at + ": a milestone counts right answers from 1");
+        if (entry.ComboText.empty()) faults.push_back(at + ".ComboText: must not be empty");
+        if (!entry.font.name.empty() && !fonts->HasChain(entry.font.name))
+            faults.push_back(at + ".font: no font \"" + entry.font.name + "\"");
+        if (!entry.Sound.name.empty() && !sounds->Find(entry.Sound.name))
+            faults.push_back(at + ".Sound: no sound \"" + entry.Sound.name + "\"");
+    }
+
+    TemplateProbe probe(assetsDir);
+    auto requireTemplate = [&](const std::string& at, const std::string& name) {
+        if (name.empty()) {
+            faults.push_back(at + ": names no template");
+            return false;
+        }
+        if (!probe.Has(name)) {
+            faults.push_back(at + ": no template \"" + name + "\"");
+            return false;
+        }
+        return true;
+    };
+    if (requireTemplate(where + ": tklarwiPrefab", data.tklarwiPrefab.name)) {
+    }
+
+    // The playable characters and their menu animation.
+    const GameData::ShopItemDataTab* characters = data.shopItems.Find(shopTabsTypes::Character);
+    if (!characters || characters->TabData.empty())
+        faults.push_back(where + ": shopItems.Character.TabData: must hold a playable character");
+    if (characters) {
+        for (std::size_t i = 0; i < characters->TabData.size(); ++i) {
+            const auto& item = characters->TabData[i];
+            std::string at = where + ": shopItems.Character.TabData[" + std::to_string(i) + "]";
+            if (!requireTemplate(at + ".prefab", item.prefab.name)) continue;
+            eng::GameObject* hero = probe.Make(item.prefab.name);
+            auto* pc = hero ? hero->GetComponent<PelkoController>() : nullptr;
+            if (!pc) {
+                faults.push_back(at + ".prefab: \"" + item.prefab.name + "\" is not a hero");
+                continue;
+            }
+            RequireAnimations(pc->animator.Get(),
+                              {Constants::PelkoWalkAnim, Constants::PelkoDeathAnim,
+                               Constants::PelkoHeadExplodeAnim, Constants::PelkoVictoryRunAnim,
+                               Constants::PelkoHitDeathAnim, Constants::PelkoBombDeathAnim,
+                               Constants::PelkoRunScaredAnim, Constants::PelkoRunToWalkAnim,
+                               Constants::PelkoSitAnim, Constants::PelkoSitUpAnim,
+                               Constants::PelkoSitDownAnim},
+                              at + ".prefab", faults);
+            RequireAnimations(pc->boomAnimator.Get(),
+                              {Constants::PelkoExplotionPreBoom, Constants::PelkoExplotionAfterBoom},
+                              at + ".prefab (explosion)", faults);
+            if (pc->animator && !item.MainMenuUIAnimName.empty() &&
+                !pc->animator->HasAnimation(item.MainMenuUIAnimName))
+                faults.push_back(at + ".MainMenuUIAnimName: the hero has no animation \"" +
+                                 item.MainMenuUIAnimName + "\"");
+        }
+    }
+
+    // The subjects.
+    for (GameSubjectType subject : kAllGameSubjectTypes) {
+        std::string name = ToString(subject);
+        std::string at = where + ": categories." + name;
+        const GameData::CategoryData* c = data.categories.Find(subject);
+        if (!c) {
+            faults.push_back(at + ": the subject is missing");
+            continue;
+        }
+        report.subjects += 1;
+        struct List {
+            const char* member;
+            const std::vector<TemplateRef>* refs;
+        };
+        const List lists[] = {{"MainPrefabs", &c->MainPrefabs},
+                              {"LevelPrefabs", &c->LevelPrefabs},
+                              {"BossMainPrefabs", &c->BossMainPrefabs},
+                              {"BossLevelPrefabs", &c->BossLevelPrefabs},
+                              {"Bosses", &c->Bosses},
+                              {"Backgrounds", &c->Backgrounds}};
+        for (const List& l : lists) {
+            std::string lat = at + "." + l.member;
+            if (l.refs->empty()) faults.push_back(lat + ": must not be empty");
+            for (std::size_t i = 0; i < l.refs->size(); ++i) {
+                std::string iat = lat + "[" + std::to_string(i) + "]";
+                const std::string& t = (*l.refs)[i].name;
+                if (!requireTemplate(iat, t)) continue;
+                std::string member = l.member;
+                if (member == "Bosses") {
+                    eng::GameObject* obj = probe.Make(t);
+                    Boss* boss = obj ? obj->GetComponent<Boss>() : nullptr;
+                    if (!boss) {
+                        faults.push_back(iat + ": \"" + t + "\" is not a boss");
+                        continue;
+                    }
+                    std::vector<std::string_view> anims = {
+                        Constants::BossEnterAnim, Constants::BossGoToIdleAnim,
+                        Constants::BossIdleAnim, Constants::BossVictoryAnim,
+                        Constants::BossDeathAnim};
+                    if (dynamic_cast<Smegol*>(boss) || dynamic_cast<Quorlin*>(boss)) {
+                        anims.push_back(Constants::BossShootAnim);
+                        anims.push_back("Predeath");
+                    }
+                    RequireAnimations(boss->animator.Get(), anims, iat, faults);
+                } else if (member != "Backgrounds") {
+                    eng::GameObject* obj = probe.Make(t);
+                    auto* part = obj ? obj->GetComponent<ScrollingPart>() : nullptr;
+                    if (!part)
+                        faults.push_back(iat + ": \"" + t + "\" is not a scenery piece");
+                    else if (member == "BossMainPrefabs" && !part->isBoss)
+                        faults.push_back(iat + ": \"" + t + "\" is not marked as the boss arena");
+                    else if (!part->rightEdge)
+                        faults.push_back(iat + ": \"" + t + "\" has no right edge");
+                }
+            }
+        }
+        probe.Clear();
+
+        // The documents of every language.
+        for (const std::string& language : languages) {
+            const GameData::JsonData* d = c->jsonData.Find(language);
+            std::string jat = at + ".jsonData." + language;
+            if (!d) {
+                faults.push_back(jat + ": no document addresses for this language");
+                continue;
+            }
+            struct Doc {
+                const char* member;
+                const std::string* url;
+                bool boss;
+            };
+            for (const Doc& doc : {Doc{"JsonURL", &d->JsonURL, false},
+                                   Doc{"BossJsonURL", &d->BossJsonURL, true}}) {
+                std::string dat = jat + "." + doc.member;
+                if (doc.url->empty()) {
+                    faults.push_back(dat + ": must name a document");
+                    continue;
+                }
+                if (doc.url->find("://") != std::string::npos) continue;  // on a server
+                std::filesystem::path file = contentDir / *doc.url;
+                std::string text;
+                if (!ReadText(file, text)) {
+                    faults.push_back(dat + ": cannot read \"" + file.string() + "\"");
+                    continue;
+                }
+                report.documents += 1;
+                int n = 0;
+                auto docFaults = doc.boss ? CheckBossDocument(text, *doc.url, &n)
+                                          : CheckStatementsDocument(text, *doc.url, &n);
+                (doc.boss ? report.bossQuestions : report.statements) += n;
+                faults.insert(faults.end(), docFaults.begin(), docFaults.end());
+            }
+        }
+    }
+    return report;
+}
+
+}  // namespace pelko
