@@ -71,6 +71,20 @@ bool ToBossQuestion(ScreenContext& ctx, int subject) {
         400.0f);
 }
 
+// Plays rightly until the boss stands in its arena, just before it asks.
+bool ToBossArrival(ScreenContext& ctx, int subject) {
+    if (!StartGame(ctx, subject)) return false;
+    GameManager* gm = FindGameManager();
+    UIController* ui = FindUIController();
+    return ctx.runtime.engine().RunUntil(
+        [gm, ui] {
+            if (Active(ui->QuestionDisplayPanel) && gm->currentQuestion())
+                ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
+            return gm->isBossFight() && !gm->waitingForBoss();
+        },
+        400.0f);
+}
+
 }  // namespace
 
 void AddQuizScreens(std::vector<ScreenDef>& screens) {
@@ -83,7 +97,7 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                            return true;
                        },
                        0.0f});
-    screens.push_back({"start", "the start screen with the walking hero and the coins",
+    screens.push_back({"menu", "the start screen with the walking hero and the coins",
                        [](ScreenContext& ctx) { return OpenMenu(ctx); }, 1.0f});
     screens.push_back({"subjects", "the choice of the nine subjects",
                        [](ScreenContext& ctx) {
@@ -109,7 +123,9 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                            return UntilQuestion(ctx);
                        },
                        0.6f});
-    screens.push_back({"boss", "the boss and its four-answer question (absurd: Smegol)",
+    screens.push_back({"boss", "the boss arriving in its arena (absurd: Smegol)",
+                       [](ScreenContext& ctx) { return ToBossArrival(ctx, 5); }, 0.0f});
+    screens.push_back({"bossquestion", "the boss's four-answer question (absurd: Smegol)",
                        [](ScreenContext& ctx) { return ToBossQuestion(ctx, 5); }, 1.0f});
     screens.push_back({"victory", "a beaten boss (history: Quorlin)",
                        [](ScreenContext& ctx) {
@@ -136,7 +152,7 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                            return Active(ui->gameOverPanel);
                        },
                        0.8f});
-    screens.push_back({"statistics", "the lifetime share of right and wrong answers",
+    screens.push_back({"stats", "the lifetime share of right and wrong answers",
                        [](ScreenContext& ctx) {
                            if (!OpenMenu(ctx)) return false;
                            AppData::SetCorrectAnswers(41);
@@ -152,7 +168,7 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                            return true;
                        },
                        0.5f});
-    screens.push_back({"no-connection", "the panel shown when the questions cannot be fetched",
+    screens.push_back({"noconnection", "the panel shown when the questions cannot be fetched",
                        [](ScreenContext& ctx) {
                            if (!OpenQuiz(ctx, Lang(ctx))) return false;
                            GameManager* gm = FindGameManager();

@@ -21,6 +21,7 @@
 #include "engine/text/AssetsDir.h"
 #include "tools/Transliterate.h"
 #include "game/scene/QuizScene.h"
+#include "game/meta/ConnectionChecker.h"
 #include "game/core/AppData.h"
 
 namespace {
@@ -70,6 +71,8 @@ void UseQuizScene(const pelko::CommandLine& cl, eng::Engine& engine) {
     pelko::QuizSceneOptions options;
     if (cl.contentBase.empty() || cl.contentBase.rfind("file://", 0) == 0)
         options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
+    else
+        options.networkTimeSource = pelko::kDefaultTimeSource;
     engine.SetSceneBuilder([options](eng::Scene& scene) { pelko::BuildQuizScene(scene, options); });
 }
 

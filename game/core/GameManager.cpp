@@ -105,7 +105,27 @@ void GameManager::Initialise() {
         eng::Log::Warning("GameManager: Initialise on an inactive manager; no download started");
         return;
     }
+    gm->RefreshNetworkTime();
     gm->FetchRemoteData();
+}
+
+std::chrono::system_clock::time_point GameManager::now() const {
+    if (!networkTime_) return std::chrono::system_clock::now();
+    auto since = std::chrono::steady_clock::now() - networkTimeTakenAt_;
+    return *networkTime_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(since);
+}
+
+void GameManager::RefreshNetworkTime() {
+    if (networkTimeSource.empty() || timeRoutine_) return;
+    eng::Handle<GameManager> self = this;
+    std::function<void(std::optional<std::chrono::system_clock::time_point>)> done =
+        [self](std::optional<std::chrono::system_clock::time_point> t) {
+            if (!self || !t) return;
+            self->networkTime_ = t;
+            self->networkTimeTakenAt_ = std::chrono::steady_clock::now();
+        };
+    eng::Routine fetch = FetchNetworkTime(networkTimeSource, std::move(done));
+    timeRoutine_ = StartRoutine(std::move(fetch), "NetworkTime");
 }
 
 void GameManager::StartGame(GameSubjectType gameType) {

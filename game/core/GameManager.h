@@ -5,8 +5,10 @@
 // One per scene, reached through GameManager::Instance(). Its references are wired by the scene
 // builder (game/scene) as a designer wires a scene; the manager creates and destroys only the
 // hero and the level's boss.
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -59,6 +61,8 @@ public:
     eng::Handle<eng::GameObject> leftBound;
     eng::Handle<eng::GameObject> rightBound;
     bool UseSampleJson = false;
+    // Web server whose Date header gives the network time; empty: the device clock only.
+    std::string networkTimeSource;
     eng::Event<> OnManagerResetEvent;
     eng::Event<> OnQuitEvent;
     // Font phrases: other code asks the localization for the current font under these names.
@@ -141,6 +145,13 @@ public:
     void GoToNextLevel(eng::AudioClipPtr customSound = nullptr);
     eng::Routine NextLevelSequence(eng::AudioClipPtr customSound);
 
+    // The network time: the last time fetched from networkTimeSource moved on by the time since,
+    // or the device clock while none has arrived. Never waits: the fetch runs in the background
+    // (started by Initialise) and a missing or slow answer leaves the device clock.
+    std::chrono::system_clock::time_point now() const;
+    bool nowIsNetworkTime() const { return networkTime_.has_value(); }
+    void RefreshNetworkTime();
+
     // The hero moved back and the world scrolls (the per-frame step and the walk back).
     void MoveWorld();
 
@@ -186,6 +197,9 @@ private:
     int score_ = 0;
     int rightAnswersComboCount_ = 0;
     bool registered_ = false;
+    std::optional<std::chrono::system_clock::time_point> networkTime_;
+    std::chrono::steady_clock::time_point networkTimeTakenAt_;
+    eng::RoutineHandle timeRoutine_;
     eng::Event<> onGameOver_;
     eng::Event<> onNextLevel_;
     eng::Event<> onTimeOut_;

@@ -585,6 +585,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     gm->BackgroundParent = backgroundParent;
     gm->news = news;
     gm->connectionChecker = checker;
+    gm->networkTimeSource = options.networkTimeSource;
 }
 
 }  // namespace pelko

@@ -3,6 +3,7 @@
 // sign, the managers, and every screen of the interface.
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/core/Scene.h"
 #include "engine/net/NetworkProbe.h"
@@ -21,6 +22,8 @@ struct QuizSceneOptions {
     // The connectivity checker's probe; null: the system's. Bundled content needs no network,
     // so the app hands a probe that always answers when the content base is local.
     std::shared_ptr<eng::NetworkProbe> probe;
+    // Where the network time comes from; empty: the device clock (bundled content, tests).
+    std::string networkTimeSource;
 };
 
 // Registers every template and builds the scene. A configuration that cannot be read is
