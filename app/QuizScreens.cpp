@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetworkProbe.h"
+#include "game/characters/Boss.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
 #include "game/scene/QuizScene.h"
@@ -19,6 +20,12 @@ bool Active(const eng::Handle<eng::GameObject>& o) { return o && o->activeInHier
 
 // Starts the quiz scene with `language` stored (empty: a fresh installation).
 bool OpenQuiz(ScreenContext& ctx, const std::string& language) {
+    // Refused at once: the scene would otherwise wait at the language choice for a download
+    // that never starts.
+    if (!language.empty() && !ctx.runtime.localization().HasLanguage(language)) {
+        eng::Log::Error("screens: unknown language '" + language + "'");
+        return false;
+    }
     AppData::SetCurrentLanguage(language);
     QuizSceneOptions options;
     options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
@@ -71,16 +78,19 @@ bool ToBossQuestion(ScreenContext& ctx, int subject) {
         400.0f);
 }
 
-// Plays rightly until the boss stands in its arena, just before it asks.
+// Plays rightly until the boss walks into its arena, well on screen, before it asks.
 bool ToBossArrival(ScreenContext& ctx, int subject) {
     if (!StartGame(ctx, subject)) return false;
     GameManager* gm = FindGameManager();
     UIController* ui = FindUIController();
+    // The boss is made off screen (right of the camera's 2.8 units) and walks in from there.
+    constexpr float kWellOnScreen = 2.0f;
     return ctx.runtime.engine().RunUntil(
         [gm, ui] {
             if (Active(ui->QuestionDisplayPanel) && gm->currentQuestion())
                 ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
-            return gm->isBossFight() && !gm->waitingForBoss();
+            return gm->isBossFight() && !gm->waitingForBoss() && gm->currentBoss &&
+                   gm->currentBoss->transform().Position().x < kWellOnScreen;
         },
         400.0f);
 }

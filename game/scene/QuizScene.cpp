@@ -299,7 +299,7 @@ void BuildSubjects(eng::GameObject& root, UIController& ui, const std::string& a
 void BuildGameOver(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* cover = kit::Cover(root, "gameOverPanel", eng::Color{0.04f, 0.06f, 0.1f, 0.72f});
     ui.gameOverPanel = &cover->gameObject();
-    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 40}, {460, 520}),
+    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 40}, {460, 560}),
                                     pal::Card, 30.0f);
     eng::GameObject& c = card->gameObject();
     kit::Text(c, "Title", Place::TopStretch(30, 70, 20), "თამაში დასრულდა", 42, pal::False,
@@ -354,7 +354,7 @@ void BuildBanners(eng::GameObject& root, UIController& ui) {
 void BuildStatistics(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* cover = kit::Cover(root, "BrainScorePanel", eng::Color{0.04f, 0.06f, 0.1f, 0.8f});
     ui.BrainScorePanel = &cover->gameObject();
-    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 30}, {470, 470}),
+    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 30}, {470, 520}),
                                     pal::Card, 30.0f);
     eng::GameObject& c = card->gameObject();
     kit::Text(c, "Title", Place::TopStretch(26, 56, 20), "სტატისტიკა", 38, pal::Ink, "Statistics");
@@ -372,16 +372,26 @@ void BuildStatistics(eng::GameObject& root, UIController& ui) {
     red->fillMethod = eng::UiImage::FillMethod::Horizontal;
     red->fillOrigin = eng::UiImage::FillOrigin::Right;
     brain->redSlider = red;
-    kit::Text(c, "RightLabel", {{0, 1}, {0, 1}, {0, 1}, {36, -300}, {190, 30}}, "სწორი", 22,
-              pal::True, "RightAnswers", false);
-    kit::Text(c, "WrongLabel", {{1, 1}, {1, 1}, {1, 1}, {-36, -300}, {190, 30}}, "არასწორი", 22,
-              pal::False, "WrongAnswers", false);
+    // One line each under its end of the bar; a long label shrinks rather than wrapping onto
+    // the percentage.
+    eng::UiText* rightLabel =
+        kit::Text(c, "RightLabel", {{0, 1}, {0, 1}, {0, 1}, {36, -300}, {195, 30}}, "სწორი", 22,
+                  pal::True, "RightAnswers", false);
+    eng::UiText* wrongLabel =
+        kit::Text(c, "WrongLabel", {{1, 1}, {1, 1}, {1, 1}, {-36, -300}, {195, 30}}, "არასწორი",
+                  22, pal::False, "WrongAnswers", false);
+    for (eng::UiText* label : {rightLabel, wrongLabel}) {
+        label->SetWrap(false);
+        label->SetBestFit(true, 12);
+    }
+    wrongLabel->SetAlignment(eng::TextHAlign::Right, eng::TextVAlign::Middle);
     brain->rightPercentText = kit::Text(c, "RightPercentText",
-                                        {{0, 1}, {0, 1}, {0, 1}, {36, -334}, {190, 50}}, "0%", 40,
+                                        {{0, 1}, {0, 1}, {0, 1}, {36, -334}, {195, 50}}, "0%", 40,
                                         pal::True, {}, false);
     brain->wrongPercentText = kit::Text(c, "WrongPercentText",
-                                        {{1, 1}, {1, 1}, {1, 1}, {-36, -334}, {190, 50}}, "0%", 40,
+                                        {{1, 1}, {1, 1}, {1, 1}, {-36, -334}, {195, 50}}, "0%", 40,
                                         pal::False, {}, false);
+    brain->wrongPercentText->SetAlignment(eng::TextHAlign::Right, eng::TextVAlign::Middle);
     eng::UiButton* close = kit::Button(c, "CloseButton", Place::Bottom(22, {220, 70}), pal::Blue,
                                        "Close", "close", 26);
     close->isBackButton = true;

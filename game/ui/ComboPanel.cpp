@@ -1,6 +1,7 @@
 #include "game/ui/ComboPanel.h"
 
 #include "engine/audio/SoundLibrary.h"
+#include "engine/loc/Localization.h"
 #include "game/audio/SoundController.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
@@ -19,7 +20,12 @@ void ComboPanel::DisplayCombo() {
     if (const GameData::SingleComboData* entry = combos.Find(n)) {
         eng::Color c{entry->color.r, entry->color.g, entry->color.b, entry->color.a};
         if (comboText) {
-            comboText->SetText(entry->ComboText);
+            // The milestone text is also the key of its stored count; the shown text follows
+            // the language when the locale table carries it as a phrase.
+            eng::Localization* loc = eng::Localization::Current();
+            comboText->SetText(loc && loc->HasPhrase(entry->ComboText)
+                                   ? loc->Translation(entry->ComboText)
+                                   : entry->ComboText);
             if (!entry->font.name.empty()) comboText->SetFont(entry->font.name);
             comboText->color = c;
         }

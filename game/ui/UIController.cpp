@@ -177,7 +177,8 @@ void UIController::ReverseLanguageToggle() {
     const auto& languages = loc->Languages();
     int n = static_cast<int>(languages.size());
     int pos = StoredLanguagePosition(languages);
-    // An unknown stored language (position -1) steps back to the last one.
+    // Only called after a change to a known language. An unknown one (position -1) lands on
+    // the one before the last, as the forward step lands on the first.
     OnLanguageChange(languages[static_cast<std::size_t>(((pos + n - 1) % n + n) % n)]);
 }
 
@@ -194,6 +195,7 @@ void UIController::GamePlayStart(int gameType) {
     if (!gm) return;
     if (gameType < 0) {
         gm->RestartLastGame();
+        if (!gm->gameActive()) ResetUI();
         return;
     }
     if (gameType >= static_cast<int>(kAllGameSubjectTypes.size())) {
@@ -201,6 +203,9 @@ void UIController::GamePlayStart(int gameType) {
         return;
     }
     gm->StartGame(static_cast<GameSubjectType>(gameType));
+    // Mended: a subject that could not start (its questions never arrived) leaves the player
+    // on the start screen rather than an empty game screen.
+    if (!gm->gameActive()) ResetUI();
 }
 
 void UIController::AnswerQuestionGM(bool yesNo) {
@@ -244,8 +249,10 @@ void UIController::DisplayBossWarning() {
     if (!bossFightIncomingText) return;
     eng::GameObject* banner = &bossFightIncomingText->gameObject();
     eng::Handle<eng::UiText> text = bossFightIncomingText;
+    // A warning cut short mid-blink first gets its opacity back (the fade's completion restores
+    // it); otherwise the new one would take the dimmed opacity as its start and keep it.
+    eng::Tweens::KillAll(text.Get(), true);
     eng::Tweens::KillAll(banner);
-    eng::Tweens::KillAll(text.Get());
     banner->SetActive(true);
     banner->transform().SetLocalScale(glm::vec3(0.0f));
     eng::Tweens::Scale(banner, 1.0f, 0.25f).OnComplete([text] {
