@@ -279,7 +279,10 @@ void UiEventSystem::Keys() {
     const std::vector<KeyEvent> keys = Input::keyEvents();
     for (const KeyEvent& k : keys) {
         if (!k.down) continue;
-        if (!k.repeat && Shortcut(k.key)) continue;
+        // A visible focus takes Enter before any shortcut bound to it elsewhere.
+        const bool confirm =
+            k.key == SDLK_RETURN || k.key == SDLK_KP_ENTER || k.key == SDLK_SPACE;
+        if (!(confirm && focusVisible_ && focus_.Get()) && !k.repeat && Shortcut(k.key)) continue;
         switch (k.key) {
             case SDLK_TAB:
                 CycleFocus((k.modifiers & KMOD_SHIFT) != 0);
@@ -325,6 +328,8 @@ bool UiEventSystem::Shortcut(SDL_Keycode key) {
         if (!b->HasShortcut(key) || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
         UiCanvas* c = b->canvas();
         if (!c || !c->drawn()) continue;
+        // A button under a cover (a pop-up, the next screen) is out of reach, as for a click.
+        if (!IsNavigable(*b)) continue;
         // The topmost canvas wins; within one, the newest button.
         if (!best || UiCanvas::Above(*c, *bestCanvas) || c == bestCanvas) {
             best = b;
