@@ -23,6 +23,7 @@
 #include "game/ui/TextChangingAnimation.h"
 #include "game/ui/UIController.h"
 #include "game/world/NewsController.h"
+#include "game/world/ObjectsFlyAround.h"
 #include "game/world/SceneryTemplates.h"
 #include "game/world/Scroller.h"
 
@@ -501,6 +502,20 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
         }
     }
 
+    // A bird that crosses the sky now and then.
+    if (engine && !engine->Templates().Contains("Bird")) {
+        eng::Template bird;
+        bird.name = "Bird";
+        bird.scale = glm::vec3(0.8f);
+        std::filesystem::path rig = assets / "rigs" / "bird.json";
+        bird.build = [rig](eng::GameObject& root) {
+            auto* arm = root.AddComponent<eng::Armature>();
+            arm->sortingLayer = -12;
+            if (arm->LoadRig(rig)) arm->Play("idle", 0);
+        };
+        engine->Templates().Register(std::move(bird));
+    }
+
     // Camera.
     eng::GameObject* cam = scene.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
@@ -529,6 +544,16 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     eng::GameObject* newsObj = scene.Instantiate("NewsSign", glm::vec3(5.6f, kGround, 0),
                                                  glm::quat(1, 0, 0, 0), nullptr);
     NewsController* news = newsObj ? newsObj->GetComponent<NewsController>() : nullptr;
+    eng::GameObject* flyersObj = scene.CreateObject("Flyers");
+    auto* flyers = flyersObj->AddComponent<ObjectsFlyAround>();
+    flyers->speedMinMax = {0.6f, 1.3f};
+    flyers->objectsPreafabs = Refs({"Bird"});
+    for (float y : {2.7f, 1.7f}) {
+        Pathways p;
+        p.left = Marker(scene, "FlyLeft", {-3.9f, y, 0}, flyersObj);
+        p.right = Marker(scene, "FlyRight", {3.9f, y + 0.3f, 0}, flyersObj);
+        flyers->pathways.push_back(p);
+    }
 
     // Managers.
     eng::GameObject* managers = scene.CreateObject("Managers");
