@@ -307,7 +307,10 @@ synth::ThemeRecipe ReadTheme(const JsonReader& r) {
     // pattern -> instrument -> steps
     std::map<std::string, std::pair<int, std::map<int, std::vector<Token>>>> patterns;
     r.Child("patterns").ForEachMember([&](const std::string& pname, const JsonReader& pr) {
-        auto& [length, tracks] = patterns[pname];
+        // Plain references: structured bindings cannot be captured by clang 14's lambdas.
+        auto& pattern = patterns[pname];
+        int& length = pattern.first;
+        auto& tracks = pattern.second;
         length = -1;
         pr.ForEachMember([&](const std::string& track, const JsonReader& tr) {
             auto it = index.find(track);
