@@ -29,6 +29,7 @@
 #include "game/world/NewsController.h"
 #include "game/world/Scroller.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/QuizHarness.h"
 
 namespace {
 
@@ -40,58 +41,25 @@ using pelko::UIController;
 const std::filesystem::path kFixture = std::filesystem::path(PELKO_TEST_FIXTURES) / "quiz";
 constexpr float kFrame = 1.0f / 60.0f;
 
-bool Active(const eng::Handle<eng::GameObject>& o) {
-    return o && o->activeInHierarchy();
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using pelko::test::Active;
 
 class BossEncounterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.Get(R"(/(.+))", [](const httplib::Request& req, httplib::Response& res) {
-            std::filesystem::path file = kFixture / req.matches[1].str();
-            if (!std::filesystem::is_regular_file(file)) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(ReadFile(file), "application/json");
-        });
+        pelko::test::ServeFolder(server, kFixture);
         ASSERT_TRUE(server.Start());
     }
 
     // Opens the scene in Georgian and waits for the download.
     void Open() {
-        eng::RuntimeOptions o = eng::HeadlessRuntimeOptions();
-        o.http.contentBase = server.BaseUrl();
-        o.localeFiles.push_back(eng::FindContentDir() / "locale.json");
-        runtime = std::make_unique<eng::Runtime>(o);
-        AppData::SetCurrentLanguage("Georgian");
-        pelko::QuizSceneOptions options;
-        options.contentDir = kFixture;
-        options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
-        runtime->engine().SetSceneBuilder(
-            [options](eng::Scene& s) { pelko::BuildQuizScene(s, options); });
-        runtime->engine().LoadScene();
-        runtime->engine().Step();
-        gm = pelko::FindGameManager();
-        ui = pelko::FindUIController();
+        pelko::test::QuizOptions o;
+        o.contentBase = server.BaseUrl();
+        o.contentDir = kFixture;
+        quiz = pelko::test::OpenQuiz(o);
+        gm = quiz.gm;
+        ui = quiz.ui;
         ASSERT_TRUE(gm && ui);
-        // The server answers in wall-clock time: real frames with a short sleep.
-        bool loaded = false;
-        for (int i = 0; i < 20000 && !loaded; ++i) {
-            loaded = !gm->downloading() && !gm->isInLaunchState();
-            if (!loaded) {
-                runtime->engine().Step();
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-            }
-        }
-        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(quiz.WaitForContent());
     }
 
     void Start(GameSubjectType subject = GameSubjectType::POLITIKA) {
@@ -102,7 +70,7 @@ protected:
     }
 
     bool Run(const std::function<bool()>& until, float seconds) {
-        return runtime->engine().RunUntil(until, seconds);
+        return quiz.engine().RunUntil(until, seconds);
     }
     // Plays the true/false questions (the first `wrong` of them wrongly, the rest rightly, at
     // once) until the boss question opens.
@@ -132,7 +100,7 @@ protected:
     float StartX() { return gm->pelkoStartPos->transform().Position().x; }
 
     pelko::test::LoopbackServer server;
-    std::unique_ptr<eng::Runtime> runtime;
+    pelko::test::Quiz quiz;
     GameManager* gm = nullptr;
     UIController* ui = nullptr;
     float startedAt = 0.0f;
@@ -153,7 +121,7 @@ TEST_F(BossEncounterTest, AQuestionOpenWhenTheDelayRunsOutHoldsTheBossUntilItIsA
         30));
     EXPECT_FALSE(gm->isBossFight());
     EXPECT_TRUE(gm->waitingForBoss());
-    runtime->engine().RunSeconds(1.0f);
+    quiz.engine().RunSeconds(1.0f);
     ASSERT_TRUE(Active(ui->QuestionDisplayPanel));
     EXPECT_FALSE(gm->isBossFight());
     eng::LogCapture log;
@@ -180,7 +148,7 @@ TEST_P(BossArenaTest, TheArenaScrollsInAndTheBossAsksItsQuestion) {
         60));
     // From here the sign stands still, and no true/false question opens.
     const float newsX = gm->news->transform().Position().x;
-    runtime->engine().RunSeconds(gm->gameData->extraBossAppearDelay / 2);
+    quiz.engine().RunSeconds(gm->gameData->extraBossAppearDelay / 2);
     EXPECT_EQ(gm->news->transform().Position().x, newsX);
     EXPECT_TRUE(gm->isMoving());
     ASSERT_TRUE(Run([this] { return Active(ui->BossQuestionDisplayPanel); }, 60));
@@ -271,7 +239,7 @@ TEST_F(BossEncounterTest, ARightAnswerWhileSeatedStandsTheHeroUpBeforeTheDefeat)
     EXPECT_EQ(AppData::bossesDefeated(), defeated + 1);
     EXPECT_FALSE(Hero().isSitting());
     EXPECT_TRUE(gm->goToMainMenuLocked());
-    runtime->engine().RunSeconds(2.0f);
+    quiz.engine().RunSeconds(2.0f);
     EXPECT_EQ(AppData::bossesDefeated(), defeated + 1);
 }
 

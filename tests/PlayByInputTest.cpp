@@ -4,43 +4,31 @@
 
 #include <memory>
 
-#include "engine/net/NetworkProbe.h"
-#include "engine/platform/DataDir.h"
-#include "engine/platform/Runtime.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiElement.h"
 #include "engine/ui/UiEventSystem.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
-#include "game/scene/QuizScene.h"
 #include "game/ui/UIController.h"
+#include "tests/support/QuizHarness.h"
 
 namespace {
 
-bool Active(const eng::Handle<eng::GameObject>& o) { return o && o->activeInHierarchy(); }
+using pelko::test::Active;
 
 class PlayByInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::RuntimeOptions o = eng::HeadlessRuntimeOptions();
-        std::error_code ec;
-        o.http.contentBase =
-            "file://" + std::filesystem::weakly_canonical(eng::FindContentDir(), ec).string() + "/";
-        o.localeFiles.push_back(eng::FindContentDir() / "locale.json");
-        runtime = std::make_unique<eng::Runtime>(o);
-        pelko::AppData::SetCurrentLanguage("");
-        pelko::QuizSceneOptions options;
-        options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
-        runtime->engine().SetSceneBuilder(
-            [options](eng::Scene& s) { pelko::BuildQuizScene(s, options); });
-        runtime->engine().LoadScene();
-        runtime->engine().RunSeconds(0.5f);
-        gm = pelko::FindGameManager();
-        ui = pelko::FindUIController();
+        pelko::test::QuizOptions o;
+        o.language = "";
+        quiz = pelko::test::OpenQuiz(o);
+        quiz.engine().RunSeconds(0.5f);
+        gm = quiz.gm;
+        ui = quiz.ui;
         input = eng::UiEventSystem::Current();
         ASSERT_TRUE(gm && ui && input);
     }
-    void Settle(float s = 0.4f) { runtime->engine().RunSeconds(s); }
+    void Settle(float s = 0.4f) { quiz.engine().RunSeconds(s); }
     // A tap at the centre of the laid-out button, as a finger or the mouse would.
     void Tap(eng::GameObject* button) {
         ASSERT_TRUE(button) << "no such button";
@@ -54,10 +42,10 @@ protected:
         Settle();
     }
     bool Until(const std::function<bool()>& f, float s) {
-        return runtime->engine().RunUntil(f, s);
+        return quiz.engine().RunUntil(f, s);
     }
 
-    std::unique_ptr<eng::Runtime> runtime;
+    pelko::test::Quiz quiz;
     pelko::GameManager* gm = nullptr;
     pelko::UIController* ui = nullptr;
     eng::UiEventSystem* input = nullptr;
@@ -130,7 +118,7 @@ TEST_F(PlayByInputTest, WithTheKeyboardAlone) {
     ASSERT_TRUE(Until([&] { return pelko::AppData::bossesDefeated() == defeated + 1; }, 30));
     // Home with Escape once the next level runs.
     ASSERT_TRUE(Until([this] { return !gm->goToMainMenuLocked() && !gm->isBossFight(); }, 60));
-    runtime->engine().RunUntil([this] { return !Active(ui->QuestionDisplayPanel); }, 5);
+    quiz.engine().RunUntil([this] { return !Active(ui->QuestionDisplayPanel); }, 5);
     Key(SDLK_ESCAPE);
     EXPECT_TRUE(Active(ui->StartTheGamePanel));
     EXPECT_FALSE(Active(ui->GamePanel));

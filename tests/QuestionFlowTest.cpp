@@ -28,6 +28,7 @@
 #include "game/ui/ComboPanel.h"
 #include "game/ui/UIController.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/QuizHarness.h"
 
 namespace {
 
@@ -38,31 +39,15 @@ using pelko::UIController;
 const std::filesystem::path kFixture = std::filesystem::path(PELKO_TEST_FIXTURES) / "quiz";
 constexpr float kFrame = 1.0f / 60.0f;
 
-bool Active(const eng::Handle<eng::GameObject>& o) {
-    return o && o->activeInHierarchy();
-}
+using pelko::test::Active;
 bool Active(const eng::GameObject& o) {
     return o.activeInHierarchy();
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class QuestionFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.Get(R"(/(.+))", [](const httplib::Request& req, httplib::Response& res) {
-            std::filesystem::path file = kFixture / req.matches[1].str();
-            if (!std::filesystem::is_regular_file(file)) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(ReadFile(file), "application/json");
-        });
+        pelko::test::ServeFolder(server, kFixture);
         ASSERT_TRUE(server.Start());
     }
 
@@ -76,33 +61,16 @@ protected:
 
     // Opens the scene in Georgian and waits for the download.
     void Open(std::shared_ptr<pelko::GameData> data, float frameTime = kFrame) {
-        eng::RuntimeOptions o = eng::HeadlessRuntimeOptions();
-        o.engine.fixedFrameTime = frameTime;
-        o.http.contentBase = server.BaseUrl();
-        o.localeFiles.push_back(eng::FindContentDir() / "locale.json");
-        runtime = std::make_unique<eng::Runtime>(o);
-        AppData::SetCurrentLanguage("Georgian");
-        pelko::QuizSceneOptions options;
-        options.contentDir = kFixture;
-        options.gameData = std::move(data);
-        options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
-        runtime->engine().SetSceneBuilder(
-            [options](eng::Scene& s) { pelko::BuildQuizScene(s, options); });
-        runtime->engine().LoadScene();
-        runtime->engine().Step();
-        gm = pelko::FindGameManager();
-        ui = pelko::FindUIController();
+        pelko::test::QuizOptions o;
+        o.contentBase = server.BaseUrl();
+        o.contentDir = kFixture;
+        o.gameData = std::move(data);
+        o.frameTime = frameTime;
+        quiz = pelko::test::OpenQuiz(o);
+        gm = quiz.gm;
+        ui = quiz.ui;
         ASSERT_TRUE(gm && ui);
-        // The server answers in wall-clock time: real frames with a short sleep.
-        bool loaded = false;
-        for (int i = 0; i < 20000 && !loaded; ++i) {
-            loaded = !gm->downloading() && !gm->isInLaunchState();
-            if (!loaded) {
-                runtime->engine().Step();
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-            }
-        }
-        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(quiz.WaitForContent());
     }
 
     void Start(int subject = 0) {
@@ -112,7 +80,7 @@ protected:
     }
 
     bool Run(const std::function<bool()>& until, float seconds) {
-        return runtime->engine().RunUntil(until, seconds);
+        return quiz.engine().RunUntil(until, seconds);
     }
     bool UntilQuestion() {
         return Run([this] { return Active(ui->QuestionDisplayPanel); }, 30);
@@ -132,7 +100,7 @@ protected:
     const std::string& HeroAnimation() { return Hero().animator->LastAnimationName(); }
 
     pelko::test::LoopbackServer server;
-    std::unique_ptr<eng::Runtime> runtime;
+    pelko::test::Quiz quiz;
     GameManager* gm = nullptr;
     UIController* ui = nullptr;
 };
@@ -181,7 +149,7 @@ TEST_F(QuestionFlowTest, LettingTheTimeRunOutEndsTheGameEvenWithFullHealth) {
     EXPECT_EQ(ui->HealthAmountText->text(), "0");
     // The stored extra health is not spent by a time-out.
     EXPECT_EQ(AppData::extraHealthCount(), 2);
-    runtime->engine().RunSeconds(3);
+    quiz.engine().RunSeconds(3);
     EXPECT_FALSE(gm->isMoving());
 }
 
@@ -258,7 +226,7 @@ TEST_F(QuestionFlowTest, TicksStartAtTickStartTimeAndRepeatEveryDelayBeforeTicks
     bool timedOut = false;
     gm->OnTimeOut().AddListener([&timedOut] { timedOut = true; });
     auto collect = [&] {
-        for (const eng::VoiceInfo& v : runtime->audio().Voices())
+        for (const eng::VoiceInfo& v : quiz.runtime->audio().Voices())
             if (v.oneShot && v.clip == tick && seen.insert(v.id).second)
                 tickedAt.push_back(gm->remainingQuestionTimer());
     };

@@ -3,43 +3,30 @@
 
 #include <memory>
 
-#include "engine/net/NetworkProbe.h"
-#include "engine/platform/DataDir.h"
-#include "engine/platform/Runtime.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
-#include "game/scene/QuizScene.h"
 #include "game/ui/UIController.h"
+#include "tests/support/QuizHarness.h"
 
 namespace {
 
 using pelko::GameManager;
 using pelko::UIController;
 
-bool Active(const eng::Handle<eng::GameObject>& o) { return o && o->activeInHierarchy(); }
+using pelko::test::Active;
 
 class QuizSceneTest : public ::testing::Test {
 protected:
     void Open(const std::string& language) {
-        eng::RuntimeOptions o = eng::HeadlessRuntimeOptions();
-        std::error_code ec;
-        o.http.contentBase =
-            "file://" + std::filesystem::weakly_canonical(eng::FindContentDir(), ec).string() + "/";
-        o.localeFiles.push_back(eng::FindContentDir() / "locale.json");
-        runtime = std::make_unique<eng::Runtime>(o);
-        pelko::AppData::SetCurrentLanguage(language);
-        pelko::QuizSceneOptions options;
-        options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
-        runtime->engine().SetSceneBuilder(
-            [options](eng::Scene& s) { pelko::BuildQuizScene(s, options); });
-        runtime->engine().LoadScene();
-        runtime->engine().Step();
-        gm = pelko::FindGameManager();
-        ui = pelko::FindUIController();
+        pelko::test::QuizOptions o;
+        o.language = language;
+        quiz = pelko::test::OpenQuiz(o);
+        gm = quiz.gm;
+        ui = quiz.ui;
         ASSERT_TRUE(gm && ui);
     }
     bool Run(const std::function<bool()>& until, float seconds) {
-        return runtime->engine().RunUntil(until, seconds);
+        return quiz.engine().RunUntil(until, seconds);
     }
     void Downloaded() {
         ASSERT_TRUE(Run([this] { return !gm->downloading() && !gm->isInLaunchState(); }, 30));
@@ -54,14 +41,14 @@ protected:
         return Run([this] { return Active(ui->QuestionDisplayPanel); }, seconds);
     }
 
-    std::unique_ptr<eng::Runtime> runtime;
+    pelko::test::Quiz quiz;
     GameManager* gm = nullptr;
     UIController* ui = nullptr;
 };
 
 TEST_F(QuizSceneTest, AFreshInstallWaitsAtTheLanguageChoiceThenDownloads) {
     Open("");
-    runtime->engine().RunSeconds(1.0f);
+    quiz.engine().RunSeconds(1.0f);
     EXPECT_TRUE(Active(ui->LanguageChangePanel));
     EXPECT_FALSE(gm->downloading());
     ui->OnLanguageChange("Latin");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/QuizHarness.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,31 +45,18 @@ float MainVolume() {
 class UIControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::RuntimeOptions o = eng::HeadlessRuntimeOptions();
-        std::error_code ec;
-        o.http.contentBase =
-            "file://" + std::filesystem::weakly_canonical(eng::FindContentDir(), ec).string() + "/";
-        o.localeFiles.push_back(eng::FindContentDir() / "locale.json");
-        runtime = std::make_unique<eng::Runtime>(o);
-        AppData::SetCurrentLanguage("Georgian");
-        pelko::QuizSceneOptions options;
-        options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
-        runtime->engine().SetSceneBuilder(
-            [options](eng::Scene& s) { pelko::BuildQuizScene(s, options); });
-        runtime->engine().LoadScene();
-        runtime->engine().Step();
-        gm = pelko::FindGameManager();
-        ui = pelko::FindUIController();
+        quiz = pelko::test::OpenQuiz();
+        gm = quiz.gm;
+        ui = quiz.ui;
         ASSERT_TRUE(gm && ui);
-        ASSERT_TRUE(runtime->engine().RunUntil(
-            [this] { return !gm->downloading() && !gm->isInLaunchState(); }, 30));
+        ASSERT_TRUE(quiz.WaitForContent());
     }
     void TearDown() override {
         eng::Time::SetTimeScale(1.0f);
-        runtime.reset();
+        quiz.runtime.reset();
         eng::AudioListener::Reset();
     }
-    void Run(float seconds) { runtime->engine().RunSeconds(seconds); }
+    void Run(float seconds) { quiz.engine().RunSeconds(seconds); }
     void StartSubject(int subject) {
         ui->GameSelect();
         ui->GamePlayStart(subject);
@@ -75,7 +64,7 @@ protected:
     }
     int Answers() const { return AppData::CorrectAnswers() + AppData::WrongAnswers(); }
 
-    std::unique_ptr<eng::Runtime> runtime;
+    pelko::test::Quiz quiz;
     GameManager* gm = nullptr;
     UIController* ui = nullptr;
 };
@@ -167,7 +156,7 @@ TEST_F(UIControllerTest, HealthIsShownAsAWholeNumberNeverBelowZero) {
 TEST_F(UIControllerTest, CoinTextsShowTheStoredBalanceAndTheGamesCoins) {
     StartSubject(0);
     ASSERT_TRUE(
-        runtime->engine().RunUntil([this] { return Active(ui->QuestionDisplayPanel); }, 30));
+        quiz.engine().RunUntil([this] { return Active(ui->QuestionDisplayPanel); }, 30));
     ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
     ASSERT_GT(gm->currentGameCoinsCount(), 0);
     // Beyond 32 bits: the balance is a 64-bit count.
@@ -190,7 +179,7 @@ TEST_F(UIControllerTest, GamePlayStartWithMinusOneRestartsTheLastGame) {
     ASSERT_EQ(gm->currSubject(), pelko::GameSubjectType::AMERIKEBI);
     // Lost: the game-over screen's restart asks for the last game again.
     gm->SetHealth(-1);
-    ASSERT_TRUE(runtime->engine().RunUntil([this] { return Active(ui->gameOverPanel); }, 30));
+    ASSERT_TRUE(quiz.engine().RunUntil([this] { return Active(ui->gameOverPanel); }, 30));
     ASSERT_FALSE(gm->gameActive());
     ui->GamePlayStart(-1);
     EXPECT_TRUE(gm->gameActive());
@@ -228,7 +217,7 @@ TEST_F(UIControllerTest, TheBossWarningEndsHiddenUnscaledAtItsStartingOpacity) {
         EXPECT_TRUE(banner->gameObject().activeSelf());
         float lowest = start;
         for (int i = 0; i < 60; ++i) {
-            runtime->engine().Step();
+            quiz.engine().Step();
             lowest = std::min(lowest, banner->alpha());
         }
         EXPECT_LT(lowest, start - 0.3f) << "the banner blinks";
@@ -246,7 +235,7 @@ TEST_F(UIControllerTest, ARepeatedBossWarningStillEndsAtTheStartingOpacity) {
     ui->DisplayBossWarning();
     // Stopped in the middle of the blinking, then played again.
     Run(0.3f);
-    while (banner->alpha() > 0.6f) runtime->engine().Step();
+    while (banner->alpha() > 0.6f) quiz.engine().Step();
     ui->DisplayBossWarning();
     Run(4.0f);
     EXPECT_FALSE(banner->gameObject().activeSelf());
@@ -347,7 +336,7 @@ TEST_F(UIControllerTest, TheLoadingTextCyclesItsFramesInRealTime) {
     ui->SetLoadingActive(true);
     std::vector<std::string> seen{anim->textToAnimate->text()};
     for (int frame = 0; frame < 60 * 3 + 10; ++frame) {
-        runtime->engine().Step();
+        quiz.engine().Step();
         if (anim->textToAnimate->text() != seen.back()) seen.push_back(anim->textToAnimate->text());
     }
     // 3 s at 0.5 s a frame: the first shown at once, six more, in order and wrapping.
@@ -360,7 +349,7 @@ TEST_F(UIControllerTest, TheLoadingTextCyclesItsFramesInRealTime) {
     EXPECT_EQ(anim->textToAnimate->text(), frames[0]);
     // Hidden: it stops.
     ui->SetLoadingActive(false);
-    for (int frame = 0; frame < 60; ++frame) runtime->engine().Step();
+    for (int frame = 0; frame < 60; ++frame) quiz.engine().Step();
     EXPECT_EQ(anim->textToAnimate->text(), frames[0]);
 }
 
