@@ -33,7 +33,8 @@ std::string UsageText() {
            "                         K beaten bosses (default 5)\n";
 }
 
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error) {
     CommandLine cl;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -146,8 +147,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     int modes = (cl.autoplay ? 1 : 0) + (!cl.screenshot.empty() ? 1 : 0) +
                 (cl.validateContent ? 1 : 0) + (cl.listScreens ? 1 : 0);
     if (modes > 1) {
-        error = "--autoplay, --screenshot, --list-screens and --validate-content are separate "
-                "modes; give one";
+        error =
+            "--autoplay, --screenshot, --list-screens and --validate-content are separate "
+            "modes; give one";
         return std::nullopt;
     }
     return cl;

@@ -32,7 +32,8 @@ struct CommandLine {
 };
 
 // Parses argv; on a bad argument returns nullopt and sets `error`.
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
 std::string UsageText();
 
 }  // namespace pelko

@@ -51,8 +51,8 @@ void Backdrop(eng::Scene& scene) {
     auto* r = sky->AddComponent<eng::ShapeRenderer>();
     r->sortingLayer = -10;
     // Bands from deep blue at the top to a warm horizon.
-    const Color bands[] = {Hex(0x1d3557), Hex(0x274c77), Hex(0x3a6ea5), Hex(0x6096ba),
-                           Hex(0xa3cef1), Hex(0xf4d8a8)};
+    const Color bands[] = {Hex(0x1d3557), Hex(0x274c77), Hex(0x3a6ea5),
+                           Hex(0x6096ba), Hex(0xa3cef1), Hex(0xf4d8a8)};
     for (int i = 0; i < 6; ++i)
         r->Add(Shape::Rect({0.0f, 5.0f - 1.2f * i - 0.6f}, {6.0f, 1.25f}, bands[i]));
     r->Add(Shape::Rect({0.0f, -3.5f}, {6.0f, 3.0f}, Hex(0x5b8c51)));
@@ -82,8 +82,12 @@ void Shapes(eng::Scene& scene) {
     r->Add(Shape::Polygon(star, Hex(0xffd166))).WithStroke(Hex(0x9c6f00), 0.04f);
     r->Add(Shape::Sector({2.25f, 0.0f}, 0.35f, 90.0f, -270.0f, Hex(0x8ecae6)))
         .WithStroke(Hex(0x1f5f7a), 0.04f);
-    r->Add(Shape::Polyline({{-2.5f, -0.65f}, {-1.5f, -0.45f}, {-0.5f, -0.75f}, {0.5f, -0.45f},
-                            {1.5f, -0.7f}, {2.5f, -0.5f}},
+    r->Add(Shape::Polyline({{-2.5f, -0.65f},
+                            {-1.5f, -0.45f},
+                            {-0.5f, -0.75f},
+                            {0.5f, -0.45f},
+                            {1.5f, -0.7f},
+                            {2.5f, -0.5f}},
                            Hex(0xffffff), 0.06f));
 }
 
@@ -94,8 +98,8 @@ void Rig(eng::Scene& scene) {
     auto rigs = eng::FindAssetsDir() / "rigs";
     // The hero when his rig is there, else the sample.
     std::error_code ec;
-    bool hero = std::filesystem::exists(rigs / "pelko.json", ec) && arm->LoadRig(rigs / "pelko.json") &&
-                arm->HasAnimation("walk");
+    bool hero = std::filesystem::exists(rigs / "pelko.json", ec) &&
+                arm->LoadRig(rigs / "pelko.json") && arm->HasAnimation("walk");
     if (!hero) {
         arm->LoadRig(rigs / "sample_blob.json");
         arm->Play("Idle", 0);
@@ -111,21 +115,22 @@ void Widgets(eng::Scene& scene) {
     using kit::Place;
     eng::UiCanvas* canvas = eng::UiCanvas::Create(scene, "GalleryCanvas", 50);
     eng::GameObject& root = canvas->gameObject();
-    eng::UiPanel* card = kit::Panel(root, "Card", Place::Top(250, {510, 330}),
-                                    eng::Color{1, 1, 1, 0.93f}, 24.0f);
+    eng::UiPanel* card =
+        kit::Panel(root, "Card", Place::Top(250, {510, 330}), eng::Color{1, 1, 1, 0.93f}, 24.0f);
     eng::GameObject& c = card->gameObject();
     kit::Text(c, "Caption", Place::TopStretch(10, 34, 16), "ვიჯეტები · Widgets", 24,
               kit::palette::Ink);
-    kit::Button(c, "Normal", {{0, 1}, {0, 1}, {0, 1}, {16, -52}, {150, 64}}, kit::palette::True,
-                {}, "check", 24, "მართალია");
+    kit::Button(c, "Normal", {{0, 1}, {0, 1}, {0, 1}, {16, -52}, {150, 64}}, kit::palette::True, {},
+                "check", 24, "მართალია");
     kit::Button(c, "Pressed", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -52}, {150, 64}},
                 kit::palette::False, {}, "cross", 24, "ტყუილია")
         ->PressFromKeyboard();
-    kit::Button(c, "Disabled", {{1, 1}, {1, 1}, {1, 1}, {-16, -52}, {150, 64}},
-                kit::palette::Blue, {}, "home", 24, "მთავარი")
+    kit::Button(c, "Disabled", {{1, 1}, {1, 1}, {1, 1}, {-16, -52}, {150, 64}}, kit::palette::Blue,
+                {}, "home", 24, "მთავარი")
         ->SetInteractable(false);
     // Fills: a bar at 65 % and a radial countdown at 70 %.
-    eng::UiImage* track = kit::Icon(c, "Track", {{0, 1}, {0, 1}, {0, 1}, {16, -132}, {330, 30}}, {});
+    eng::UiImage* track =
+        kit::Icon(c, "Track", {{0, 1}, {0, 1}, {0, 1}, {16, -132}, {330, 30}}, {});
     track->color = eng::Hex(0xd9dee5);
     track->radius = 15;
     track->preserveAspect = false;
@@ -149,8 +154,8 @@ void Widgets(eng::Scene& scene) {
     auto* scroll = view->gameObject().AddComponent<eng::UiScrollView>();
     scroll->horizontal = true;
     scroll->vertical = false;
-    eng::GameObject* content = kit::Node(view->gameObject(), "Content",
-                                         {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}});
+    eng::GameObject* content =
+        kit::Node(view->gameObject(), "Content", {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}});
     auto* grid = content->AddComponent<eng::UiGridLayout>();
     grid->cellSize = {56, 56};
     grid->spacing = {8, 8};
@@ -159,11 +164,20 @@ void Widgets(eng::Scene& scene) {
     grid->constraintCount = 2;
     grid->startAxis = eng::UiGridLayout::Axis::Vertical;
     grid->fitContent = true;
-    const char* icons[] = {"subject_POLITIKA", "subject_ISTORIA", "subject_MECNIEREBA",
-                           "subject_AMERIKEBI", "subject_EVROPEBI", "subject_ABSURDI",
-                           "subject_EKONOMIKA", "subject_JANDACVA", "subject_KIBER_USAFRTXOEBA",
-                           "coin", "heart", "trophy"};
-    for (const char* icon : icons) kit::Icon(*content, icon, Place::Centered({0, 0}, {56, 56}), icon);
+    const char* icons[] = {"subject_POLITIKA",
+                           "subject_ISTORIA",
+                           "subject_MECNIEREBA",
+                           "subject_AMERIKEBI",
+                           "subject_EVROPEBI",
+                           "subject_ABSURDI",
+                           "subject_EKONOMIKA",
+                           "subject_JANDACVA",
+                           "subject_KIBER_USAFRTXOEBA",
+                           "coin",
+                           "heart",
+                           "trophy"};
+    for (const char* icon : icons)
+        kit::Icon(*content, icon, Place::Centered({0, 0}, {56, 56}), icon);
     scroll->SetContent(content);
     grid->LayoutNow();
     scroll->SetHorizontalNormalizedPosition(0.25f);

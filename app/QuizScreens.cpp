@@ -9,14 +9,16 @@
 #include "game/characters/Boss.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
-#include "game/scene/QuizScene.h"
 #include "game/meta/ConnectionChecker.h"
+#include "game/scene/QuizScene.h"
 #include "game/ui/UIController.h"
 
 namespace pelko {
 namespace {
 
-bool Active(const eng::Handle<eng::GameObject>& o) { return o && o->activeInHierarchy(); }
+bool Active(const eng::Handle<eng::GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
 
 // Starts the quiz scene with `language` stored (empty: a fresh installation).
 bool OpenQuiz(ScreenContext& ctx, const std::string& language) {
@@ -142,7 +144,8 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                            if (!ToBossQuestion(ctx, 1)) return false;
                            UIController* ui = FindUIController();
                            for (std::size_t i = 0; i < 4; ++i)
-                               if (ui->answerOrder()[i] == 0) ui->BossQuestionAnswers[i].AnswerButton->Click();
+                               if (ui->answerOrder()[i] == 0)
+                                   ui->BossQuestionAnswers[i].AnswerButton->Click();
                            return ctx.runtime.engine().RunUntil(
                                [ui] { return Active(ui->victoryPanel); }, 30.0f);
                        },

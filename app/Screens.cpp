@@ -5,14 +5,14 @@ namespace pelko {
 const std::vector<ScreenDef>& AllScreens() {
     static const std::vector<ScreenDef> screens = [] {
         std::vector<ScreenDef> list = {
-        {"gallery", "the runtime at work: text, widgets, a rig, vector shapes",
-         [](ScreenContext& ctx) {
-             eng::Engine& engine = ctx.runtime.engine();
-             engine.SetSceneBuilder(BuildGalleryScene);
-             engine.LoadScene();
-             return true;
-         },
-         0.9f},
+            {"gallery", "the runtime at work: text, widgets, a rig, vector shapes",
+             [](ScreenContext& ctx) {
+                 eng::Engine& engine = ctx.runtime.engine();
+                 engine.SetSceneBuilder(BuildGalleryScene);
+                 engine.LoadScene();
+                 return true;
+             },
+             0.9f},
         };
         AddQuizScreens(list);
         return list;

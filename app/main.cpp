@@ -13,16 +13,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/net/NetworkProbe.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Runtime.h"
-#include "engine/net/NetworkProbe.h"
+#include "engine/text/AssetsDir.h"
+#include "game/core/AppData.h"
+#include "game/meta/ConnectionChecker.h"
 #include "game/scene/AutoplayBot.h"
 #include "game/scene/ContentValidator.h"
-#include "engine/text/AssetsDir.h"
-#include "tools/Transliterate.h"
 #include "game/scene/QuizScene.h"
-#include "game/meta/ConnectionChecker.h"
-#include "game/core/AppData.h"
+#include "tools/Transliterate.h"
 
 namespace {
 
@@ -150,7 +150,8 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
     }
     pelko::AutoplayBot* b = bot();
     if (!b) return 1;
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("%s\n", pelko::AutoplaySummary(b->totals(), wall).c_str());
     bool complete = b->done();
     engine.Quit();
@@ -174,10 +175,11 @@ int RunValidateContent() {
         report.faults.push_back(e.what());
     }
     for (const std::string& f : report.faults) std::printf("%s\n", f.c_str());
-    std::printf("content: %d subjects, %d documents, %d statements, %d boss questions, %zu "
-                "fault(s)\n",
-                report.subjects, report.documents, report.statements, report.bossQuestions,
-                report.faults.size());
+    std::printf(
+        "content: %d subjects, %d documents, %d statements, %d boss questions, %zu "
+        "fault(s)\n",
+        report.subjects, report.documents, report.statements, report.bossQuestions,
+        report.faults.size());
     return report.faults.empty() ? 0 : 1;
 }
 

@@ -50,7 +50,9 @@ void LoadQuiz(eng::Runtime& rt, const std::string& language, bool withBot = fals
     rt.engine().LoadScene();
 }
 
-bool Ready(pelko::GameManager* gm) { return gm && !gm->downloading() && !gm->isInLaunchState(); }
+bool Ready(pelko::GameManager* gm) {
+    return gm && !gm->downloading() && !gm->isInLaunchState();
+}
 
 // Process start to the first drawn frame of the menu (a player with a stored language).
 void BM_ColdStartToMenuFrame(benchmark::State& state) {
@@ -83,7 +85,9 @@ void ContentReady(benchmark::State& state, const std::string& base) {
     }
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
 }
-void BM_LanguageToContentBundled(benchmark::State& state) { ContentReady(state, BundledBase()); }
+void BM_LanguageToContentBundled(benchmark::State& state) {
+    ContentReady(state, BundledBase());
+}
 BENCHMARK(BM_LanguageToContentBundled)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LanguageToContentLoopback(benchmark::State& state) {
@@ -115,7 +119,12 @@ void BM_GameFrame(benchmark::State& state) {
             ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
     };
     if (boss)
-        rt->engine().RunUntil([&] { answer(); return gm->isBossFight(); }, 400.0f);
+        rt->engine().RunUntil(
+            [&] {
+                answer();
+                return gm->isBossFight();
+            },
+            400.0f);
     else
         rt->engine().RunSeconds(1.0f);
     for (auto _ : state) {

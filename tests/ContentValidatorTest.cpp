@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "engine/json/Json.h"
-#include "engine/text/AssetsDir.h"
 #include "engine/platform/DataDir.h"
+#include "engine/text/AssetsDir.h"
 #include "game/scene/ContentValidator.h"
 #include "support/TempDir.h"
 
@@ -91,7 +91,8 @@ TEST(ContentValidator, ConfigurationFaultsNameTheirPath) {
     data["categories"].erase("JANDACVA");
     data["categories"]["POLITIKA"]["Bosses"] = eng::ordered_json::array({"Nobody"});
     data["categories"]["ISTORIA"]["LevelPrefabs"] = eng::ordered_json::array();
-    data["categories"]["ISTORIA"]["BossMainPrefabs"] = eng::ordered_json::array({"Istoria_Level_0"});
+    data["categories"]["ISTORIA"]["BossMainPrefabs"] =
+        eng::ordered_json::array({"Istoria_Level_0"});
     data["categories"]["ABSURDI"]["jsonData"].erase("Latin");
     std::ofstream(dir / "game_data.json") << data.dump(2);
     std::filesystem::copy_file(eng::FindContentDir() / "locale.json", dir / "locale.json");
@@ -107,10 +108,12 @@ TEST(ContentValidator, ConfigurationFaultsNameTheirPath) {
     EXPECT_TRUE(Mentions(f, "categories.JANDACVA: the subject is missing")) << Joined(f);
     EXPECT_TRUE(Mentions(f, "categories.POLITIKA.Bosses[0]: no template \"Nobody\"")) << Joined(f);
     EXPECT_TRUE(Mentions(f, "categories.ISTORIA.LevelPrefabs: must not be empty")) << Joined(f);
-    EXPECT_TRUE(Mentions(f, "categories.ISTORIA.BossMainPrefabs[0]: \"Istoria_Level_0\" is not "
-                            "marked as the boss arena"))
+    EXPECT_TRUE(Mentions(f,
+                         "categories.ISTORIA.BossMainPrefabs[0]: \"Istoria_Level_0\" is not "
+                         "marked as the boss arena"))
         << Joined(f);
-    EXPECT_TRUE(Mentions(f, "categories.ABSURDI.jsonData.Latin: no document addresses")) << Joined(f);
+    EXPECT_TRUE(Mentions(f, "categories.ABSURDI.jsonData.Latin: no document addresses"))
+        << Joined(f);
     EXPECT_TRUE(Mentions(f, "questions/Georgian/EKONOMIKA.json: [1]: must end in its answer"))
         << Joined(f);
 }

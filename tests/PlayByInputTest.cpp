@@ -41,9 +41,7 @@ protected:
         input->SimulateKey(k);
         Settle();
     }
-    bool Until(const std::function<bool()>& f, float s) {
-        return quiz.engine().RunUntil(f, s);
-    }
+    bool Until(const std::function<bool()>& f, float s) { return quiz.engine().RunUntil(f, s); }
 
     pelko::test::Quiz quiz;
     pelko::GameManager* gm = nullptr;
@@ -96,7 +94,8 @@ TEST_F(PlayByInputTest, WithTheKeyboardAlone) {
     Key(SDLK_TAB);
     auto* focused = input->focused();
     ASSERT_TRUE(focused);
-    EXPECT_EQ(focused->gameObject().name().rfind("Subject_", 0), 0u) << focused->gameObject().name();
+    EXPECT_EQ(focused->gameObject().name().rfind("Subject_", 0), 0u)
+        << focused->gameObject().name();
     Key(SDLK_RETURN);
     ASSERT_TRUE(gm->gameActive());
     int answered = 0;

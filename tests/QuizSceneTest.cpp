@@ -100,7 +100,8 @@ TEST_F(QuizSceneTest, ARightBossAnswerBeatsTheBossAndTheNextLevelBegins) {
     StartSubject(5);
     ASSERT_TRUE(Run(
         [this] {
-            if (Active(ui->QuestionDisplayPanel)) ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
+            if (Active(ui->QuestionDisplayPanel))
+                ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
             return Active(ui->BossQuestionDisplayPanel);
         },
         400));
@@ -125,7 +126,8 @@ TEST_F(QuizSceneTest, AWrongBossAnswerLetsTheBossWinAndEndsTheGame) {
     StartSubject(1);
     ASSERT_TRUE(Run(
         [this] {
-            if (Active(ui->QuestionDisplayPanel)) ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
+            if (Active(ui->QuestionDisplayPanel))
+                ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
             return Active(ui->BossQuestionDisplayPanel);
         },
         400));

@@ -49,10 +49,14 @@ int main(int argc, char** argv) {
     int frames = 5;
     for (int i = 3; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--anim" && i + 1 < argc) only = argv[++i];
-        else if (a == "--frames" && i + 1 < argc) frames = std::clamp(std::atoi(argv[++i]), 1, 12);
-        else if (a == "--bg" && i + 1 < argc) bg = argv[++i];
-        else return Usage();
+        if (a == "--anim" && i + 1 < argc)
+            only = argv[++i];
+        else if (a == "--frames" && i + 1 < argc)
+            frames = std::clamp(std::atoi(argv[++i]), 1, 12);
+        else if (a == "--bg" && i + 1 < argc)
+            bg = argv[++i];
+        else
+            return Usage();
     }
     std::shared_ptr<const eng::RigData> rig;
     try {

@@ -29,7 +29,9 @@ namespace {
 
 GameManager* g_instance = nullptr;
 
-SoundController* Sound() { return SoundController::Instance(); }
+SoundController* Sound() {
+    return SoundController::Instance();
+}
 
 std::string CurrentLanguageName() {
     eng::Localization* loc = eng::Localization::Current();
@@ -49,7 +51,9 @@ GameManager::~GameManager() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-GameManager* GameManager::Instance() { return g_instance; }
+GameManager* GameManager::Instance() {
+    return g_instance;
+}
 
 void GameManager::Awake() {
     if (!g_instance) {
@@ -171,7 +175,9 @@ void GameManager::StartGame(GameSubjectType gameType) {
     waitForBossCoroutine_ = StartRoutine(WaitForBoss(), "WaitForBoss");
 }
 
-void GameManager::RestartLastGame() { StartGame(currSubject_); }
+void GameManager::RestartLastGame() {
+    StartGame(currSubject_);
+}
 
 void GameManager::ResetManager() {
     StopAllRoutines();
@@ -225,9 +231,8 @@ void GameManager::RespawnCharacter() {
     // Mended: a stored selection outside the list (an older shop) falls back to the first.
     if (index < 0 || index >= static_cast<int>(tab->TabData.size())) index = 0;
     const TemplateRef& prefab = tab->TabData[static_cast<std::size_t>(index)].prefab;
-    const eng::Template* t = eng::Engine::Current()
-                                 ? eng::Engine::Current()->Templates().Find(prefab.name)
-                                 : nullptr;
+    const eng::Template* t =
+        eng::Engine::Current() ? eng::Engine::Current()->Templates().Find(prefab.name) : nullptr;
     if (!t) {
         eng::Log::Error("GameManager: no character template \"" + prefab.name + "\"");
         return;
@@ -285,9 +290,8 @@ void GameManager::RespawnLevel(bool initialise) {
         return;
     }
     TemplateRef bossRef = c->BossPrefab();
-    const eng::Template* t = eng::Engine::Current()
-                                 ? eng::Engine::Current()->Templates().Find(bossRef.name)
-                                 : nullptr;
+    const eng::Template* t =
+        eng::Engine::Current() ? eng::Engine::Current()->Templates().Find(bossRef.name) : nullptr;
     if (!t) {
         eng::Log::Error("GameManager: no boss template \"" + bossRef.name + "\"");
         return;
@@ -396,7 +400,8 @@ void GameManager::GameOver(eng::AudioClipPtr customSound) {
     goToMainMenuLocked_ = false;
     gameActive_ = false;
     if (ui_Manager) ui_Manager->GameOver();
-    if (isBossFight_ && Sound()) Sound()->PlaySound(customSound ? customSound : Sound()->gameOverSound);
+    if (isBossFight_ && Sound())
+        Sound()->PlaySound(customSound ? customSound : Sound()->gameOverSound);
     EndGame();
     onGameOver_.Invoke();
 }
@@ -455,7 +460,8 @@ eng::Routine GameManager::FetchData() {
         // Built as a named routine first: GCC 12 destroys a temporary callback written inside
         // the co_await expression twice.
         std::function<void(bool)> onResult = [connected](bool ok) { *connected = ok; };
-        eng::Routine check = connectionChecker->CheckConnection(std::move(onResult), false, nullptr);
+        eng::Routine check =
+            connectionChecker->CheckConnection(std::move(onResult), false, nullptr);
         co_await std::move(check);
     }
     if (!*connected) {
@@ -551,8 +557,7 @@ std::shared_ptr<LevelQuestions> GameManager::ParseCategoryJson(const std::string
         for (const eng::ordered_json& item : list) {
             if (!item.is_string())
                 throw std::runtime_error("questions[" + std::to_string(i) +
-                                         "]: must be a string, not " +
-                                         eng::DescribeJsonType(item));
+                                         "]: must be a string, not " + eng::DescribeJsonType(item));
             const std::string& q = item.get_ref<const std::string&>();
             if (q.empty())
                 throw std::runtime_error("questions[" + std::to_string(i) +
@@ -576,8 +581,7 @@ std::shared_ptr<LevelQuestions> GameManager::ParseCategoryJson(const std::string
 std::shared_ptr<BossQuestions> GameManager::ParseBossJson(const std::string& json) {
     auto result = std::make_shared<BossQuestions>();
     try {
-        eng::ordered_json doc =
-            eng::ParseJsonText("{\"questions\":" + json + "}", "boss document");
+        eng::ordered_json doc = eng::ParseJsonText("{\"questions\":" + json + "}", "boss document");
         const eng::ordered_json& list = doc.at("questions");
         if (!list.is_array()) throw std::runtime_error("questions: must be an array of objects");
         std::vector<std::shared_ptr<FourAnswersQuestion>> parsed;
@@ -769,9 +773,8 @@ eng::Routine GameManager::WaitForBoss() {
     const GameData::CategoryData* c = CurrentCategory();
     if (!c || !environment) co_return;
     environment->ChangePrefabs(c->BossLevelPrefabs, c->BossMainPrefabs);
-    eng::WaitUntil arenaArrived{[this] {
-        return environment && environment->mainPart && environment->mainPart->isBoss;
-    }};
+    eng::WaitUntil arenaArrived{
+        [this] { return environment && environment->mainPart && environment->mainPart->isBoss; }};
     co_await arenaArrived;
     eng::Handle<eng::GameObject> edge = environment->mainPart->rightEdge;
     if (!edge) co_return;
@@ -881,7 +884,8 @@ eng::Routine GameManager::NextLevelSequence(eng::AudioClipPtr customSound) {
         co_await eng::WaitForEndOfFrame{};
     }
     if (Sound()) Sound()->ChangeMainTheme(Sound()->mainThemeDefault, false);
-    if (pelko && pelkoStartPos) pelko->transform().SetPosition(pelkoStartPos->transform().Position());
+    if (pelko && pelkoStartPos)
+        pelko->transform().SetPosition(pelkoStartPos->transform().Position());
     if (gameData) co_await eng::WaitForSeconds{gameData->delayAfterCameraMovement};
 
     goToMainMenuLocked_ = false;

@@ -97,9 +97,7 @@ public:
     const std::shared_ptr<LevelQuestions>& levelQuestionsToUse() const {
         return levelQuestionsToUse_;
     }
-    const std::shared_ptr<BossQuestions>& bossQuestionsToUse() const {
-        return bossQuestionsToUse_;
-    }
+    const std::shared_ptr<BossQuestions>& bossQuestionsToUse() const { return bossQuestionsToUse_; }
     bool timerRunning() const { return static_cast<bool>(timerCoroutine_); }
     bool waitingForBoss() const { return static_cast<bool>(waitForBossCoroutine_); }
 

@@ -12,7 +12,9 @@
 namespace pelko {
 namespace {
 
-bool Active(const eng::Handle<eng::GameObject>& o) { return o && o->activeInHierarchy(); }
+bool Active(const eng::Handle<eng::GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
 
 eng::GameObject* Child(const eng::Handle<eng::GameObject>& panel, const char* path) {
     return panel ? panel->FindChild(path) : nullptr;
@@ -85,7 +87,8 @@ void AutoplayBot::Update() {
         case Step::Subjects:
             if (Active(ui->SelectSubjectPanel) && Think()) {
                 int n = random_.Range(0, static_cast<int>(kAllGameSubjectTypes.size()));
-                std::string name = "Grid/Subject_" + ToString(kAllGameSubjectTypes[static_cast<std::size_t>(n)]);
+                std::string name =
+                    "Grid/Subject_" + ToString(kAllGameSubjectTypes[static_cast<std::size_t>(n)]);
                 game_ = AutoplayGame{};
                 timedOut_ = false;
                 gameStart_ = eng::Time::GameTimeExact();

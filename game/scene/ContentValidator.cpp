@@ -65,8 +65,8 @@ void RequireAnimations(const eng::Armature* arm, const std::vector<std::string_v
     }
     for (std::string_view n : names)
         if (!arm->HasAnimation(n))
-            faults.push_back(where + ": the rig \"" + arm->rig()->source + "\" has no animation \"" +
-                             std::string(n) + "\"");
+            faults.push_back(where + ": the rig \"" + arm->rig()->source +
+                             "\" has no animation \"" + std::string(n) + "\"");
 }
 
 }  // namespace
@@ -96,8 +96,10 @@ std::vector<std::string> CheckStatementsDocument(const std::string& text, const 
         }
         std::string last = Utf8Last(q);
         if (last != "T" && last != "F")
-            faults.push_back(at + ": must end in its answer character, T (true) or F (false), "
-                                  "not \"" + last + "\"");
+            faults.push_back(at +
+                             ": must end in its answer character, T (true) or F (false), "
+                             "not \"" +
+                             last + "\"");
         else if (q[q.size() - 2] == ' ')
             faults.push_back(at + ": a space stands before the answer character");
         if (!seen.insert(q.substr(0, q.size() - 1)).second)
@@ -173,11 +175,13 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
 
     // Numbers the game divides by or counts down from.
     if (!(data.envMoveSpeed > 0.0f))
-        faults.push_back(where + ": envMoveSpeed: must be above 0 (the boss arrival divides by it)");
+        faults.push_back(where +
+                         ": envMoveSpeed: must be above 0 (the boss arrival divides by it)");
     if (!(data.roadMoveSpeed >= 0.0f) || !(data.cloudsMoveSpeed >= 0.0f))
         faults.push_back(where + ": roadMoveSpeed, cloudsMoveSpeed: must not be negative");
     if (data.questinTimerDuration <= 0 || data.bossQuestinTimerDuration <= 0)
-        faults.push_back(where + ": questinTimerDuration, bossQuestinTimerDuration: must be above 0");
+        faults.push_back(where +
+                         ": questinTimerDuration, bossQuestinTimerDuration: must be above 0");
     if (data.startHealthAmount <= 0)
         faults.push_back(where + ": startHealthAmount: must be above 0");
 
@@ -225,17 +229,18 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
                 faults.push_back(at + ".prefab: \"" + item.prefab.name + "\" is not a hero");
                 continue;
             }
-            RequireAnimations(pc->animator.Get(),
-                              {Constants::PelkoWalkAnim, Constants::PelkoDeathAnim,
-                               Constants::PelkoHeadExplodeAnim, Constants::PelkoVictoryRunAnim,
-                               Constants::PelkoHitDeathAnim, Constants::PelkoBombDeathAnim,
-                               Constants::PelkoRunScaredAnim, Constants::PelkoRunToWalkAnim,
-                               Constants::PelkoSitAnim, Constants::PelkoSitUpAnim,
-                               Constants::PelkoSitDownAnim},
-                              at + ".prefab", faults);
-            RequireAnimations(pc->boomAnimator.Get(),
-                              {Constants::PelkoExplotionPreBoom, Constants::PelkoExplotionAfterBoom},
-                              at + ".prefab (explosion)", faults);
+            RequireAnimations(
+                pc->animator.Get(),
+                {Constants::PelkoWalkAnim, Constants::PelkoDeathAnim,
+                 Constants::PelkoHeadExplodeAnim, Constants::PelkoVictoryRunAnim,
+                 Constants::PelkoHitDeathAnim, Constants::PelkoBombDeathAnim,
+                 Constants::PelkoRunScaredAnim, Constants::PelkoRunToWalkAnim,
+                 Constants::PelkoSitAnim, Constants::PelkoSitUpAnim, Constants::PelkoSitDownAnim},
+                at + ".prefab", faults);
+            RequireAnimations(
+                pc->boomAnimator.Get(),
+                {Constants::PelkoExplotionPreBoom, Constants::PelkoExplotionAfterBoom},
+                at + ".prefab (explosion)", faults);
             if (pc->animator && !item.MainMenuUIAnimName.empty() &&
                 !pc->animator->HasAnimation(item.MainMenuUIAnimName))
                 faults.push_back(at + ".MainMenuUIAnimName: the hero has no animation \"" +
@@ -314,8 +319,8 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
                 const std::string* url;
                 bool boss;
             };
-            for (const Doc& doc : {Doc{"JsonURL", &d->JsonURL, false},
-                                   Doc{"BossJsonURL", &d->BossJsonURL, true}}) {
+            for (const Doc& doc :
+                 {Doc{"JsonURL", &d->JsonURL, false}, Doc{"BossJsonURL", &d->BossJsonURL, true}}) {
                 std::string dat = jat + "." + doc.member;
                 if (doc.url->empty()) {
                     faults.push_back(dat + ": must name a document");

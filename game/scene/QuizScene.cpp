@@ -10,8 +10,8 @@
 #include "engine/platform/DataDir.h"
 #include "engine/render/Camera.h"
 #include "engine/text/AssetsDir.h"
-#include "engine/ui/UiCanvas.h"
 #include "engine/ui/LocalizedText.h"
+#include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiGridLayout.h"
 #include "game/audio/SoundController.h"
 #include "game/characters/CharacterTemplates.h"
@@ -93,44 +93,44 @@ void BuildHud(eng::GameObject& root, UIController& ui) {
                                    eng::Color{1, 1, 1, 0.92f}, 22.0f);
     eng::GameObject& b = bar->gameObject();
     kit::Icon(b, "HealthIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {46, 46}}, "heart");
-    ui.HealthAmountText = kit::Text(b, "HealthAmountText",
-                                    {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {64, 0}, {60, 50}}, "3", 34,
-                                    pal::Ink, {}, false);
+    ui.HealthAmountText =
+        kit::Text(b, "HealthAmountText", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {64, 0}, {60, 50}}, "3",
+                  34, pal::Ink, {}, false);
     kit::Icon(b, "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {128, 0}, {42, 42}}, "coin");
-    eng::UiText* coins = kit::Text(b, "IngameCoinsText",
-                                   {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {176, 0}, {90, 50}}, "0", 32,
-                                   pal::Ink, {}, false);
+    eng::UiText* coins =
+        kit::Text(b, "IngameCoinsText", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {176, 0}, {90, 50}}, "0",
+                  32, pal::Ink, {}, false);
     ui.ingameCoinTexts.push_back(coins);
-    kit::Text(b, "ScoreLabel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {22, 12}, {150, 26}},
-              "ქულა", 18, pal::Muted, "Score", false);
-    eng::UiText* score = kit::Text(b, "ScoreText",
-                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {22, -12}, {150, 34}},
-                                   "0", 32, pal::Ink, {}, false);
+    kit::Text(b, "ScoreLabel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {22, 12}, {150, 26}}, "ქულა",
+              18, pal::Muted, "Score", false);
+    eng::UiText* score =
+        kit::Text(b, "ScoreText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {22, -12}, {150, 34}},
+                  "0", 32, pal::Ink, {}, false);
     ui.ScoreTexts.push_back(score);
-    eng::UiButton* home = kit::Button(b, "HomeButton",
-                                      {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-10, 0}, {58, 58}},
-                                      pal::Blue, {}, "home");
+    eng::UiButton* home =
+        kit::Button(b, "HomeButton", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-10, 0}, {58, 58}},
+                    pal::Blue, {}, "home");
     home->isBackButton = true;
     home->onClick.AddListener([&ui] { ui.HomeButton(); });
 
     // The countdown badge under the bar.
-    eng::UiPanel* timer = kit::Panel(*game, "TimerObj", Place::Top(102, {110, 64}),
-                                     pal::Ink, 32.0f);
+    eng::UiPanel* timer =
+        kit::Panel(*game, "TimerObj", Place::Top(102, {110, 64}), pal::Ink, 32.0f);
     ui.TimerObj = &timer->gameObject();
-    kit::Icon(timer->gameObject(), "TimerIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {40, 40}},
-              "timer");
-    ui.TimerText = kit::Text(timer->gameObject(), "TimerText",
-                             {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-12, 0}, {56, 50}}, "30", 34,
-                             pal::White);
+    kit::Icon(timer->gameObject(), "TimerIcon",
+              {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {40, 40}}, "timer");
+    ui.TimerText =
+        kit::Text(timer->gameObject(), "TimerText",
+                  {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-12, 0}, {56, 50}}, "30", 34, pal::White);
     ui.TimerObj->SetActive(false);
 
     // The combo badge.
-    eng::UiPanel* combo = kit::Panel(*game, "ComboPanel",
-                                     {{1, 1}, {1, 1}, {1, 1}, {-14, -104}, {170, 84}},
-                                     eng::Color{0.07f, 0.1f, 0.16f, 0.85f}, 20.0f);
+    eng::UiPanel* combo =
+        kit::Panel(*game, "ComboPanel", {{1, 1}, {1, 1}, {1, 1}, {-14, -104}, {170, 84}},
+                   eng::Color{0.07f, 0.1f, 0.16f, 0.85f}, 20.0f);
     auto* cp = combo->gameObject().AddComponent<ComboPanel>();
-    cp->comboText = kit::Text(combo->gameObject(), "ComboText", Place::TopStretch(6, 36, 8), "",
-                              24, pal::Accent);
+    cp->comboText = kit::Text(combo->gameObject(), "ComboText", Place::TopStretch(6, 36, 8), "", 24,
+                              pal::Accent);
     cp->comboText->SetRich(true);
     cp->comboCounterText = kit::Text(combo->gameObject(), "ComboCounterText",
                                      Place::BottomStretch(4, 40, 8), "X3", 30, pal::Accent);
@@ -139,9 +139,9 @@ void BuildHud(eng::GameObject& root, UIController& ui) {
     combo->gameObject().SetActive(false);
 
     // The boss-warning banner.
-    ui.bossFightIncomingText = kit::Text(*game, "BossFightIncomingText",
-                                         Place::Centered({0, 150}, {500, 90}), "ბოსი მოდის!",
-                                         56, pal::False, "BossIncoming");
+    ui.bossFightIncomingText =
+        kit::Text(*game, "BossFightIncomingText", Place::Centered({0, 150}, {500, 90}),
+                  "ბოსი მოდის!", 56, pal::False, "BossIncoming");
     ui.bossFightIncomingText->SetOutline(4, pal::White);
     ui.bossFightIncomingText->gameObject().SetActive(false);
 }
@@ -151,17 +151,19 @@ void BuildQuestionPanels(eng::GameObject& root, UIController& ui) {
     eng::GameObject* q = kit::Node(root, "QuestionDisplayPanel", Place::Fill());
     ui.QuestionDisplayPanel = q;
     eng::UiPanel* card = kit::Panel(*q, "Card", Place::Top(186, {500, 300}), pal::Card, 26.0f);
-    kit::Icon(card->gameObject(), "NewsIcon", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {64, 64}},
-              "info");
+    kit::Icon(card->gameObject(), "NewsIcon",
+              {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {64, 64}}, "info");
     ui.QuestionText = kit::Text(card->gameObject(), "QuestionText", Place::Fill(26), "", 30);
     ui.QuestionText->SetBestFit(true, 16);
-    eng::UiButton* yes = kit::Button(*q, "TrueButton", {{0, 0}, {0, 0}, {0, 0}, {24, 30}, {236, 112}},
-                                     pal::True, "True", "check", 32);
+    eng::UiButton* yes =
+        kit::Button(*q, "TrueButton", {{0, 0}, {0, 0}, {0, 0}, {24, 30}, {236, 112}}, pal::True,
+                    "True", "check", 32);
     yes->AddShortcut(SDLK_LEFT);
     yes->AddShortcut(SDLK_t);
     yes->onClick.AddListener([&ui] { ui.AnswerQuestionGM(true); });
-    eng::UiButton* no = kit::Button(*q, "FalseButton", {{1, 0}, {1, 0}, {1, 0}, {-24, 30}, {236, 112}},
-                                    pal::False, "False", "cross", 32);
+    eng::UiButton* no =
+        kit::Button(*q, "FalseButton", {{1, 0}, {1, 0}, {1, 0}, {-24, 30}, {236, 112}}, pal::False,
+                    "False", "cross", 32);
     no->AddShortcut(SDLK_RIGHT);
     no->AddShortcut(SDLK_f);
     no->onClick.AddListener([&ui] { ui.AnswerQuestionGM(false); });
@@ -170,19 +172,19 @@ void BuildQuestionPanels(eng::GameObject& root, UIController& ui) {
     // The four-answer boss question.
     eng::GameObject* b = kit::Node(root, "BossQuestionDisplayPanel", Place::Fill());
     ui.BossQuestionDisplayPanel = b;
-    eng::UiPanel* bcard = kit::Panel(*b, "Card", Place::Top(186, {500, 230}),
-                                     eng::Hex(0x2b1d3d), 26.0f);
+    eng::UiPanel* bcard =
+        kit::Panel(*b, "Card", Place::Top(186, {500, 230}), eng::Hex(0x2b1d3d), 26.0f);
     kit::Text(bcard->gameObject(), "Title", Place::TopStretch(12, 30, 20), "ბოსის კითხვა", 22,
               pal::Accent, "BossQuestionTitle");
-    ui.BossQuestionText = kit::Text(bcard->gameObject(), "BossQuestionText",
-                                    {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -16}, {-44, -64}}, "", 28,
-                                    pal::White);
+    ui.BossQuestionText =
+        kit::Text(bcard->gameObject(), "BossQuestionText",
+                  {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -16}, {-44, -64}}, "", 28, pal::White);
     ui.BossQuestionText->SetBestFit(true, 16);
     for (int i = 0; i < 4; ++i) {
         float y = 30 + (3 - i) * 96.0f;
         static const char* names[] = {"Answer0", "Answer1", "Answer2", "Answer3"};
-        eng::UiButton* btn = kit::Button(*b, names[i], Place::BottomStretch(y, 84, 24),
-                                         pal::Violet, {}, {}, 26, " ");
+        eng::UiButton* btn = kit::Button(*b, names[i], Place::BottomStretch(y, 84, 24), pal::Violet,
+                                         {}, {}, 26, " ");
         btn->AddShortcut(static_cast<SDL_Keycode>(SDLK_1 + i));
         btn->AddShortcut(static_cast<SDL_Keycode>(SDLK_KP_1 + i));
         kit::Text(btn->gameObject(), "Number", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, 0}, {40, 50}},
@@ -198,11 +200,12 @@ eng::GameObject* BuildStart(eng::GameObject& root, UIController& ui) {
     ui.StartTheGamePanel = start;
     kit::Text(*start, "Title", Place::Top(70, {500, 110}), "პელკო", 92, pal::White, "GameTitle")
         ->SetOutline(5, pal::Ink);
-    kit::Text(*start, "Subtitle", Place::Top(182, {480, 60}), "სიმართლე თუ ტყუილი?", 30,
-              pal::White, "GameSubtitle")
+    kit::Text(*start, "Subtitle", Place::Top(182, {480, 60}), "სიმართლე თუ ტყუილი?", 30, pal::White,
+              "GameSubtitle")
         ->SetOutline(3, pal::Ink);
-    eng::UiPanel* coins = kit::Panel(*start, "CoinBalance", {{1, 1}, {1, 1}, {1, 1}, {-16, -16}, {170, 60}},
-                                     eng::Color{1, 1, 1, 0.9f}, 30.0f);
+    eng::UiPanel* coins =
+        kit::Panel(*start, "CoinBalance", {{1, 1}, {1, 1}, {1, 1}, {-16, -16}, {170, 60}},
+                   eng::Color{1, 1, 1, 0.9f}, 30.0f);
     kit::Icon(coins->gameObject(), "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {42, 42}},
               "coin");
     ui.menuCoinTexts.push_back(kit::Text(coins->gameObject(), "MenuCoinsText",
@@ -228,8 +231,10 @@ eng::GameObject* BuildStart(eng::GameObject& root, UIController& ui) {
         const char* icon;
         float x;
     };
-    const Small row[] = {{"StatsButton", "brain", -150}, {"LanguageButton", "language", -50},
-                         {"MuteButton", "sound_on", 50}, {"AboutButton", "info", 150}};
+    const Small row[] = {{"StatsButton", "brain", -150},
+                         {"LanguageButton", "language", -50},
+                         {"MuteButton", "sound_on", 50},
+                         {"AboutButton", "info", 150}};
     for (const Small& s : row) {
         eng::UiButton* btn =
             kit::Button(*start, s.name, Place::Bottom(200, {84, 84}, s.x), pal::Blue, {}, s.icon);
@@ -255,7 +260,8 @@ eng::GameObject* BuildStart(eng::GameObject& root, UIController& ui) {
 
 void BuildSubjects(eng::GameObject& root, UIController& ui, const std::string& assets) {
     (void)assets;
-    eng::UiPanel* panel = kit::Cover(root, "SelectSubjectPanel", eng::Color{0.05f, 0.09f, 0.16f, 0.9f});
+    eng::UiPanel* panel =
+        kit::Cover(root, "SelectSubjectPanel", eng::Color{0.05f, 0.09f, 0.16f, 0.9f});
     ui.SelectSubjectPanel = &panel->gameObject();
     kit::Text(panel->gameObject(), "Title", Place::Top(40, {500, 70}), "აირჩიე თემა", 40,
               pal::White, "ChooseSubject");
@@ -268,10 +274,11 @@ void BuildSubjects(eng::GameObject& root, UIController& ui, const std::string& a
     layout->childAlignment = eng::UiGridLayout::Alignment::UpperCenter;
     for (GameSubjectType subject : kAllGameSubjectTypes) {
         std::string name = ToString(subject);
-        eng::UiButton* btn = kit::Button(*grid, "Subject_" + name, Place::Centered({0, 0}, {164, 206}),
-                                         pal::Card, {}, {}, 20, " ");
-        kit::Icon(btn->gameObject(), "Icon", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -14}, {116, 116}},
-                  "subject_" + name);
+        eng::UiButton* btn =
+            kit::Button(*grid, "Subject_" + name, Place::Centered({0, 0}, {164, 206}), pal::Card,
+                        {}, {}, 20, " ");
+        kit::Icon(btn->gameObject(), "Icon",
+                  {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -14}, {116, 116}}, "subject_" + name);
         eng::UiText* label = btn->gameObject().GetComponentInChildren<eng::UiText>();
         if (label) {
             label->gameObject().AddComponent<eng::LocalizedText>()->SetPhrase("Subject_" + name);
@@ -288,8 +295,8 @@ void BuildSubjects(eng::GameObject& root, UIController& ui, const std::string& a
         int number = static_cast<int>(subject);
         btn->onClick.AddListener([&ui, number] { ui.GamePlayStart(number); });
     }
-    eng::UiButton* back = kit::Button(panel->gameObject(), "BackButton", Place::Bottom(40, {220, 84}),
-                                      pal::Muted, "Back", "back", 28);
+    eng::UiButton* back = kit::Button(panel->gameObject(), "BackButton",
+                                      Place::Bottom(40, {220, 84}), pal::Muted, "Back", "back", 28);
     back->isBackButton = true;
     back->onClick.AddListener([&ui] {
         if (ui.SelectSubjectPanel) ui.SelectSubjectPanel->SetActive(false);
@@ -300,21 +307,21 @@ void BuildSubjects(eng::GameObject& root, UIController& ui, const std::string& a
 void BuildGameOver(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* cover = kit::Cover(root, "gameOverPanel", eng::Color{0.04f, 0.06f, 0.1f, 0.72f});
     ui.gameOverPanel = &cover->gameObject();
-    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 40}, {460, 560}),
-                                    pal::Card, 30.0f);
+    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card",
+                                    Place::Centered({0, 40}, {460, 560}), pal::Card, 30.0f);
     eng::GameObject& c = card->gameObject();
     kit::Text(c, "Title", Place::TopStretch(30, 70, 20), "თამაში დასრულდა", 42, pal::False,
               "GameOver");
     kit::Text(c, "ScoreLabel", Place::TopStretch(120, 34, 20), "შენი ქულა", 24, pal::Muted,
               "YourScore");
-    ui.ScoreTexts.push_back(kit::Text(c, "GameOverScoreText", Place::TopStretch(156, 80, 20), "0",
-                                      68, pal::Ink));
+    ui.ScoreTexts.push_back(
+        kit::Text(c, "GameOverScoreText", Place::TopStretch(156, 80, 20), "0", 68, pal::Ink));
     kit::Icon(c, "CoinIcon", {{0.5f, 1}, {0.5f, 1}, {1, 0.5f}, {-8, -282}, {46, 46}}, "coin");
     ui.ingameCoinTexts.push_back(kit::Text(c, "GameOverCoinsText",
                                            {{0.5f, 1}, {0.5f, 1}, {0, 0.5f}, {4, -282}, {150, 50}},
                                            "0", 36, pal::Ink, {}, false));
-    eng::UiButton* restart = kit::Button(c, "RestartButton", Place::Bottom(118, {380, 92}), pal::True,
-                                         "Restart", "restart", 32);
+    eng::UiButton* restart = kit::Button(c, "RestartButton", Place::Bottom(118, {380, 92}),
+                                         pal::True, "Restart", "restart", 32);
     restart->AddShortcut(SDLK_RETURN);
     restart->AddShortcut(SDLK_r);
     restart->onClick.AddListener([&ui] {
@@ -323,8 +330,8 @@ void BuildGameOver(eng::GameObject& root, UIController& ui) {
         if (GameManager* gm = GameManager::Instance()) gm->ResetManager();
         ui.GamePlayStart(-1);
     });
-    eng::UiButton* home = kit::Button(c, "HomeButton", Place::Bottom(20, {380, 84}), pal::Blue,
-                                      "Home", "home", 30);
+    eng::UiButton* home =
+        kit::Button(c, "HomeButton", Place::Bottom(20, {380, 84}), pal::Blue, "Home", "home", 30);
     home->isBackButton = true;
     home->onClick.AddListener([&ui] { ui.HomeButton(); });
     cover->gameObject().SetActive(false);
@@ -355,8 +362,8 @@ void BuildBanners(eng::GameObject& root, UIController& ui) {
 void BuildStatistics(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* cover = kit::Cover(root, "BrainScorePanel", eng::Color{0.04f, 0.06f, 0.1f, 0.8f});
     ui.BrainScorePanel = &cover->gameObject();
-    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 30}, {470, 520}),
-                                    pal::Card, 30.0f);
+    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card",
+                                    Place::Centered({0, 30}, {470, 520}), pal::Card, 30.0f);
     eng::GameObject& c = card->gameObject();
     kit::Text(c, "Title", Place::TopStretch(26, 56, 20), "სტატისტიკა", 38, pal::Ink, "Statistics");
     kit::Icon(c, "Brain", Place::Top(96, {120, 120}), "brain");
@@ -379,19 +386,19 @@ void BuildStatistics(eng::GameObject& root, UIController& ui) {
         kit::Text(c, "RightLabel", {{0, 1}, {0, 1}, {0, 1}, {36, -300}, {195, 30}}, "სწორი", 22,
                   pal::True, "RightAnswers", false);
     eng::UiText* wrongLabel =
-        kit::Text(c, "WrongLabel", {{1, 1}, {1, 1}, {1, 1}, {-36, -300}, {195, 30}}, "არასწორი",
-                  22, pal::False, "WrongAnswers", false);
+        kit::Text(c, "WrongLabel", {{1, 1}, {1, 1}, {1, 1}, {-36, -300}, {195, 30}}, "არასწორი", 22,
+                  pal::False, "WrongAnswers", false);
     for (eng::UiText* label : {rightLabel, wrongLabel}) {
         label->SetWrap(false);
         label->SetBestFit(true, 12);
     }
     wrongLabel->SetAlignment(eng::TextHAlign::Right, eng::TextVAlign::Middle);
-    brain->rightPercentText = kit::Text(c, "RightPercentText",
-                                        {{0, 1}, {0, 1}, {0, 1}, {36, -334}, {195, 50}}, "0%", 40,
-                                        pal::True, {}, false);
-    brain->wrongPercentText = kit::Text(c, "WrongPercentText",
-                                        {{1, 1}, {1, 1}, {1, 1}, {-36, -334}, {195, 50}}, "0%", 40,
-                                        pal::False, {}, false);
+    brain->rightPercentText =
+        kit::Text(c, "RightPercentText", {{0, 1}, {0, 1}, {0, 1}, {36, -334}, {195, 50}}, "0%", 40,
+                  pal::True, {}, false);
+    brain->wrongPercentText =
+        kit::Text(c, "WrongPercentText", {{1, 1}, {1, 1}, {1, 1}, {-36, -334}, {195, 50}}, "0%", 40,
+                  pal::False, {}, false);
     brain->wrongPercentText->SetAlignment(eng::TextHAlign::Right, eng::TextVAlign::Middle);
     eng::UiButton* close = kit::Button(c, "CloseButton", Place::Bottom(22, {220, 70}), pal::Blue,
                                        "Close", "close", 26);
@@ -406,15 +413,16 @@ void BuildStatistics(eng::GameObject& root, UIController& ui) {
 void BuildAbout(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* cover = kit::Cover(root, "AboutPanel", eng::Color{0.04f, 0.06f, 0.1f, 0.8f});
     ui.AboutPanel = &cover->gameObject();
-    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 30}, {470, 520}),
-                                    pal::Card, 30.0f);
+    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card",
+                                    Place::Centered({0, 30}, {470, 520}), pal::Card, 30.0f);
     kit::Text(card->gameObject(), "Title", Place::TopStretch(26, 56, 20), "თამაშის შესახებ", 34,
               pal::Ink, "About");
     kit::Text(card->gameObject(), "Body", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 10}, {-60, -200}},
               "პელკო სწავლობს სიმართლის ტყუილისგან გარჩევას.", 24, pal::Ink, "AboutText")
         ->SetBestFit(true, 14);
-    eng::UiButton* close = kit::Button(card->gameObject(), "CloseButton", Place::Bottom(22, {220, 70}),
-                                       pal::Blue, "Close", "close", 26);
+    eng::UiButton* close =
+        kit::Button(card->gameObject(), "CloseButton", Place::Bottom(22, {220, 70}), pal::Blue,
+                    "Close", "close", 26);
     close->isBackButton = true;
     eng::Handle<eng::GameObject> self = &cover->gameObject();
     close->onClick.AddListener([self] {
@@ -427,13 +435,17 @@ void BuildLanguageChoice(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* cover = kit::Cover(root, "LanguageChangePanel", eng::Hex(0x14213d));
     ui.LanguageChangePanel = &cover->gameObject();
     kit::Icon(cover->gameObject(), "Globe", Place::Top(170, {140, 140}), "language");
-    kit::Text(cover->gameObject(), "Title", Place::Top(330, {500, 60}), "ენა · Ena", 40, pal::White);
-    eng::UiButton* ka = kit::Button(cover->gameObject(), "GeorgianButton", Place::Centered({0, -20}, {380, 100}),
-                                    pal::True, {}, {}, 36, "ქართული");
+    kit::Text(cover->gameObject(), "Title", Place::Top(330, {500, 60}), "ენა · Ena", 40,
+              pal::White);
+    eng::UiButton* ka =
+        kit::Button(cover->gameObject(), "GeorgianButton", Place::Centered({0, -20}, {380, 100}),
+                    pal::True, {}, {}, 36, "ქართული");
     ka->AddShortcut(SDLK_1);
-    ka->onClick.AddListener([&ui] { ui.OnLanguageChange(std::string(Constants::GeorgianLanguageName)); });
-    eng::UiButton* lat = kit::Button(cover->gameObject(), "LatinButton", Place::Centered({0, -140}, {380, 100}),
-                                     pal::Blue, {}, {}, 36, "Qartuli (Latinurad)");
+    ka->onClick.AddListener(
+        [&ui] { ui.OnLanguageChange(std::string(Constants::GeorgianLanguageName)); });
+    eng::UiButton* lat =
+        kit::Button(cover->gameObject(), "LatinButton", Place::Centered({0, -140}, {380, 100}),
+                    pal::Blue, {}, {}, 36, "Qartuli (Latinurad)");
     lat->AddShortcut(SDLK_2);
     lat->onClick.AddListener([&ui] { ui.OnLanguageChange(std::string("Latin")); });
     cover->gameObject().SetActive(false);
@@ -443,8 +455,9 @@ void BuildLoading(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* cover = kit::Cover(root, "LoadingScreen", eng::Hex(0x14213d));
     ui.LoadingScreen = &cover->gameObject();
     kit::Icon(cover->gameObject(), "Brain", Place::Centered({0, 90}, {150, 150}), "brain");
-    eng::UiText* t = kit::Text(cover->gameObject(), "LoadingText", Place::Centered({0, -40}, {440, 60}),
-                               "იტვირთება", 34, pal::White, {}, true);
+    eng::UiText* t =
+        kit::Text(cover->gameObject(), "LoadingText", Place::Centered({0, -40}, {440, 60}),
+                  "იტვირთება", 34, pal::White, {}, true);
     auto* anim = cover->gameObject().AddComponent<TextChangingAnimation>();
     anim->textToAnimate = t;
     anim->Delay = 0.35f;
@@ -454,17 +467,19 @@ void BuildLoading(eng::GameObject& root, UIController& ui) {
 }
 
 eng::GameObject* BuildNoConnection(eng::GameObject& root) {
-    eng::UiPanel* cover = kit::Cover(root, "NoConnectionPanel", eng::Color{0.04f, 0.06f, 0.1f, 0.92f});
-    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 20}, {460, 440}),
-                                    pal::Card, 30.0f);
+    eng::UiPanel* cover =
+        kit::Cover(root, "NoConnectionPanel", eng::Color{0.04f, 0.06f, 0.1f, 0.92f});
+    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card",
+                                    Place::Centered({0, 20}, {460, 440}), pal::Card, 30.0f);
     kit::Icon(card->gameObject(), "Icon", Place::Top(28, {110, 110}), "no_connection");
     kit::Text(card->gameObject(), "Title", Place::TopStretch(150, 50, 20), "კავშირი არ არის", 32,
               pal::False, "NoConnection");
     kit::Text(card->gameObject(), "Body", Place::TopStretch(206, 110, 30),
               "შეამოწმე ინტერნეტი და სცადე ხელახლა.", 22, pal::Ink, "NoConnectionText")
         ->SetBestFit(true, 12);
-    eng::UiButton* retry = kit::Button(card->gameObject(), "RetryButton", Place::Bottom(26, {300, 86}),
-                                       pal::Blue, "Retry", "restart", 30);
+    eng::UiButton* retry =
+        kit::Button(card->gameObject(), "RetryButton", Place::Bottom(26, {300, 86}), pal::Blue,
+                    "Retry", "restart", 30);
     retry->AddShortcut(SDLK_RETURN);
     retry->onClick.AddListener([] {
         if (GameManager* gm = GameManager::Instance()) gm->ReloadScene();
@@ -475,7 +490,9 @@ eng::GameObject* BuildNoConnection(eng::GameObject& root) {
 
 }  // namespace
 
-GameManager* FindGameManager() { return GameManager::Instance(); }
+GameManager* FindGameManager() {
+    return GameManager::Instance();
+}
 
 UIController* FindUIController() {
     GameManager* gm = GameManager::Instance();
@@ -483,10 +500,10 @@ UIController* FindUIController() {
 }
 
 void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
-    std::filesystem::path content = options.contentDir.empty() ? eng::FindContentDir()
-                                                               : options.contentDir;
-    std::filesystem::path assets = options.assetsDir.empty() ? eng::FindAssetsDir()
-                                                             : options.assetsDir;
+    std::filesystem::path content =
+        options.contentDir.empty() ? eng::FindContentDir() : options.contentDir;
+    std::filesystem::path assets =
+        options.assetsDir.empty() ? eng::FindAssetsDir() : options.assetsDir;
     eng::Engine* engine = eng::Engine::Current();
     if (engine) {
         RegisterCharacterTemplates(engine->Templates(), assets / "rigs");
@@ -532,7 +549,8 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     // own backdrop draws over it.
     eng::GameObject* menuBackdrop = scene.CreateObject("MenuBackdrop");
     scene.Instantiate("Istoria_Background_0", menuBackdrop);
-    scene.Instantiate("Road_0", glm::vec3(0.0f, kGround, 0.0f), glm::quat(1, 0, 0, 0), menuBackdrop);
+    scene.Instantiate("Road_0", glm::vec3(0.0f, kGround, 0.0f), glm::quat(1, 0, 0, 0),
+                      menuBackdrop);
     eng::GameObject* backgroundParent = scene.CreateObject("BackgroundParent");
     Scroller* environment = Strip(scene, "Environment", {-3.2f, kGround, 0}, 4);
     environment->useMainPart = true;
@@ -541,8 +559,8 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     road->prefabs = Refs({"Road_0", "Road_1"});
     Scroller* clouds = Strip(scene, "Clouds", {-3.2f, 3.3f, 0}, 4);
     clouds->prefabs = Refs({"Cloud_0", "Cloud_1", "Cloud_2"});
-    eng::GameObject* newsObj = scene.Instantiate("NewsSign", glm::vec3(5.6f, kGround, 0),
-                                                 glm::quat(1, 0, 0, 0), nullptr);
+    eng::GameObject* newsObj =
+        scene.Instantiate("NewsSign", glm::vec3(5.6f, kGround, 0), glm::quat(1, 0, 0, 0), nullptr);
     NewsController* news = newsObj ? newsObj->GetComponent<NewsController>() : nullptr;
     eng::GameObject* flyersObj = scene.CreateObject("Flyers");
     auto* flyers = flyersObj->AddComponent<ObjectsFlyAround>();

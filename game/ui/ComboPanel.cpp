@@ -50,7 +50,9 @@ void ComboPanel::DisplayCombo() {
     }
 }
 
-void ComboPanel::HideCombo() { gameObject().SetActive(false); }
+void ComboPanel::HideCombo() {
+    gameObject().SetActive(false);
+}
 
 void BrainPanel::RecalculateBrain() {
     int r = AppData::CorrectAnswers();

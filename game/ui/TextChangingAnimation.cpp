@@ -12,7 +12,9 @@ std::string FormatPlaceholder(std::string format, const std::string& value) {
     return format;
 }
 
-void TextChangingAnimation::OnEnable() { routine_ = StartRoutine(Animate(), "TextFrames"); }
+void TextChangingAnimation::OnEnable() {
+    routine_ = StartRoutine(Animate(), "TextFrames");
+}
 
 void TextChangingAnimation::OnDisable() {
     if (routine_) StopRoutine(routine_);

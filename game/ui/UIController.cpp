@@ -36,10 +36,18 @@ void UIController::Show(const eng::Handle<eng::GameObject>& panel, bool visible)
     if (panel) panel->SetActive(visible);
 }
 
-void UIController::ShowQuestionPanel() { Show(QuestionDisplayPanel, true); }
-void UIController::HideQuestionPanel() { Show(QuestionDisplayPanel, false); }
-void UIController::ShowBossQuestionPanel() { Show(BossQuestionDisplayPanel, true); }
-void UIController::HideBossQuestionPanel() { Show(BossQuestionDisplayPanel, false); }
+void UIController::ShowQuestionPanel() {
+    Show(QuestionDisplayPanel, true);
+}
+void UIController::HideQuestionPanel() {
+    Show(QuestionDisplayPanel, false);
+}
+void UIController::ShowBossQuestionPanel() {
+    Show(BossQuestionDisplayPanel, true);
+}
+void UIController::HideBossQuestionPanel() {
+    Show(BossQuestionDisplayPanel, false);
+}
 
 void UIController::RefreshQuestionPanel(const Question& questionToDisplay) {
     if (QuestionText) QuestionText->SetText(questionToDisplay.QuestionDescription);
@@ -100,7 +108,9 @@ void UIController::UpdateTimer(int counter) {
     if (TimerText) TimerText->SetText(std::to_string(counter));
 }
 
-void UIController::ToggleTimerVisuals(bool isVisible) { Show(TimerObj, isVisible); }
+void UIController::ToggleTimerVisuals(bool isVisible) {
+    Show(TimerObj, isVisible);
+}
 
 void UIController::RefreshCoinsUI() {
     std::string balance = std::to_string(AppData::currentMoney());
@@ -112,7 +122,9 @@ void UIController::RefreshCoinsUI() {
         if (t) t->SetText(game);
 }
 
-void UIController::SetLoadingActive(bool state) { Show(LoadingScreen, state); }
+void UIController::SetLoadingActive(bool state) {
+    Show(LoadingScreen, state);
+}
 
 void UIController::ResetUI() {
     refreshStartButtonAnimation();
@@ -218,7 +230,9 @@ void UIController::HomeButton() {
     gm->ResetManager();
 }
 
-void UIController::ToggleAudioListener() { ToggleAudioListener(!isAudioOn); }
+void UIController::ToggleAudioListener() {
+    ToggleAudioListener(!isAudioOn);
+}
 
 eng::AudioMixer* UIController::Mixer() const {
     if (MainAudioMixer) return MainAudioMixer;

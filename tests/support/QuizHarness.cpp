@@ -15,7 +15,9 @@
 
 namespace pelko::test {
 
-bool Active(const eng::Handle<eng::GameObject>& o) { return o && o->activeInHierarchy(); }
+bool Active(const eng::Handle<eng::GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -52,8 +54,7 @@ bool Quiz::WaitForContent(int maxFrames) {
 Quiz OpenQuiz(const QuizOptions& options) {
     eng::RuntimeOptions o = eng::HeadlessRuntimeOptions();
     o.engine.fixedFrameTime = options.frameTime;
-    o.http.contentBase =
-        options.contentBase.empty() ? BundledContentBase() : options.contentBase;
+    o.http.contentBase = options.contentBase.empty() ? BundledContentBase() : options.contentBase;
     o.localeFiles.push_back(eng::FindContentDir() / "locale.json");
     Quiz quiz;
     quiz.runtime = std::make_unique<eng::Runtime>(o);
@@ -62,8 +63,7 @@ Quiz OpenQuiz(const QuizOptions& options) {
     scene.contentDir = options.contentDir;
     scene.gameData = options.gameData;
     scene.probe = std::make_shared<eng::ScriptedNetworkProbe>();
-    quiz.runtime->engine().SetSceneBuilder(
-        [scene](eng::Scene& s) { BuildQuizScene(s, scene); });
+    quiz.runtime->engine().SetSceneBuilder([scene](eng::Scene& s) { BuildQuizScene(s, scene); });
     quiz.runtime->engine().LoadScene();
     quiz.runtime->engine().Step();
     quiz.gm = FindGameManager();

@@ -31,9 +31,9 @@ std::string BundledContentBase();
 void ServeFolder(LoopbackServer& server, const std::filesystem::path& dir);
 
 struct QuizOptions {
-    std::string contentBase;           // empty: the bundled content
+    std::string contentBase;            // empty: the bundled content
     std::string language = "Georgian";  // stored before the scene starts ("" a fresh install)
-    std::filesystem::path contentDir;  // the configuration's folder; empty: the bundled one
+    std::filesystem::path contentDir;   // the configuration's folder; empty: the bundled one
     std::shared_ptr<GameData> gameData;
     float frameTime = 1.0f / 60.0f;
 };
