@@ -128,7 +128,12 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
         };
     });
     engine.LoadScene();
-    auto bot = [&engine] { return engine.GetScene().FindObjectOfType<pelko::AutoplayBot>(); };
+    // Looked up again only when a scene reload made a new one.
+    eng::Handle<pelko::AutoplayBot> found;
+    auto bot = [&engine, &found]() -> pelko::AutoplayBot* {
+        if (!found) found = engine.GetScene().FindObjectOfType<pelko::AutoplayBot>();
+        return found.Get();
+    };
     // A bot that cannot get anywhere (no content) must not run for ever.
     const double limit = 7200.0 * settings.games;
     if (cl.headless) {

@@ -162,7 +162,7 @@ void BM_AutoplaySpeed(benchmark::State& state) {
         pelko::AutoplayBot* bot = nullptr;
         while (!(bot && bot->done()) && eng::Time::GameTimeExact() < 20000.0) {
             rt->engine().Step();
-            bot = rt->engine().GetScene().FindObjectOfType<pelko::AutoplayBot>();
+            if (!bot) bot = rt->engine().GetScene().FindObjectOfType<pelko::AutoplayBot>();
         }
         wall += std::chrono::duration<double>(Clock::now() - start).count();
         sim += bot ? bot->totals().simSeconds : 0.0;

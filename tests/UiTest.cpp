@@ -996,21 +996,21 @@ TEST_F(UiRenderTest, WidgetSheetScreenshot) {
         const char* label;
         Rect r;
     };
-    const B specs[] = {{"დაწყება", {24, 250, 200, 70}},
-                       {"მაღაზია", {256, 250, 200, 70}},
-                       {"გამორთული", {24, 160, 200, 70}},
-                       {"პარამეტრები", {256, 160, 200, 70}}};
+    const B buttons[] = {{"დაწყება", {24, 250, 200, 70}},
+                         {"მაღაზია", {256, 250, 200, 70}},
+                         {"გამორთული", {24, 160, 200, 70}},
+                         {"პარამეტრები", {256, 160, 200, 70}}};
     std::vector<UiButton*> bs;
-    for (const auto& sp : specs) {
-        auto* p = eng::CreateUi<UiPanel>(card->gameObject(), sp.label);
-        PlaceAt(&p->gameObject(), sp.r);
+    for (const auto& b : buttons) {
+        auto* p = eng::CreateUi<UiPanel>(card->gameObject(), b.label);
+        PlaceAt(&p->gameObject(), b.r);
         p->color = eng::Rgba8(46, 140, 96);
         p->radius = 16;
         p->sheen = 0.10f;
         p->shadowColor = eng::Color{0, 0, 0, 0.30f};
         p->shadowOffset = {0, -3};
         p->shadowSoftness = 6;
-        auto* l = stretchText(p->gameObject(), sp.label, 28);
+        auto* l = stretchText(p->gameObject(), b.label, 28);
         l->SetBestFit(true, 14);
         bs.push_back(p->gameObject().AddComponent<UiButton>());
     }

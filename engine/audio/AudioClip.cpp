@@ -102,15 +102,15 @@ AudioClipPtr AudioClip::LoadFile(const std::filesystem::path& path, std::string 
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == ".wav") {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wav;
         Uint8* data = nullptr;
         Uint32 len = 0;
-        if (!SDL_LoadWAV(source.c_str(), &spec, &data, &len)) {
+        if (!SDL_LoadWAV(source.c_str(), &wav, &data, &len)) {
             Log::Error(source + ": cannot load sound: " + SDL_GetError());
             return nullptr;
         }
         auto clip =
-            FromSdlAudio(std::move(name), data, len, spec.format, spec.channels, spec.freq, source);
+            FromSdlAudio(std::move(name), data, len, wav.format, wav.channels, wav.freq, source);
         SDL_FreeWAV(data);
         return clip;
     }

@@ -1,5 +1,7 @@
 #include "engine/text/TextRenderer.h"
 
+#include "engine/text/TextTextures.h"
+
 #include <algorithm>
 
 #include "engine/render/DrawList.h"
@@ -27,31 +29,11 @@ std::optional<Rect> TextRenderer::LocalBounds() const {
     return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-bool TextRenderer::TexturesStale(const TextureCache* cache) const {
-    if (cache != cache_) return true;
-    // A renderer that went away leaves empty textures behind.
-    for (const auto* list : {&fill_, &outline_})
-        for (const auto& t : *list)
-            if (t && !t->get()) return true;
-    return false;
-}
-
 void TextRenderer::Draw(DrawList& dl) {
     TextureCache* cache = TextureCache::Current();
     if (!cache || opacity <= 0.0f) return;
-    const std::uint64_t generation = block_.RasterGeneration();
+    textures_.Refresh(block_, *cache);
     const TextLayout& layout = block_.Layout();
-    size_t count = 0;
-    for (const TextLine& line : layout.lines) count += line.pieces.size();
-    if (generation != generation_ || TexturesStale(cache) || fill_.size() != count) {
-        fill_.assign(count, nullptr);
-        outline_.assign(count, nullptr);
-        block_.RasteriseSurfaces([&](size_t i, bool isOutline, SDL_Surface* surface) {
-            (isOutline ? outline_ : fill_)[i] = cache->FromSurface(surface);
-        });
-        generation_ = generation;
-        cache_ = cache;
-    }
 
     const TextStyle& style = block_.Style();
     const float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 1.0f;
@@ -64,7 +46,8 @@ void TextRenderer::Draw(DrawList& dl) {
         size_t k = 0;
         for (const TextLine& line : layout.lines)
             for (const TextPiece& p : line.pieces) {
-                const auto& tex = (useOutline ? outline_ : fill_)[k++];
+                const auto& tex = useOutline ? textures_.Outline(k) : textures_.Fill(k);
+                ++k;
                 if (!tex || !tex->get()) continue;
                 const float o = useOutline ? outlinePx : 0.0f;
                 const float w = static_cast<float>(tex->width());

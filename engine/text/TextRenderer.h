@@ -20,6 +20,7 @@
 
 #include "engine/render/Renderer2D.h"
 #include "engine/text/TextBlock.h"
+#include "engine/text/TextTextures.h"
 
 namespace eng {
 
@@ -45,12 +46,8 @@ public:
     std::optional<Rect> LocalBounds() const override;
 
 private:
-    bool TexturesStale(const TextureCache* cache) const;
-
     mutable TextBlock block_;
-    std::vector<std::shared_ptr<Texture>> fill_, outline_;
-    std::uint64_t generation_ = 0;
-    const TextureCache* cache_ = nullptr;
+    TextTextures textures_;
 };
 
 }  // namespace eng

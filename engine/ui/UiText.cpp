@@ -57,31 +57,12 @@ glm::vec2 UiText::PreferredSize(float width) const {
     return {l.width, l.height};
 }
 
-bool UiText::Stale(const TextureCache* cache) const {
-    if (cache != cache_) return true;
-    for (const auto* list : {&fill_, &outline_})
-        for (const auto& t : *list)
-            if (t && !t->get()) return true;  // its renderer went away
-    return false;
-}
-
 void UiText::Draw(DrawList& dl, const Rect& r) {
     TextureCache* cache = TextureCache::Current();
     if (!cache || block_.Text().empty() || r.w <= 0.0f || r.h <= 0.0f) return;
     block_.SetBox(r.w, r.h);
-    const std::uint64_t generation = block_.RasterGeneration();
+    textures_.Refresh(block_, *cache);
     const TextLayout& layout = block_.Layout();
-    size_t count = 0;
-    for (const TextLine& line : layout.lines) count += line.pieces.size();
-    if (generation != generation_ || Stale(cache) || fill_.size() != count) {
-        fill_.assign(count, nullptr);
-        outline_.assign(count, nullptr);
-        block_.RasteriseSurfaces([&](size_t i, bool isOutline, SDL_Surface* surface) {
-            if (i < count) (isOutline ? outline_ : fill_)[i] = cache->FromSurface(surface);
-        });
-        generation_ = generation;
-        cache_ = cache;
-    }
 
     const TextStyle& style = block_.Style();
     const Color base = drawColor();
@@ -92,7 +73,8 @@ void UiText::Draw(DrawList& dl, const Rect& r) {
         size_t k = 0;
         for (const TextLine& line : layout.lines)
             for (const TextPiece& p : line.pieces) {
-                const auto& tex = (useOutline ? outline_ : fill_)[k++];
+                const auto& tex = useOutline ? textures_.Outline(k) : textures_.Fill(k);
+                ++k;
                 if (!tex || !tex->get()) continue;
                 const float o = useOutline ? outlinePx : 0.0f;
                 const float w = static_cast<float>(tex->width());

@@ -12,6 +12,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/text/TextBlock.h"
+#include "engine/text/TextTextures.h"
 #include "engine/ui/UiElement.h"
 
 namespace eng {
@@ -54,12 +55,8 @@ public:
     void Draw(DrawList& dl, const Rect& local) override;
 
 private:
-    bool Stale(const TextureCache* cache) const;
-
     mutable TextBlock block_;
-    std::vector<std::shared_ptr<Texture>> fill_, outline_;
-    std::uint64_t generation_ = 0;
-    const TextureCache* cache_ = nullptr;
+    TextTextures textures_;
 };
 
 }  // namespace eng

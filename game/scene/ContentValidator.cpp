@@ -1,6 +1,7 @@
 #include "game/scene/ContentValidator.h"
 
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -71,16 +72,34 @@ void RequireAnimations(const eng::Armature* arm, const std::vector<std::string_v
 
 }  // namespace
 
-std::vector<std::string> CheckStatementsDocument(const std::string& text, const std::string& source,
-                                                 int* count) {
-    std::vector<std::string> faults;
+namespace {
+
+// The document as a JSON array of `items`; null (with the fault noted) when it is not one.
+std::optional<eng::ordered_json> ReadArray(const std::string& text, const std::string& source,
+                                           const std::string& items,
+                                           std::vector<std::string>& faults) {
     eng::ordered_json doc;
     try {
         doc = eng::ParseJsonText(text, source);
     } catch (const std::exception& e) {
-        return {e.what()};
+        faults.push_back(e.what());
+        return std::nullopt;
     }
-    if (!doc.is_array()) return {source + ": must be a JSON array of statements"};
+    if (!doc.is_array()) {
+        faults.push_back(source + ": must be a JSON array of " + items);
+        return std::nullopt;
+    }
+    return doc;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckStatementsDocument(const std::string& text, const std::string& source,
+                                                 int* count) {
+    std::vector<std::string> faults;
+    std::optional<eng::ordered_json> read = ReadArray(text, source, "statements", faults);
+    if (!read) return faults;
+    const eng::ordered_json& doc = *read;
     if (doc.empty()) faults.push_back(source + ": has no statement");
     std::set<std::string> seen;
     for (std::size_t i = 0; i < doc.size(); ++i) {
@@ -105,20 +124,16 @@ std::vector<std::string> CheckStatementsDocument(const std::string& text, const 
         if (!seen.insert(q.substr(0, q.size() - 1)).second)
             faults.push_back(at + ": the same statement comes twice");
     }
-    if (count) *count = static_cast<int>(doc.is_array() ? doc.size() : 0);
+    if (count) *count = static_cast<int>(doc.size());
     return faults;
 }
 
 std::vector<std::string> CheckBossDocument(const std::string& text, const std::string& source,
                                            int* count) {
     std::vector<std::string> faults;
-    eng::ordered_json doc;
-    try {
-        doc = eng::ParseJsonText(text, source);
-    } catch (const std::exception& e) {
-        return {e.what()};
-    }
-    if (!doc.is_array()) return {source + ": must be a JSON array of boss questions"};
+    std::optional<eng::ordered_json> read = ReadArray(text, source, "boss questions", faults);
+    if (!read) return faults;
+    const eng::ordered_json& doc = *read;
     if (doc.empty()) faults.push_back(source + ": has no boss question");
     for (std::size_t i = 0; i < doc.size(); ++i) {
         std::string at = source + ": [" + std::to_string(i) + "]";
@@ -147,7 +162,7 @@ std::vector<std::string> CheckBossDocument(const std::string& text, const std::s
                 faults.push_back(at + ".answers[" + std::to_string(a) + "]: the same answer twice");
         }
     }
-    if (count) *count = static_cast<int>(doc.is_array() ? doc.size() : 0);
+    if (count) *count = static_cast<int>(doc.size());
     return faults;
 }
 

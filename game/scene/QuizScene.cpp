@@ -359,6 +359,18 @@ void BuildBanners(eng::GameObject& root, UIController& ui) {
                                    "დაუნ ვი დიქტატ!", "DaunViDictate", pal::Violet);
 }
 
+// The close button at the foot of a card; it (and Escape) hides the whole cover.
+void AddCloseButton(eng::GameObject& card, eng::GameObject& cover) {
+    eng::UiButton* close = kit::Button(card, "CloseButton", Place::Bottom(22, {220, 70}), pal::Blue,
+                                       "Close", "close", 26);
+    close->isBackButton = true;
+    eng::Handle<eng::GameObject> self = &cover;
+    close->onClick.AddListener([self] {
+        if (self) self->SetActive(false);
+    });
+    cover.SetActive(false);
+}
+
 void BuildStatistics(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* cover = kit::Cover(root, "BrainScorePanel", eng::Color{0.04f, 0.06f, 0.1f, 0.8f});
     ui.BrainScorePanel = &cover->gameObject();
@@ -400,14 +412,7 @@ void BuildStatistics(eng::GameObject& root, UIController& ui) {
         kit::Text(c, "WrongPercentText", {{1, 1}, {1, 1}, {1, 1}, {-36, -334}, {195, 50}}, "0%", 40,
                   pal::False, {}, false);
     brain->wrongPercentText->SetAlignment(eng::TextHAlign::Right, eng::TextVAlign::Middle);
-    eng::UiButton* close = kit::Button(c, "CloseButton", Place::Bottom(22, {220, 70}), pal::Blue,
-                                       "Close", "close", 26);
-    close->isBackButton = true;
-    eng::Handle<eng::GameObject> self = &cover->gameObject();
-    close->onClick.AddListener([self] {
-        if (self) self->SetActive(false);
-    });
-    cover->gameObject().SetActive(false);
+    AddCloseButton(c, cover->gameObject());
 }
 
 void BuildAbout(eng::GameObject& root, UIController& ui) {
@@ -420,15 +425,7 @@ void BuildAbout(eng::GameObject& root, UIController& ui) {
     kit::Text(card->gameObject(), "Body", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 10}, {-60, -200}},
               "პელკო სწავლობს სიმართლის ტყუილისგან გარჩევას.", 24, pal::Ink, "AboutText")
         ->SetBestFit(true, 14);
-    eng::UiButton* close =
-        kit::Button(card->gameObject(), "CloseButton", Place::Bottom(22, {220, 70}), pal::Blue,
-                    "Close", "close", 26);
-    close->isBackButton = true;
-    eng::Handle<eng::GameObject> self = &cover->gameObject();
-    close->onClick.AddListener([self] {
-        if (self) self->SetActive(false);
-    });
-    cover->gameObject().SetActive(false);
+    AddCloseButton(card->gameObject(), cover->gameObject());
 }
 
 void BuildLanguageChoice(eng::GameObject& root, UIController& ui) {
