@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TempDir.h"
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/TempDir.h"
 
 #include <bit>
 #include <cerrno>
