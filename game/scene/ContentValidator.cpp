@@ -1,5 +1,7 @@
 #include "game/scene/ContentValidator.h"
 
+#include "game/scene/ContentRepeats.h"
+
 #include <fstream>
 #include <optional>
 #include <set>
@@ -350,6 +352,7 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
     }
 
     // The subjects.
+    RepeatCheck repeats;
     for (GameSubjectType subject : kAllGameSubjectTypes) {
         std::string name = ToString(subject);
         std::string at = where + ": categories." + name;
@@ -440,10 +443,15 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
                 auto docFaults = doc.boss ? CheckBossDocument(text, *doc.url, &n, rules)
                                           : CheckStatementsDocument(text, *doc.url, &n, rules);
                 (doc.boss ? report.bossQuestions : report.statements) += n;
+                if (language == Constants::GeorgianLanguageName)  // written by hand
+                    doc.boss ? repeats.AddBoss(name, *doc.url, text)
+                             : repeats.AddStatements(name, *doc.url, text);
                 faults.insert(faults.end(), docFaults.begin(), docFaults.end());
             }
         }
     }
+    report.warnings = repeats.Warnings();
+    report.subjectCounts = repeats.Counts();
     return report;
 }
 

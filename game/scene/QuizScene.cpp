@@ -18,6 +18,7 @@
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/meta/ConnectionChecker.h"
+#include "game/scene/ModeScenes.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/TextChangingAnimation.h"
@@ -255,6 +256,7 @@ eng::GameObject* BuildStart(eng::GameObject& root, UIController& ui) {
                 if (ui.AboutPanel) ui.AboutPanel->SetActive(true);
             });
     }
+    AddModeButtons(*start);
     return start;
 }
 
@@ -505,6 +507,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     if (engine) {
         RegisterCharacterTemplates(engine->Templates(), assets / "rigs");
         RegisterSceneryTemplates(engine->Templates(), assets / "scenery");
+        RegisterModeScenes(*engine, {content, assets});
     }
     std::shared_ptr<GameData> data = options.gameData;
     if (!data) {
