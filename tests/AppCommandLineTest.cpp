@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -138,9 +139,10 @@ TEST(AppCommandLine, ValidateContentReportsEachGeorgianFaultOnce) {
         EXPECT_EQ(r.output.find("differs from the transliteration"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find(dir.string()), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("[json."), std::string::npos) << r.output;  // the library's text
-        std::size_t lines = 0;
-        for (std::size_t at = 0; (at = r.output.find(c.file, at)) != std::string::npos; ++at)
-            ++lines;
+        std::size_t lines = 0;  // faults naming the file; repeat warnings may name it too
+        std::istringstream out(r.output);
+        for (std::string line; std::getline(out, line);)
+            if (line.find(c.file) != std::string::npos && line.rfind("warning:", 0) != 0) ++lines;
         EXPECT_EQ(lines, 1u) << r.output;
         fs::remove_all(dir);
     }
