@@ -129,6 +129,7 @@ void ReadJson(const eng::JsonReader& r, GameData& out) {
     r.Read("coinPerRightAnswer", out.coinPerRightAnswer);
     r.Read("extraHealthPrice", out.extraHealthPrice);
     r.Read("shopItems", out.shopItems);
+    r.Read("truthRevealDuration", out.truthRevealDuration);
 }
 
 void ParseKey(const eng::JsonReader&, const std::string& name, std::string& out) {

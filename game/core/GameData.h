@@ -143,6 +143,9 @@ public:
     std::int32_t coinPerRightAnswer = 0;
     std::int32_t extraHealthPrice = 0;
     ShopItemDataDictionary shopItems;
+    // Seconds the truth of a missed or timed-out statement stays on screen before the game goes
+    // on or ends; 0 goes on at once.
+    float truthRevealDuration = 0.0f;
 
     // Throws eng::JsonError naming the file and member path of the first fault. Member names
     // are the field names; unknown members are ignored and missing ones keep their defaults.
