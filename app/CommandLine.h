@@ -24,6 +24,13 @@ struct CommandLine {
 
     bool validateContent = false;
 
+    // Outside services (override the "services" section of game_data.json).
+    std::string scoreService;        // --score-service URL
+    std::string socialDeviceAuth;    // --social-device-endpoint URL
+    std::string socialToken;         // --social-token-endpoint URL
+    std::string socialGraph;         // --social-graph URL
+    std::string socialClientId;      // --social-client-id ID
+
     // --autoplay [--games N] [--accuracy P] [--max-levels K]
     bool autoplay = false;
     long games = 1;

@@ -18,6 +18,9 @@
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/meta/ConnectionChecker.h"
+#include "game/meta/DailyRewards.h"
+#include "game/meta/LoginManager.h"
+#include "game/scene/OnlinePanels.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/TextChangingAnimation.h"
@@ -601,6 +604,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     BuildLoading(root, *ui);
     BuildLanguageChoice(root, *ui);
     eng::GameObject* noConnection = BuildNoConnection(root);
+    OnlinePanels online = BuildOnlinePanels(root, *managers, *ui, options.loginAtStart);
     ui->OnMuteSpite.file = kit::IconPath("sound_off");
     ui->OnMuteSpite.name = "sound_off";
     ui->OnUnmuteSpite.file = kit::IconPath("sound_on");
@@ -610,6 +614,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     figure->figure = ui->startButtonAnimation;
     figure->covers = {ui->SelectSubjectPanel, ui->LanguageChangePanel, ui->LoadingScreen,
                       ui->BrainScorePanel,    ui->AboutPanel,          noConnection};
+    figure->covers.insert(figure->covers.end(), online.covers.begin(), online.covers.end());
 
     eng::GameObject* checkerObj = scene.CreateObject("ConnectionChecker", managers);
     auto* checker = checkerObj->AddComponent<ConnectionChecker>();
@@ -635,6 +640,8 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     gm->BackgroundParent = backgroundParent;
     gm->news = news;
     gm->connectionChecker = checker;
+    gm->loginManager = online.login;
+    gm->dailyRewards = online.dailyRewards;
     gm->networkTimeSource = options.networkTimeSource;
 }
 

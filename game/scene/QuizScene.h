@@ -24,6 +24,9 @@ struct QuizSceneOptions {
     std::shared_ptr<eng::NetworkProbe> probe;
     // Where the network time comes from; empty: the device clock (bundled content, tests).
     std::string networkTimeSource;
+    // The login panel comes up once the language is applied (the game; screens and tests
+    // that do not look at the login leave it off).
+    bool loginAtStart = false;
 };
 
 // Registers every template and builds the scene. A configuration that cannot be read is
