@@ -191,6 +191,7 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
 }
 
 // Every rule content must satisfy; each fault with its file and member path; 1 on any.
+// Warnings (repeats) are printed too but do not fail.
 int RunValidateContent() {
     std::filesystem::path content = eng::FindContentDir();
     pelko::ContentReport report = pelko::ValidateContent(content, eng::FindAssetsDir());
@@ -203,11 +204,13 @@ int RunValidateContent() {
         report.faults.push_back(e.what());
     }
     for (const std::string& f : report.faults) std::printf("%s\n", f.c_str());
+    for (const std::string& w : report.warnings) std::printf("%s\n", w.c_str());
+    for (const std::string& c : report.subjectCounts) std::printf("%s\n", c.c_str());
     std::printf(
         "content: %d subjects, %d documents, %d statements, %d boss questions, %zu "
-        "fault(s)\n",
+        "fault(s), %zu warning(s)\n",
         report.subjects, report.documents, report.statements, report.bossQuestions,
-        report.faults.size());
+        report.faults.size(), report.warnings.size());
     return report.faults.empty() ? 0 : 1;
 }
 

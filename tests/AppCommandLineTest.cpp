@@ -85,6 +85,9 @@ TEST(AppCommandLine, ValidateContentPassesOnTheBundledContent) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("9 subjects, 36 documents"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("0 fault(s)"), std::string::npos) << r.output;
+    // Repeat warnings do not fail it; each subject's counts are listed.
+    EXPECT_NE(r.output.find("warning(s)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\nABSURDI: "), std::string::npos) << r.output;
 }
 
 // The same seed gives the same games; only the wall-clock figure may differ.

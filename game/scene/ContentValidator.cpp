@@ -1,5 +1,7 @@
 #include "game/scene/ContentValidator.h"
 
+#include "game/scene/ContentRepeats.h"
+
 #include <fstream>
 #include <optional>
 #include <set>
@@ -264,6 +266,7 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
     }
 
     // The subjects.
+    RepeatCheck repeats;
     for (GameSubjectType subject : kAllGameSubjectTypes) {
         std::string name = ToString(subject);
         std::string at = where + ": categories." + name;
@@ -353,10 +356,15 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
                 auto docFaults = doc.boss ? CheckBossDocument(text, *doc.url, &n)
                                           : CheckStatementsDocument(text, *doc.url, &n);
                 (doc.boss ? report.bossQuestions : report.statements) += n;
+                if (language == Constants::GeorgianLanguageName)  // written by hand
+                    doc.boss ? repeats.AddBoss(name, *doc.url, text)
+                             : repeats.AddStatements(name, *doc.url, text);
                 faults.insert(faults.end(), docFaults.begin(), docFaults.end());
             }
         }
     }
+    report.warnings = repeats.Warnings();
+    report.subjectCounts = repeats.Counts();
     return report;
 }
 

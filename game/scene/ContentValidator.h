@@ -10,6 +10,9 @@ namespace pelko {
 
 struct ContentReport {
     std::vector<std::string> faults;
+    // Repeats a player would notice (ContentRepeats.h) and each subject's counts.
+    std::vector<std::string> warnings;
+    std::vector<std::string> subjectCounts;
     int subjects = 0;
     int documents = 0;
     int statements = 0;

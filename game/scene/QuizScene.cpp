@@ -21,6 +21,7 @@
 #include "game/meta/DailyRewards.h"
 #include "game/meta/LoginManager.h"
 #include "game/scene/OnlinePanels.h"
+#include "game/scene/ModeScenes.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/TextChangingAnimation.h"
@@ -258,6 +259,7 @@ eng::GameObject* BuildStart(eng::GameObject& root, UIController& ui) {
                 if (ui.AboutPanel) ui.AboutPanel->SetActive(true);
             });
     }
+    AddModeButtons(*start);
     return start;
 }
 
@@ -508,6 +510,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     if (engine) {
         RegisterCharacterTemplates(engine->Templates(), assets / "rigs");
         RegisterSceneryTemplates(engine->Templates(), assets / "scenery");
+        RegisterModeScenes(*engine, {content, assets});
     }
     std::shared_ptr<GameData> data = options.gameData;
     if (!data) {
