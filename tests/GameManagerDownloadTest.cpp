@@ -129,6 +129,7 @@ protected:
         AppData::SetCurrentLanguage(language);
         pelko::QuizSceneOptions options;
         options.contentDir = kFixture;
+        options.probeHost = "127.0.0.1";  // the scripted probe decides; no time source
         options.probe = std::move(probe);
         runtime->engine().SetSceneBuilder(
             [options](eng::Scene& s) { pelko::BuildQuizScene(s, options); });
