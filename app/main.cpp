@@ -263,6 +263,15 @@ int RunScreenshot(const pelko::CommandLine& cl, const std::filesystem::path& dat
 int Dispatch(const pelko::CommandLine& cl) {
     std::filesystem::path dataDir =
         cl.dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(cl.dataDir);
+    // Playing keeps coins and progress: without a private folder for them, say so and stop.
+    const bool playing = !cl.listScreens && !cl.validateContent && cl.screenshot.empty() &&
+                         !cl.autoplay;
+    if (playing && dataDir.empty()) {
+        std::fprintf(stderr,
+                     "pelko: no folder for the player's data: set HOME (or an absolute "
+                     "XDG_DATA_HOME), or give --data-dir DIR\n");
+        return 2;
+    }
     if (cl.listScreens) return ListScreens();
     if (cl.validateContent) return RunValidateContent(cl);
     if (!cl.screenshot.empty()) return RunScreenshot(cl, dataDir);
