@@ -14,6 +14,7 @@
 #include "engine/loc/Localization.h"
 #include "engine/net/HttpService.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/services/ServiceRegistry.h"
 #include "game/audio/SoundController.h"
 #include "game/characters/Boss.h"
 #include "game/characters/PelkoController.h"
@@ -21,6 +22,7 @@
 #include "game/core/Constants.h"
 #include "game/core/ListExtensions.h"
 #include "game/meta/ConnectionChecker.h"
+#include "game/meta/DailyRewards.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/UIController.h"
 #include "game/world/NewsController.h"
@@ -117,6 +119,7 @@ void GameManager::Initialise() {
         return;
     }
     gm->RefreshNetworkTime();
+    if (gm->dailyRewards) gm->dailyRewards->InitialiseScreen();
     gm->FetchRemoteData();
 }
 
@@ -425,8 +428,10 @@ void GameManager::EndGame() {
     if (Sound()) Sound()->StopMainTheme();
     if (!gameActive_) return;
     if (!isBossFight_ && Sound()) Sound()->PlaySound(Sound()->gameOverSound);
-    // The leaderboard keeps the final score of every lost game; the game-services platform
-    // reports it once that feature is in the scene.
+    // The leaderboard keeps the final score of every lost game, when the player is signed in.
+    if (auto* reg = eng::services::ServiceRegistry::Current();
+        reg && reg->games && reg->games->IsInitialized())
+        reg->games->ReportScore(static_cast<std::int64_t>(score_), "PelkoLD");
 }
 
 void GameManager::GameOver(eng::AudioClipPtr customSound) {

@@ -31,6 +31,7 @@ class ConnectionChecker;
 class ShopManager;
 class AchievementManager;
 class LoginManager;
+class DailyRewards;
 
 // Why the last game ended (shown on the game-over screen).
 enum class GameEndReason { None, TimeOut, NoHealth, BossWon };
@@ -61,6 +62,7 @@ public:
     eng::Handle<ShopManager> shopManager;
     eng::Handle<ConnectionChecker> connectionChecker;
     eng::Handle<LoginManager> loginManager;
+    eng::Handle<DailyRewards> dailyRewards;
     eng::Handle<eng::GameObject> leftBound;
     eng::Handle<eng::GameObject> rightBound;
     bool UseSampleJson = false;

@@ -20,6 +20,9 @@
 #include "game/meta/ConnectionChecker.h"
 #include "game/scene/FeelPanels.h"
 #include "game/scene/QuizTextBoxes.h"
+#include "game/meta/DailyRewards.h"
+#include "game/meta/LoginManager.h"
+#include "game/scene/OnlinePanels.h"
 #include "game/scene/ModeScenes.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
@@ -621,6 +624,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     BuildLoading(root, *ui);
     BuildLanguageChoice(root, *ui);
     eng::GameObject* noConnection = BuildNoConnection(root);
+    OnlinePanels online = BuildOnlinePanels(root, *managers, *ui, options.loginAtStart);
     ui->OnMuteSpite.file = kit::IconPath("sound_off");
     ui->OnMuteSpite.name = "sound_off";
     ui->OnUnmuteSpite.file = kit::IconPath("sound_on");
@@ -631,6 +635,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     figure->covers = {ui->SelectSubjectPanel, ui->LanguageChangePanel, ui->LoadingScreen,
                       ui->BrainScorePanel,    ui->AboutPanel,          noConnection,
                       ui->QuitPanel};
+    figure->covers.insert(figure->covers.end(), online.covers.begin(), online.covers.end());
 
     eng::GameObject* checkerObj = scene.CreateObject("ConnectionChecker", managers);
     auto* checker = checkerObj->AddComponent<ConnectionChecker>();
@@ -658,6 +663,8 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     gm->BackgroundParent = backgroundParent;
     gm->news = news;
     gm->connectionChecker = checker;
+    gm->loginManager = online.login;
+    gm->dailyRewards = online.dailyRewards;
     gm->networkTimeSource = hosts.timeSource;
 }
 
