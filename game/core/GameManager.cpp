@@ -1,5 +1,7 @@
 #include "game/core/GameManager.h"
 
+#include "game/core/Saturating.h"
+
 #include <cmath>
 #include <exception>
 #include <string>
@@ -12,6 +14,7 @@
 #include "engine/loc/Localization.h"
 #include "engine/net/HttpService.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/services/ServiceRegistry.h"
 #include "game/audio/SoundController.h"
 #include "game/characters/Boss.h"
 #include "game/characters/PelkoController.h"
@@ -19,6 +22,7 @@
 #include "game/core/Constants.h"
 #include "game/core/ListExtensions.h"
 #include "game/meta/ConnectionChecker.h"
+#include "game/meta/DailyRewards.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/UIController.h"
 #include "game/world/NewsController.h"
@@ -28,6 +32,9 @@ namespace pelko {
 namespace {
 
 GameManager* g_instance = nullptr;
+
+// The player data key of the best final score.
+constexpr std::string_view kBestScoreKey = "BestScore";
 
 SoundController* Sound() {
     return SoundController::Instance();
@@ -80,6 +87,8 @@ void GameManager::Awake() {
 
 void GameManager::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
+    // A scene reloaded during a pause must not leave the next one frozen.
+    if (paused_) eng::Time::SetTimeScale(timeScaleBeforePause_);
 }
 
 void GameManager::Start() {
@@ -110,6 +119,7 @@ void GameManager::Initialise() {
         return;
     }
     gm->RefreshNetworkTime();
+    if (gm->dailyRewards) gm->dailyRewards->InitialiseScreen();
     gm->FetchRemoteData();
 }
 
@@ -146,6 +156,9 @@ void GameManager::StartGame(GameSubjectType gameType) {
                         " have not been downloaded; the game does not start");
         return;
     }
+    endReason_ = GameEndReason::None;
+    newBestScore_ = false;
+    levelNumber_ = 1;
     ChangeSubject(gameType);
     RespawnLevel(true);
     if (road) {
@@ -157,7 +170,7 @@ void GameManager::StartGame(GameSubjectType gameType) {
         news->gameObject().SetActive(true);
         news->ResetNews();
     }
-    SetHealth(gameData->startHealthAmount + AppData::extraHealthCount());
+    SetHealth(SaturatingAdd(gameData->startHealthAmount, AppData::extraHealthCount()));
     if (Sound()) Sound()->ChangeMainTheme(Sound()->mainThemeDefault, false);
     SetScore(0);
     if (ui_Manager) ui_Manager->ToggleTimerVisuals(false);
@@ -173,6 +186,11 @@ void GameManager::StartGame(GameSubjectType gameType) {
         ui_Manager->RefreshCoinsUI();
     }
     waitForBossCoroutine_ = StartRoutine(WaitForBoss(), "WaitForBoss");
+    AnnounceLevel();
+}
+
+void GameManager::AnnounceLevel() {
+    if (ui_Manager) ui_Manager->ShowLevel(levelNumber_, currSubject_, true);
 }
 
 void GameManager::RestartLastGame() {
@@ -180,9 +198,19 @@ void GameManager::RestartLastGame() {
 }
 
 void GameManager::ResetManager() {
+    // Leaving for the menu ends the game: a game left marked active would keep the next one
+    // from starting (and undo the guard of a subject without questions).
+    gameActive_ = false;
     StopAllRoutines();
     fetchRoutine_.Reset();
     timerCoroutine_.Reset();
+    truthRoutine_.Reset();
+    moveAfterTruth_ = false;
+    gameOverAfterTruth_ = false;
+    if (paused_) {
+        paused_ = false;
+        eng::Time::SetTimeScale(timeScaleBeforePause_);
+    }
     isMoving_ = false;
     isBossFight_ = false;
     if (waitForBossCoroutine_) StopRoutine(waitForBossCoroutine_);
@@ -328,6 +356,9 @@ void GameManager::SetHealth(int healthAmount) {
     healthCount_ = healthAmount;
     if (ui_Manager) ui_Manager->UpdateHealth();
     if (gameActive_ && healthCount_ <= 0) {
+        if (endReason_ == GameEndReason::None)
+            endReason_ = isBossFight_ ? GameEndReason::BossWon : GameEndReason::NoHealth;
+        if (ui_Manager) ui_Manager->OnGameLost();
         if (ui_Manager) {
             ui_Manager->HideQuestionPanel();
             ui_Manager->HideBossQuestionPanel();
@@ -375,6 +406,11 @@ void GameManager::SetHealth(int healthAmount) {
 
 void GameManager::SetMoving(bool state) {
     if (healthCount_ < 0) return;
+    // The hero walks on once the player has read the truth.
+    if (truthRoutine_) {
+        moveAfterTruth_ = state;
+        if (state) return;
+    }
     isMoving_ = state;
     if (!pelko) return;
     if (state)
@@ -392,18 +428,71 @@ void GameManager::EndGame() {
     if (Sound()) Sound()->StopMainTheme();
     if (!gameActive_) return;
     if (!isBossFight_ && Sound()) Sound()->PlaySound(Sound()->gameOverSound);
-    // The leaderboard keeps the final score of every lost game; the game-services platform
-    // reports it once that feature is in the scene.
+    // The leaderboard keeps the final score of every lost game, when the player is signed in.
+    if (auto* reg = eng::services::ServiceRegistry::Current();
+        reg && reg->games && reg->games->IsInitialized())
+        reg->games->ReportScore(static_cast<std::int64_t>(score_), "PelkoLD");
 }
 
 void GameManager::GameOver(eng::AudioClipPtr customSound) {
     goToMainMenuLocked_ = false;
+    if (gameActive_) {
+        newBestScore_ = score_ > BestScore();
+        if (newBestScore_) eng::Prefs::SetInt(std::string(kBestScoreKey), score_);
+    }
     gameActive_ = false;
-    if (ui_Manager) ui_Manager->GameOver();
+    // The game-over screen waits until the truth of the last statement has been read.
+    if (truthRoutine_)
+        gameOverAfterTruth_ = true;
+    else if (ui_Manager)
+        ui_Manager->GameOver();
     if (isBossFight_ && Sound())
         Sound()->PlaySound(customSound ? customSound : Sound()->gameOverSound);
     EndGame();
     onGameOver_.Invoke();
+}
+
+int GameManager::BestScore() {
+    return eng::Prefs::GetInt(std::string(kBestScoreKey), 0);
+}
+
+void GameManager::Pause() {
+    if (!gameActive_ || paused_) return;
+    paused_ = true;
+    timeScaleBeforePause_ = eng::Time::TimeScale();
+    eng::Time::SetTimeScale(0.0f);
+    if (ui_Manager) ui_Manager->ShowPause(true);
+}
+
+void GameManager::Resume() {
+    if (!paused_) return;
+    paused_ = false;
+    eng::Time::SetTimeScale(timeScaleBeforePause_);
+    if (ui_Manager) ui_Manager->ShowPause(false);
+}
+
+void GameManager::RevealTruth(bool timeOut) {
+    float seconds = gameData ? gameData->truthRevealDuration : 0.0f;
+    if (!(seconds > 0.0f) || !currentQuestion_) return;
+    if (truthRoutine_) StopRoutine(truthRoutine_);
+    moveAfterTruth_ = false;
+    gameOverAfterTruth_ = false;
+    if (ui_Manager) ui_Manager->ShowTruth(*currentQuestion_, timeOut);
+    truthRoutine_ = StartRoutine(TruthRevealRoutine(seconds), "TruthReveal");
+}
+
+eng::Routine GameManager::TruthRevealRoutine(float seconds) {
+    co_await eng::WaitForSeconds{seconds};
+    truthRoutine_.Reset();
+    if (ui_Manager) ui_Manager->HideTruth();
+    if (moveAfterTruth_) {
+        moveAfterTruth_ = false;
+        SetMoving(true);
+    }
+    if (gameOverAfterTruth_) {
+        gameOverAfterTruth_ = false;
+        if (ui_Manager) ui_Manager->GameOver();
+    }
 }
 
 void GameManager::Quit() {
@@ -684,22 +773,28 @@ void GameManager::StopQuestionTimer(bool wasTimeOut) {
         return;
     }
     onTimeOut_.Invoke();
+    if (gameActive_ && endReason_ == GameEndReason::None) endReason_ = GameEndReason::TimeOut;
+    if (!isBossFight_) RevealTruth(true);
     SetHealth(-1);
     SetRightAnswersComboCount(0);
 }
 
 void GameManager::QuestionAnswered(bool yesNo) {
-    if (!currentQuestion_) return;
+    if (!currentQuestion_ || truthRoutine_) return;
     if (ui_Manager) ui_Manager->HideQuestionPanel();
     StopQuestionTimer(false);
     if (yesNo == currentQuestion_->Answer) {
-        SetScore(score_ + CalculateNewScore(true, false));
-        SetRightAnswersComboCount(rightAnswersComboCount_ + 1);
+        int before = score_;
+        SetScore(SaturatingAdd(score_, CalculateNewScore(true, false)));
+        if (ui_Manager)
+            ui_Manager->ShowRightAnswer(score_ - before,
+                                        gameData ? gameData->coinPerRightAnswer : 0);
+        SetRightAnswersComboCount(SaturatingAdd(rightAnswersComboCount_, 1));
         if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSound);
         int coins = gameData ? gameData->coinPerRightAnswer : 0;
-        currentGameCoinsCount_ += coins;
-        AppData::SetcurrentMoney(AppData::currentMoney() + coins);
-        AppData::SetCorrectAnswers(AppData::CorrectAnswers() + 1);
+        currentGameCoinsCount_ = SaturatingAdd(currentGameCoinsCount_, coins);
+        AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
+        AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
         if (pelko && pelko->isSitting()) {
             eng::Handle<GameManager> self = this;
             pelko->SitUp([self] {
@@ -709,11 +804,12 @@ void GameManager::QuestionAnswered(bool yesNo) {
             SetMoving(true);
         }
     } else {
+        RevealTruth(false);
         HealthLost();
         SetRightAnswersComboCount(0);
-        SetScore(score_ + CalculateNewScore(false, false));
+        SetScore(SaturatingAdd(score_, CalculateNewScore(false, false)));
         if (Sound()) Sound()->PlaySound(Sound()->wrongAnswerSound);
-        AppData::SetWrongAnswers(AppData::WrongAnswers() + 1);
+        AppData::SetWrongAnswers(SaturatingAdd(AppData::WrongAnswers(), 1));
     }
     SendQuestion();
 }
@@ -721,7 +817,7 @@ void GameManager::QuestionAnswered(bool yesNo) {
 int GameManager::CalculateNewScore(bool isRight, bool isBoss) {
     if (!gameData) return 0;
     const GameData::scoringData& s = isBoss ? gameData->bossScoreData : gameData->normalScoreData;
-    if (!isRight) return -s.scorePenaltyPerWrongAnswer;
+    if (!isRight) return SaturatingAdd(0, -static_cast<std::int64_t>(s.scorePenaltyPerWrongAnswer));
     // In 64 bits: a long combo times a large constant must not wrap before the truncation.
     long long base = (static_cast<long long>(rightAnswersComboCount_) + 1) *
                      static_cast<long long>(s.minScoreForRightAnswer);
@@ -734,7 +830,7 @@ int GameManager::CalculateNewScore(bool isRight, bool isBoss) {
 
 void GameManager::HealthLost() {
     AppData::SetextraHealthCount(AppData::extraHealthCount() - 1);
-    SetHealth(healthCount_ - 1);
+    SetHealth(SaturatingAdd(healthCount_, -1));
     if (ui_Manager) ui_Manager->UpdateHealth();
 }
 
@@ -824,30 +920,37 @@ void GameManager::BossQuestionAnswered(bool isCorrect) {
     if (ui_Manager) ui_Manager->HideBossQuestionPanel();
     StopQuestionTimer(false);
     eng::Handle<GameManager> self = this;
+    // The combo badge leaves the stage to the boss's ending; it comes back with the next run.
+    if (ui_Manager && ui_Manager->comboPanel) ui_Manager->comboPanel->HideCombo();
     if (isCorrect) {
-        SetScore(score_ + CalculateNewScore(true, true));
-        SetRightAnswersComboCount(rightAnswersComboCount_ + 1);
+        int before = score_;
+        SetScore(SaturatingAdd(score_, CalculateNewScore(true, true)));
+        if (ui_Manager)
+            ui_Manager->ShowRightAnswer(score_ - before,
+                                        gameData ? gameData->coinPerRightAnswer : 0);
+        SetRightAnswersComboCount(SaturatingAdd(rightAnswersComboCount_, 1));
         if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSoundBoss);
         int coins = gameData ? gameData->coinPerRightAnswer : 0;
-        currentGameCoinsCount_ += coins;
-        AppData::SetcurrentMoney(AppData::currentMoney() + coins);
-        AppData::SetCorrectAnswers(AppData::CorrectAnswers() + 1);
+        currentGameCoinsCount_ = SaturatingAdd(currentGameCoinsCount_, coins);
+        AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
+        AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
         if (gameData && healthCount_ < gameData->startHealthAmount) healthCount_ += 1;
         if (ui_Manager) ui_Manager->UpdateHealth();
         auto defeat = [self] {
             if (!self) return;
             if (self->currentBoss) self->currentBoss->Defeat(nullptr, 1.0f, nullptr);
-            AppData::SetbossesDefeated(AppData::bossesDefeated() + 1);
+            AppData::SetbossesDefeated(SaturatingAdd(AppData::bossesDefeated(), 1));
         };
         if (!pelko || !pelko->isSitting())
             defeat();
         else
             pelko->SitUp(defeat);
     } else {
+        if (ui_Manager) ui_Manager->ShowWrongAnswer();
         if (Sound()) Sound()->PlaySound(Sound()->wrongAnswerSoundBoss);
         auto lose = [self] {
             if (!self) return;
-            AppData::SetWrongAnswers(AppData::WrongAnswers() + 1);
+            AppData::SetWrongAnswers(SaturatingAdd(AppData::WrongAnswers(), 1));
             self->SetHealth(-1);
         };
         if (!pelko || !pelko->isSitting())
@@ -900,6 +1003,8 @@ eng::Routine GameManager::NextLevelSequence(eng::AudioClipPtr customSound) {
     SendBossQuestion();
     ReandomiseCurrentSubject();
     RespawnLevel(false);
+    levelNumber_ += 1;
+    AnnounceLevel();
     // The panels of the beaten boss leave when the next level starts.
     if (ui_Manager) ui_Manager->HideVictoryPanels();
     onNextLevel_.Invoke();
