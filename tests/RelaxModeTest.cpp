@@ -254,3 +254,21 @@ TEST(RelaxFromTheQuiz, TheStartScreenButtonOpensTheModeAndHomeReturns) {
 }
 
 }  // namespace
+namespace {
+
+TEST_F(RelaxSceneTest, TheBlobsStartSpreadOverTheHead) {
+    engine().RunFrames(3);
+    std::set<std::pair<int, int>> spots;
+    for (UI_Tylarwi* b : Blobs()) {
+        const glm::vec2 at = b->rectTransform->AnchoredPosition();
+        EXPECT_LE(glm::length(at), b->radius + 1e-3f);
+        EXPECT_FLOAT_EQ(b->radius, head->AreaWidth() * 0.5f);
+        const float side = b->rectTransform->SizeDelta().x;
+        EXPECT_GE(side, head->tylarwiSizeMinMax.x);
+        EXPECT_LE(side, head->tylarwiSizeMinMax.y);
+        spots.insert({static_cast<int>(at.x), static_cast<int>(at.y)});
+    }
+    EXPECT_EQ(spots.size(), Blobs().size()) << "each blob on a spot of its own";
+}
+
+}  // namespace
