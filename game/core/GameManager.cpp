@@ -18,7 +18,9 @@
 #include "game/core/AppData.h"
 #include "game/core/Constants.h"
 #include "game/core/ListExtensions.h"
+#include "game/meta/AchievementManager.h"
 #include "game/meta/ConnectionChecker.h"
+#include "game/meta/ShopManager.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/UIController.h"
 #include "game/world/NewsController.h"
@@ -103,8 +105,10 @@ void GameManager::MoveWorld() {
 
 void GameManager::Initialise() {
     GameManager* gm = g_instance ? g_instance : this;
-    // The shop, daily rewards and achievements come with later features; their refresh runs
-    // here once they are in the scene.
+    if (gm->shopManager) gm->shopManager->Refill();
+    // The daily rewards come with a later feature; their screen is initialised here.
+    if (AchievementManager* achievements = AchievementManager::Instance())
+        achievements->RefreshAchievementsUI();
     if (!gm->isActiveAndEnabled()) {
         eng::Log::Warning("GameManager: Initialise on an inactive manager; no download started");
         return;
@@ -698,8 +702,13 @@ void GameManager::QuestionAnswered(bool yesNo) {
         if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSound);
         int coins = gameData ? gameData->coinPerRightAnswer : 0;
         currentGameCoinsCount_ += coins;
-        AppData::SetcurrentMoney(AppData::currentMoney() + coins);
-        AppData::SetCorrectAnswers(AppData::CorrectAnswers() + 1);
+        {
+            // Mended: the coins and the answer count are one write of the store.
+            eng::PrefsTransaction tx;
+            AppData::SetcurrentMoney(AppData::currentMoney() + coins);
+            AppData::SetCorrectAnswers(AppData::CorrectAnswers() + 1);
+            tx.Commit();
+        }
         if (pelko && pelko->isSitting()) {
             eng::Handle<GameManager> self = this;
             pelko->SitUp([self] {
@@ -830,8 +839,13 @@ void GameManager::BossQuestionAnswered(bool isCorrect) {
         if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSoundBoss);
         int coins = gameData ? gameData->coinPerRightAnswer : 0;
         currentGameCoinsCount_ += coins;
-        AppData::SetcurrentMoney(AppData::currentMoney() + coins);
-        AppData::SetCorrectAnswers(AppData::CorrectAnswers() + 1);
+        {
+            // Mended: the coins and the answer count are one write of the store.
+            eng::PrefsTransaction tx;
+            AppData::SetcurrentMoney(AppData::currentMoney() + coins);
+            AppData::SetCorrectAnswers(AppData::CorrectAnswers() + 1);
+            tx.Commit();
+        }
         if (gameData && healthCount_ < gameData->startHealthAmount) healthCount_ += 1;
         if (ui_Manager) ui_Manager->UpdateHealth();
         auto defeat = [self] {

@@ -15,9 +15,11 @@
 #include "engine/ui/UiGridLayout.h"
 #include "game/audio/SoundController.h"
 #include "game/characters/CharacterTemplates.h"
+#include "game/characters/PlayableCharacters.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/meta/ConnectionChecker.h"
+#include "game/scene/MetaScreens.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/TextChangingAnimation.h"
@@ -504,6 +506,8 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     eng::Engine* engine = eng::Engine::Current();
     if (engine) {
         RegisterCharacterTemplates(engine->Templates(), assets / "rigs");
+        RegisterPlayableCharacters(engine->Templates(), assets / "rigs");
+        RegisterMetaTemplates(engine->Templates());
         RegisterSceneryTemplates(engine->Templates(), assets / "scenery");
     }
     std::shared_ptr<GameData> data = options.gameData;
@@ -635,6 +639,9 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     gm->BackgroundParent = backgroundParent;
     gm->news = news;
     gm->connectionChecker = checker;
+    // Shop, achievements and settings, with their buttons on the start screen.
+    for (eng::GameObject* cover : BuildMetaScreens(root, *managers, *ui, *gm, content))
+        figure->covers.emplace_back(cover);
     gm->networkTimeSource = options.networkTimeSource;
 }
 
