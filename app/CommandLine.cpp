@@ -17,6 +17,10 @@ std::string UsageText() {
            "  --version              show the version\n"
            "  --data-dir DIR         keep player data in DIR\n"
            "  --content-base URL     fetch question documents relative to URL\n"
+           "  --probe-host HOST      the host the connectivity check reaches (host or\n"
+           "                         host:port; default: the content server)\n"
+           "  --time-source URL      the web server whose Date header gives the time\n"
+           "                         (default: the content server; none for bundled content)\n"
            "  --headless             run without a window or sound device\n"
            "  --frames N             with --headless: run N frames, then exit\n"
            "  --seed S               seed of the game's random source\n"
@@ -26,6 +30,12 @@ std::string UsageText() {
            "  --list-screens         name every screen --screenshot can render\n"
            "  --validate-content     check game_data.json, the question documents and the\n"
            "                         locale tables; exit 1 on any fault\n"
+           "  --score-service URL    report to and read the leaderboard from a pelko-scores\n"
+           "                         service (default: kept on this device)\n"
+           "  --social-device-endpoint URL, --social-token-endpoint URL, --social-graph URL,\n"
+           "  --social-client-id ID  the social login (OAuth device flow) endpoints\n"
+           "  --content-dir DIR      with --validate-content: check the content in DIR\n"
+           "                         instead of the bundled content folder\n"
            "  --autoplay             a bot plays whole games through the real scene\n"
            "  --games N              with --autoplay: games to play (default 1)\n"
            "  --accuracy P           with --autoplay: chance of a right answer, 0..1 (0.8)\n"
@@ -68,10 +78,37 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.dataDir = *v;
+        } else if (a == "--score-service" || a == "--social-device-endpoint" ||
+                   a == "--social-token-endpoint" || a == "--social-graph" ||
+                   a == "--social-client-id") {
+            const std::string* v = value(a.c_str());
+            if (!v) return std::nullopt;
+            bool web = v->rfind("http://", 0) == 0 || v->rfind("https://", 0) == 0;
+            if (a != "--social-client-id" && !web) {
+                error = a + " needs an http or https address, got '" + *v + "'";
+                return std::nullopt;
+            }
+            if (a == "--score-service") cl.scoreService = *v;
+            if (a == "--social-device-endpoint") cl.socialDeviceAuth = *v;
+            if (a == "--social-token-endpoint") cl.socialToken = *v;
+            if (a == "--social-graph") cl.socialGraph = *v;
+            if (a == "--social-client-id") cl.socialClientId = *v;
         } else if (a == "--content-base") {
             const std::string* v = value("--content-base");
             if (!v) return std::nullopt;
             cl.contentBase = *v;
+        } else if (a == "--probe-host") {
+            const std::string* v = value("--probe-host");
+            if (!v) return std::nullopt;
+            cl.probeHost = *v;
+        } else if (a == "--time-source") {
+            const std::string* v = value("--time-source");
+            if (!v) return std::nullopt;
+            if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+                error = "--time-source needs an http:// or https:// address, got '" + *v + "'";
+                return std::nullopt;
+            }
+            cl.timeSource = *v;
         } else if (a == "--seed") {
             const std::string* v = value("--seed");
             if (!v) return std::nullopt;
@@ -100,6 +137,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.listScreens = true;
         } else if (a == "--validate-content") {
             cl.validateContent = true;
+        } else if (a == "--content-dir") {
+            const std::string* v = value("--content-dir");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--content-dir needs a folder";
+                return std::nullopt;
+            }
+            cl.contentDir = *v;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
         } else if (a == "--games") {
@@ -134,6 +179,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (!cl.screen.empty() && cl.screenshot.empty()) {
         error = "--screen needs --screenshot FILE";
+        return std::nullopt;
+    }
+    if (!cl.contentDir.empty() && !cl.validateContent) {
+        error = "--content-dir needs --validate-content";
         return std::nullopt;
     }
     if (!cl.autoplay) {

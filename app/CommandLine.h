@@ -13,6 +13,8 @@ struct CommandLine {
     std::optional<long> frames;  // headless: run this many frames, then exit
     std::string dataDir;
     std::string contentBase;
+    std::string probeHost;   // --probe-host: the connectivity check's host
+    std::string timeSource;  // --time-source: the network time's web server
     unsigned long long seed = 1;
     bool seedGiven = false;
 
@@ -23,6 +25,14 @@ struct CommandLine {
     bool listScreens = false;
 
     bool validateContent = false;
+    std::string contentDir;  // --content-dir: the folder to validate instead of the bundled one
+
+    // Outside services (override the "services" section of game_data.json).
+    std::string scoreService;        // --score-service URL
+    std::string socialDeviceAuth;    // --social-device-endpoint URL
+    std::string socialToken;         // --social-token-endpoint URL
+    std::string socialGraph;         // --social-graph URL
+    std::string socialClientId;      // --social-client-id ID
 
     // --autoplay [--games N] [--accuracy P] [--max-levels K]
     bool autoplay = false;

@@ -16,6 +16,7 @@
 #include "engine/net/NetworkProbe.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Runtime.h"
+#include "engine/services/ServiceRegistry.h"
 #include "engine/text/AssetsDir.h"
 #include "game/core/AppData.h"
 #include "game/meta/ConnectionChecker.h"
@@ -45,6 +46,18 @@ eng::RuntimeOptions Options(const pelko::CommandLine& cl, const std::filesystem:
     return o;
 }
 
+// Bundled content needs no network, so its connectivity probe always answers; the hosts the
+// game contacts are the content server's unless the player named others.
+pelko::QuizSceneOptions SceneOptions(const pelko::CommandLine& cl) {
+    pelko::QuizSceneOptions options;
+    options.contentBase = ContentBase(cl);
+    options.probeHost = cl.probeHost;
+    options.networkTimeSource = cl.timeSource;
+    if (pelko::HostAndPortOf(options.contentBase).empty() && cl.probeHost.empty())
+        options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
+    return options;
+}
+
 // Real-time frames until the window closes. With vsync the present paces the loop; without it
 // we sleep toward the target frame rate.
 void RunWindowLoop(eng::Runtime& runtime) {
@@ -66,19 +79,36 @@ void RunWindowLoop(eng::Runtime& runtime) {
     }
 }
 
+// The outside services: the "services" settings of game_data.json with the command line's
+// overrides, and their desktop implementations.
+void InstallServices(const pelko::CommandLine& cl, eng::Engine& engine,
+                     const std::filesystem::path& dataDir) {
+    eng::services::ServiceSettings settings;
+    try {
+        settings = eng::services::ServiceSettings::Load(eng::FindContentDir() / "game_data.json");
+    } catch (const std::exception& e) {
+        eng::Log::Error(e.what());
+    }
+    if (!cl.scoreService.empty()) settings.scoreService = cl.scoreService;
+    if (!cl.socialDeviceAuth.empty()) settings.social.deviceAuthorizationEndpoint = cl.socialDeviceAuth;
+    if (!cl.socialToken.empty()) settings.social.tokenEndpoint = cl.socialToken;
+    if (!cl.socialGraph.empty()) settings.social.graphBase = cl.socialGraph;
+    if (!cl.socialClientId.empty()) settings.social.clientId = cl.socialClientId;
+    auto& registry = engine.EmplaceSystem<eng::services::ServiceRegistry>(std::move(settings));
+    eng::services::InstallDesktopServices(registry, dataDir);
+}
+
 // The quiz scene; bundled content needs no network, so its connectivity probe always answers.
 void UseQuizScene(const pelko::CommandLine& cl, eng::Engine& engine) {
-    pelko::QuizSceneOptions options;
-    if (cl.contentBase.empty() || cl.contentBase.rfind("file://", 0) == 0)
-        options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
-    else
-        options.networkTimeSource = pelko::kDefaultTimeSource;
+    pelko::QuizSceneOptions options = SceneOptions(cl);
+    options.loginAtStart = true;
     engine.SetSceneBuilder([options](eng::Scene& scene) { pelko::BuildQuizScene(scene, options); });
 }
 
 int RunHeadless(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
     eng::Runtime runtime(Options(cl, dataDir, true));
     eng::Engine& engine = runtime.engine();
+    InstallServices(cl, engine, dataDir);
     UseQuizScene(cl, engine);
     engine.LoadScene();
     long frames = cl.frames.value_or(0);
@@ -90,6 +120,7 @@ int RunHeadless(const pelko::CommandLine& cl, const std::filesystem::path& dataD
 int RunWindowed(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
     eng::Runtime runtime(Options(cl, dataDir, false));
     eng::Engine& engine = runtime.engine();
+    InstallServices(cl, engine, dataDir);
     UseQuizScene(cl, engine);
     engine.LoadScene();
     RunWindowLoop(runtime);
@@ -115,9 +146,7 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
     settings.accuracy = cl.accuracy;
     settings.maxLevels = static_cast<int>(cl.maxLevels);
     settings.seed = cl.seed;
-    pelko::QuizSceneOptions sceneOptions;
-    if (cl.contentBase.empty() || cl.contentBase.rfind("file://", 0) == 0)
-        sceneOptions.probe = std::make_shared<eng::ScriptedNetworkProbe>();
+    pelko::QuizSceneOptions sceneOptions = SceneOptions(cl);
     engine.SetSceneBuilder([sceneOptions, settings](eng::Scene& scene) {
         pelko::BuildQuizScene(scene, sceneOptions);
         auto* bot = scene.CreateObject("AutoplayBot")->AddComponent<pelko::AutoplayBot>();
@@ -134,7 +163,8 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
         if (!found) found = engine.GetScene().FindObjectOfType<pelko::AutoplayBot>();
         return found.Get();
     };
-    // A bot that cannot get anywhere (no content) must not run for ever.
+    // The bot stops a game that makes no progress; this bound only guards against a bot that
+    // cannot even look (no scene).
     const double limit = 7200.0 * settings.games;
     if (cl.headless) {
         while (!engine.QuitRequested() && eng::Time::GameTimeExact() < limit) {
@@ -158,7 +188,7 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
     double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("%s\n", pelko::AutoplaySummary(b->totals(), wall).c_str());
-    bool complete = b->done();
+    bool complete = b->done() && !b->stalled();
     engine.Quit();
     if (!complete) {
         std::fprintf(stderr, "pelko: the bot could not finish its games\n");
@@ -168,23 +198,48 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
 }
 
 // Every rule content must satisfy; each fault with its file and member path; 1 on any.
-int RunValidateContent() {
-    std::filesystem::path content = eng::FindContentDir();
+// Warnings (repeats) are printed too but do not fail.
+int RunValidateContent(const pelko::CommandLine& cl) {
+    std::filesystem::path content =
+        cl.contentDir.empty() ? eng::FindContentDir() : std::filesystem::path(cl.contentDir);
     pelko::ContentReport report = pelko::ValidateContent(content, eng::FindAssetsDir());
+    // A fault in a Georgian document is reported once, where the designer edits it: its
+    // Latin twin is not compared, and the tool's own word on it only when the checks above
+    // found nothing in that file.
+    auto alreadyReported = [&](const std::filesystem::path& file) {
+        const std::string relative = std::filesystem::relative(file, content).generic_string();
+        for (const std::string& f : report.faults)
+            if (f.rfind(relative, 0) == 0 || f.find(" " + relative + ":") != std::string::npos ||
+                f.find(file.string()) != std::string::npos)
+                return true;
+        return false;
+    };
     try {
-        for (const auto& file : pelko::tools::CheckContent(content))
-            report.faults.push_back(file.string() +
+        std::vector<pelko::tools::SourceFault> sourceFaults;
+        std::vector<std::filesystem::path> differing =
+            pelko::tools::CheckContent(content, &sourceFaults);
+        for (const auto& fault : sourceFaults)
+            if (!alreadyReported(fault.path)) report.faults.push_back(fault.message);
+        for (const auto& file : differing) {
+            // A Latin file made from a Georgian one already at fault is not a second fault.
+            if (file.parent_path().filename() != "" &&
+                alreadyReported(file.parent_path().parent_path() / "Georgian" / file.filename()))
+                continue;
+            report.faults.push_back(std::filesystem::relative(file, content).generic_string() +
                                     ": differs from the transliteration of its Georgian source "
                                     "(run pelko_translit --all)");
+        }
     } catch (const std::exception& e) {
         report.faults.push_back(e.what());
     }
     for (const std::string& f : report.faults) std::printf("%s\n", f.c_str());
+    for (const std::string& w : report.warnings) std::printf("%s\n", w.c_str());
+    for (const std::string& c : report.subjectCounts) std::printf("%s\n", c.c_str());
     std::printf(
         "content: %d subjects, %d documents, %d statements, %d boss questions, %zu "
-        "fault(s)\n",
+        "fault(s), %zu warning(s)\n",
         report.subjects, report.documents, report.statements, report.bossQuestions,
-        report.faults.size());
+        report.faults.size(), report.warnings.size());
     return report.faults.empty() ? 0 : 1;
 }
 
@@ -231,8 +286,17 @@ int RunScreenshot(const pelko::CommandLine& cl, const std::filesystem::path& dat
 int Dispatch(const pelko::CommandLine& cl) {
     std::filesystem::path dataDir =
         cl.dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(cl.dataDir);
+    // Playing keeps coins and progress: without a private folder for them, say so and stop.
+    const bool playing = !cl.listScreens && !cl.validateContent && cl.screenshot.empty() &&
+                         !cl.autoplay;
+    if (playing && dataDir.empty()) {
+        std::fprintf(stderr,
+                     "pelko: no folder for the player's data: set HOME (or an absolute "
+                     "XDG_DATA_HOME), or give --data-dir DIR\n");
+        return 2;
+    }
     if (cl.listScreens) return ListScreens();
-    if (cl.validateContent) return RunValidateContent();
+    if (cl.validateContent) return RunValidateContent(cl);
     if (!cl.screenshot.empty()) return RunScreenshot(cl, dataDir);
     if (cl.autoplay) return RunAutoplay(cl, dataDir);
     if (cl.headless) return RunHeadless(cl, dataDir);

@@ -4,9 +4,13 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -15,8 +19,10 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunPelko(const std::string& args) {
-    std::string cmd = std::string(PELKO_BINARY) + " " + args + " 2>&1";
+// `env` is an `env` command line prefix ("-u HOME XDG_DATA_HOME=x"), empty for none.
+RunResult RunPelko(const std::string& args, const std::string& env = {}) {
+    std::string cmd = (env.empty() ? std::string() : "env " + env + " ") +
+                      std::string(PELKO_BINARY) + " " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -85,6 +91,129 @@ TEST(AppCommandLine, ValidateContentPassesOnTheBundledContent) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("9 subjects, 36 documents"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("0 fault(s)"), std::string::npos) << r.output;
+    // Repeat warnings do not fail it; each subject's counts are listed.
+    EXPECT_NE(r.output.find("warning(s)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\nABSURDI: "), std::string::npos) << r.output;
+}
+
+// A fault in a Georgian document is one line, named where the designer edits it: no second
+// "differs from the transliteration" line, no absolute path, no raw parser text.
+TEST(AppCommandLine, ValidateContentReportsEachGeorgianFaultOnce) {
+    namespace fs = std::filesystem;
+    const fs::path bundled = fs::path(PELKO_SOURCE_DIR) / "content";
+    // Each case edits one shipped document in a copy of the content.
+    struct Case {
+        const char* name;
+        const char* file;  // under questions/Georgian
+        std::function<std::string(nlohmann::ordered_json)> edit;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"syntax error", "EKONOMIKA.json",
+         [](nlohmann::ordered_json doc) { return doc.dump().substr(0, 40); },
+         "questions/Georgian/EKONOMIKA.json"},
+        {"no answer character", "ISTORIA.json",
+         [](nlohmann::ordered_json doc) {
+             std::string s = doc[1].get<std::string>();
+             doc[1] = s.substr(0, s.size() - 1);
+             return doc.dump();
+         },
+         "questions/Georgian/ISTORIA.json: [1]: must end in its answer character"},
+        {"a boss question cut short", "KIBER_USAFRTXOEBA_boss.json",
+         [](nlohmann::ordered_json doc) {
+             doc[0]["answers"].erase(2);
+             return doc.dump();
+         },
+         "questions/Georgian/KIBER_USAFRTXOEBA_boss.json: [0].answers: must hold four"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = TempDataDir("validate");
+        fs::copy(bundled, dir, fs::copy_options::recursive);
+        const fs::path file = dir / "questions" / "Georgian" / c.file;
+        std::ifstream in(file);
+        const std::string text = c.edit(nlohmann::ordered_json::parse(in));
+        in.close();
+        std::ofstream(file, std::ios::trunc) << text;
+        RunResult r = RunPelko("--validate-content --content-dir " + dir.string());
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find(c.fault), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("differs from the transliteration"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find(dir.string()), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("[json."), std::string::npos) << r.output;  // the library's text
+        std::size_t lines = 0;  // faults naming the file; repeat warnings may name it too
+        std::istringstream out(r.output);
+        for (std::string line; std::getline(out, line);)
+            if (line.find(c.file) != std::string::npos && line.rfind("warning:", 0) != 0) ++lines;
+        EXPECT_EQ(lines, 1u) << r.output;
+        fs::remove_all(dir);
+    }
+}
+
+// The player's data goes where the XDG rules say, never into the working folder or a folder
+// other users share.
+TEST(AppCommandLine, PlayerDataFollowsTheXdgRules) {
+    namespace fs = std::filesystem;
+    const fs::path home = TempDataDir("home");
+    const fs::path work = TempDataDir("work");
+    fs::create_directories(home);
+    fs::create_directories(work);
+    struct Case {
+        const char* name;
+        std::string env;
+        int exitCode;
+        fs::path store;  // where prefs.db must be; empty: nowhere
+    };
+    const Case cases[] = {
+        {"absolute XDG_DATA_HOME", "HOME=" + home.string() + " XDG_DATA_HOME=" + (home / "xdg").string(),
+         0, home / "xdg" / "pelko" / "prefs.db"},
+        {"relative XDG_DATA_HOME is ignored", "HOME=" + home.string() + " XDG_DATA_HOME=rel", 0,
+         home / ".local" / "share" / "pelko" / "prefs.db"},
+        {"no HOME", "-u HOME -u XDG_DATA_HOME", 2, {}},
+        {"relative HOME", "-u XDG_DATA_HOME HOME=relhome", 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult r = RunPelko("--headless --frames 2", "-C " + work.string() + " " + c.env);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        if (c.store.empty()) {
+            EXPECT_NE(r.output.find("give --data-dir DIR"), std::string::npos) << r.output;
+        } else {
+            EXPECT_TRUE(fs::exists(c.store)) << c.store;
+        }
+        EXPECT_TRUE(fs::is_empty(work)) << "something was written to the working folder";
+    }
+    // A named folder needs neither.
+    RunResult named = RunPelko("--headless --frames 2 --data-dir " + (home / "named").string(),
+                               "-u HOME -u XDG_DATA_HOME");
+    EXPECT_EQ(named.exitCode, 0) << named.output;
+    EXPECT_TRUE(fs::exists(home / "named" / "prefs.db"));
+    fs::remove_all(home);
+    fs::remove_all(work);
+}
+
+// Leaving a game by the home button ends it: the bot starts the next one.
+TEST(AppCommandLine, AutoplayPlaysTheNextGameAfterLeavingByHome) {
+    RunResult r =
+        RunPelko("--headless --autoplay --games 2 --accuracy 0.99 --seed 7 --max-levels 1");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("game 2: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("autoplay: games=2 "), std::string::npos) << r.output;
+}
+
+// Content with nothing to ask: the bot says so and stops instead of waiting for hours.
+TEST(AppCommandLine, AutoplayStopsAGameThatMakesNoProgress) {
+    namespace fs = std::filesystem;
+    fs::path dir = TempDataDir("stall");
+    fs::copy(fs::path(PELKO_SOURCE_DIR) / "content", dir, fs::copy_options::recursive);
+    for (const auto& e : fs::recursive_directory_iterator(dir / "questions"))
+        if (e.is_regular_file()) std::ofstream(e.path(), std::ios::trunc) << "[]";
+    RunResult r = RunPelko("--headless --autoplay --games 3 --seed 2 --content-base file://" +
+                           dir.string() + "/");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("game 1 made no progress for 120 s"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ended=stalled"), std::string::npos) << r.output;
+    fs::remove_all(dir);
 }
 
 // The same seed gives the same games; only the wall-clock figure may differ.
@@ -95,8 +224,10 @@ TEST(AppCommandLine, AutoplayIsDeterministicForASeed) {
         std::string line = out.substr(at, out.find('\n', at) - at);
         return line.substr(0, line.find(" wall_seconds="));
     };
-    RunResult a = RunPelko("--headless --autoplay --games 2 --accuracy 0.8 --seed 5 --max-levels 1");
-    RunResult b = RunPelko("--headless --autoplay --games 2 --accuracy 0.8 --seed 5 --max-levels 1");
+    RunResult a =
+        RunPelko("--headless --autoplay --games 2 --accuracy 0.8 --seed 5 --max-levels 1");
+    RunResult b =
+        RunPelko("--headless --autoplay --games 2 --accuracy 0.8 --seed 5 --max-levels 1");
     ASSERT_EQ(a.exitCode, 0) << a.output;
     ASSERT_EQ(b.exitCode, 0) << b.output;
     EXPECT_EQ(summary(a.output), summary(b.output));

@@ -4,6 +4,8 @@
 // tests/fixtures/quiz (six seconds to the boss), served over loopback.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +134,17 @@ TEST_F(BossEncounterTest, AQuestionOpenWhenTheDelayRunsOutHoldsTheBossUntilItIsA
     EXPECT_TRUE(log.Contains("Boss Fight Incoming"));
 }
 
+}  // namespace
+
+namespace pelko {
+// Subjects by name in test listings.
+static void PrintTo(GameSubjectType t, std::ostream* os) {
+    *os << ToString(t);
+}
+}  // namespace pelko
+
+namespace {
+
 class BossArenaTest : public BossEncounterTest,
                       public ::testing::WithParamInterface<GameSubjectType> {};
 
@@ -188,6 +201,11 @@ struct HealthCase {
     int healthBefore;
     int healthAfter;
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const HealthCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BossHealthTest : public BossEncounterTest,
                        public ::testing::WithParamInterface<HealthCase> {};

@@ -16,6 +16,7 @@
 #include "engine/net/HttpService.h"
 #include "engine/net/NetworkProbe.h"
 #include "game/meta/ConnectionChecker.h"
+#include "game/scene/QuizScene.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackServer.h"
 
@@ -47,6 +48,7 @@ protected:
         checker->events = &events;
         checker->NoNetworkPanel = panel;
         checker->probe = probe;
+        checker->ipToCheck = "content.example.org:443";
     }
     // Runs one CheckConnection; the result lands in `result`.
     void StartCheck(bool showLoading) {
@@ -69,7 +71,7 @@ protected:
 TEST_F(ConnectionCheckerTest, AnsweredPingReportsConnectedBehindTheLoadingCover) {
     probe->answerAfter = 0.5f;
     StartCheck(true);
-    EXPECT_EQ(probe->pinged, std::vector<std::string>{kDefaultIpToCheck});
+    EXPECT_EQ(probe->pinged, std::vector<std::string>{"content.example.org:443"});
     EXPECT_EQ(events, std::vector<std::string>{"loading on"});
     ASSERT_TRUE(engine.RunUntil([&] { return result.has_value(); }, 2.0f));
     EXPECT_TRUE(*result);
@@ -164,6 +166,7 @@ TEST_F(ConnectionCheckerTest, WithoutAScreensControllerTheCoverIsSkippedWithAWar
     eng::GameObject* obj = scene.CreateObject("PlainChecker");
     auto* plain = obj->AddComponent<ConnectionChecker>();
     plain->probe = probe;
+    plain->ipToCheck = "content.example.org";
     bool done = false;
     plain->StartRoutine(plain->CheckConnection([&](bool ok) { done = ok; }, true));
     EXPECT_TRUE(done);
@@ -189,7 +192,24 @@ TEST(SystemNetworkProbeTest, LoopbackAnswersAndABadAddressNeverDoes) {
     auto bad = probe.StartPing("not-an-address; rm -rf /");
     EXPECT_FALSE(bad->isDone());
     EXPECT_EQ(bad->time(), -1);
-    EXPECT_TRUE(log.Contains("not a numeric IPv4 or IPv6 address", eng::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("is not a host or an address", eng::LogLevel::Error));
+}
+
+// The content server's own host: a name looked up off the frame, with the port of its address.
+TEST(SystemNetworkProbeTest, AHostNameWithAPortIsLookedUpAndAnswers) {
+    eng::SystemNetworkProbe probe(eng::SystemProbeOptions{.allowIcmp = false});
+    auto ping = probe.StartPing("localhost:9");  // nothing listens: a refusal is an answer too
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ping->isDone() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(ping->isDone());
+
+    eng::LogCapture log;
+    for (const char* bad : {"host:0", "host:70000", "host:8x", "[::1", ":80", "a b"}) {
+        auto p = probe.StartPing(bad);
+        EXPECT_FALSE(p->isDone()) << bad;
+    }
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 6u);
 }
 
 // ---------------------------------------------------------------- network time
@@ -293,3 +313,47 @@ TEST_F(NetworkTimeTest, FailedRequestHandsOverNothing) {
 
 }  // namespace
 }  // namespace pelko
+
+// The game contacts only the hosts it was given: the content server by default, the
+// configuration's or the command line's when set, and none for the bundled content.
+TEST(NetworkHostsTest, TheContentServerUnlessAnotherHostIsConfigured) {
+    struct Case {
+        const char* name;
+        const char* contentBase;
+        const char* configHost;
+        const char* configTime;
+        const char* optionHost;
+        const char* optionTime;
+        const char* probeHost;
+        const char* timeSource;
+    };
+    const Case cases[] = {
+        {"bundled content", "file:///opt/pelko/content/", "", "", "", "", "", ""},
+        {"https server", "https://quiz.example.org/pelko/", "", "", "", "", "quiz.example.org:443",
+         "https://quiz.example.org/pelko/"},
+        {"http server with a port", "http://10.0.0.5:8080/c/", "", "", "", "", "10.0.0.5:8080",
+         "http://10.0.0.5:8080/c/"},
+        {"an IPv6 server", "http://[::1]:9000/", "", "", "", "", "[::1]:9000",
+         "http://[::1]:9000/"},
+        {"configured hosts", "https://quiz.example.org/", "probe.example.org",
+         "https://time.example.org/", "", "", "probe.example.org", "https://time.example.org/"},
+        {"the command line wins", "https://quiz.example.org/", "probe.example.org",
+         "https://time.example.org/", "lan-host:22", "http://lan-host/", "lan-host:22",
+         "http://lan-host/"},
+        {"bundled content with a configured time", "file:///c/", "", "https://t.example/", "", "",
+         "", "https://t.example/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pelko::QuizSceneOptions o;
+        o.contentBase = c.contentBase;
+        o.probeHost = c.optionHost;
+        o.networkTimeSource = c.optionTime;
+        pelko::GameData data;
+        data.connectivityHost = c.configHost;
+        data.networkTimeSource = c.configTime;
+        const pelko::NetworkHosts h = pelko::ResolveNetworkHosts(o, data);
+        EXPECT_EQ(h.probeHost, c.probeHost);
+        EXPECT_EQ(h.timeSource, c.timeSource);
+    }
+}

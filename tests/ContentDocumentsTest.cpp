@@ -11,6 +11,7 @@
 
 #include "engine/loc/Localization.h"
 #include "engine/text/FontLibrary.h"
+#include "game/scene/ContentValidator.h"
 #include "tools/Transliterate.h"
 
 namespace {
@@ -20,11 +21,9 @@ namespace fs = std::filesystem;
 
 const fs::path kContent = fs::path(PELKO_SOURCE_DIR) / "content";
 
-size_t CodePoints(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct Documents {
@@ -60,57 +59,27 @@ TEST(ContentDocumentsTest, EverySubjectHasBothDocumentsInBothLanguages) {
     }
 }
 
-TEST(ContentDocumentsTest, StatementDocumentsAreWellFormedAndBalanced) {
+// The shipped documents meet the same rules `pelko --validate-content` holds designers to.
+TEST(ContentDocumentsTest, StatementDocumentsMeetTheContentRules) {
     for (const Documents& d : AllDocuments()) {
         SCOPED_TRACE(d.statements.string());
-        const ordered_json doc = pelko::tools::ReadJsonFile(d.statements);
-        ASSERT_TRUE(doc.is_array());
-        EXPECT_GE(doc.size(), 40u);
-        size_t trueCount = 0;
-        std::set<std::string> seen;
-        for (const auto& item : doc) {
-            ASSERT_TRUE(item.is_string());
-            const std::string s = item.get<std::string>();
-            ASSERT_GE(s.size(), 2u) << "needs a statement and its answer";
-            const char answer = s.back();
-            EXPECT_TRUE(answer == 'T' || answer == 'F') << s;
-            EXPECT_NE(s[s.size() - 2], ' ') << "space before the answer: " << s;
-            const std::string statement = s.substr(0, s.size() - 1);
-            EXPECT_LE(CodePoints(statement), 140u) << s;
-            EXPECT_TRUE(seen.insert(statement).second) << "twice: " << s;
-            if (answer == 'T') ++trueCount;
-        }
-        const double share = doc.empty() ? 0.0 : static_cast<double>(trueCount) / doc.size();
-        EXPECT_GE(share, 0.35) << trueCount << " of " << doc.size() << " true";
-        EXPECT_LE(share, 0.65) << trueCount << " of " << doc.size() << " true";
+        int count = 0;
+        const auto faults =
+            pelko::CheckStatementsDocument(ReadText(d.statements), d.statements.filename().string(),
+                                           &count, &pelko::ShippedContentRules());
+        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+        EXPECT_GE(count, pelko::ShippedContentRules().minStatements);
     }
 }
 
-TEST(ContentDocumentsTest, BossDocumentsHaveFourDistinctAnswers) {
+TEST(ContentDocumentsTest, BossDocumentsMeetTheContentRules) {
     for (const Documents& d : AllDocuments()) {
         SCOPED_TRACE(d.boss.string());
-        const ordered_json doc = pelko::tools::ReadJsonFile(d.boss);
-        ASSERT_TRUE(doc.is_array());
-        EXPECT_GE(doc.size(), 10u);
-        std::set<std::string> questions;
-        for (const auto& q : doc) {
-            ASSERT_TRUE(q.is_object());
-            ASSERT_TRUE(q.contains("text") && q["text"].is_string());
-            const std::string text = q["text"].get<std::string>();
-            EXPECT_FALSE(text.empty());
-            EXPECT_LE(CodePoints(text), 140u) << text;
-            EXPECT_TRUE(questions.insert(text).second) << "twice: " << text;
-            ASSERT_TRUE(q.contains("answers") && q["answers"].is_array()) << text;
-            const auto& answers = q["answers"];
-            EXPECT_EQ(answers.size(), 4u) << text;
-            std::set<std::string> distinct;
-            for (const auto& a : answers) {
-                ASSERT_TRUE(a.is_string()) << text;
-                EXPECT_FALSE(a.get<std::string>().empty()) << text;
-                distinct.insert(a.get<std::string>());
-            }
-            EXPECT_EQ(distinct.size(), answers.size()) << "repeated answer: " << text;
-        }
+        int count = 0;
+        const auto faults = pelko::CheckBossDocument(ReadText(d.boss), d.boss.filename().string(),
+                                                     &count, &pelko::ShippedContentRules());
+        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+        EXPECT_GE(count, pelko::ShippedContentRules().minBossQuestions);
     }
 }
 

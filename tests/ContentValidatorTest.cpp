@@ -82,6 +82,79 @@ TEST(ContentValidator, BossDocumentFaults) {
     }
 }
 
+// The rules designers' documents are held to, each broken once; without rules (the game's
+// own reading of a download) none of them is a fault.
+TEST(ContentValidator, ContentRulesRefuseWhatThePanelsCannotShow) {
+    auto statements = [](int trueCount, int falseCount, std::size_t length) {
+        eng::ordered_json doc = eng::ordered_json::array();
+        for (int i = 0; i < trueCount + falseCount; ++i) {
+            std::string s = "ფაქტი " + std::to_string(i) + " ";
+            while (s.size() < length) s += "x";
+            doc.push_back(s + (i < trueCount ? "T" : "F"));
+        }
+        return doc.dump();
+    };
+    auto boss = [](int questions, std::size_t answerLength) {
+        eng::ordered_json doc = eng::ordered_json::array();
+        for (int i = 0; i < questions; ++i) {
+            std::string right = "პასუხი " + std::to_string(i);
+            while (right.size() < answerLength) right += "y";
+            doc.push_back({{"text", "კითხვა " + std::to_string(i) + "?"},
+                           {"answers", {right, "b", "c", "d"}}});
+        }
+        return doc.dump();
+    };
+    const pelko::ContentRules& rules = pelko::ShippedContentRules();
+    struct Case {
+        const char* name;
+        std::string doc;
+        bool isBoss;
+        const char* fault;  // null: none
+    };
+    const Case cases[] = {
+        {"a balanced document", statements(25, 25, 60), false, nullptr},
+        {"a 200-character statement", statements(25, 25, 200), false, "at most 140 fit"},
+        {"cut to ten true statements", statements(10, 0, 60), false, "at least 40 are needed"},
+        {"ten true statements among many", statements(10, 40, 60), false, "10 of 50 statements"},
+        {"almost all true", statements(45, 5, 60), false, "45 of 50 statements"},
+        {"enough boss questions", boss(rules.minBossQuestions, 10), true, nullptr},
+        {"too few boss questions", boss(3, 10), true, "at least 10 are needed"},
+        {"an answer too long for its slot", boss(12, 60), true, "fit an answer slot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto faults = c.isBoss ? CheckBossDocument(c.doc, "doc.json", nullptr, &rules)
+                               : CheckStatementsDocument(c.doc, "doc.json", nullptr, &rules);
+        if (!c.fault)
+            EXPECT_TRUE(faults.empty()) << Joined(faults);
+        else
+            EXPECT_TRUE(Mentions(faults, c.fault)) << Joined(faults);
+        auto plain = c.isBoss ? CheckBossDocument(c.doc, "doc.json")
+                              : CheckStatementsDocument(c.doc, "doc.json");
+        EXPECT_TRUE(plain.empty()) << Joined(plain);
+    }
+}
+
+// Values that would overflow the game's sums are refused by name.
+TEST(ContentValidator, ConfiguredValuesOutsideTheirBoundsAreFaults) {
+    pelko::test::TempDir dir("pelko-content");
+    eng::ordered_json data = eng::ParseJsonFile(eng::FindContentDir() / "game_data.json");
+    data["coinPerRightAnswer"] = 2147483647;
+    data["normalScoreData"]["minScoreForRightAnswer"] = 2147483647;
+    data["bossScoreData"]["scorePenaltyPerWrongAnswer"] = -2147483647 - 1;
+    data["startHealthAmount"] = 1000000;
+    std::ofstream(dir / "game_data.json") << data.dump(2);
+    std::filesystem::copy_file(eng::FindContentDir() / "locale.json", dir / "locale.json");
+    std::filesystem::copy(eng::FindContentDir() / "questions", dir.Path() / "questions",
+                          std::filesystem::copy_options::recursive);
+    auto f = pelko::ValidateContent(dir.Path(), eng::FindAssetsDir()).faults;
+    for (const char* member :
+         {"coinPerRightAnswer: 2147483647 is outside", "normalScoreData.minScoreForRightAnswer",
+          "bossScoreData.scorePenaltyPerWrongAnswer", "startHealthAmount: 1000000"})
+        EXPECT_TRUE(Mentions(f, member)) << member << "\n" << Joined(f);
+    EXPECT_EQ(f.size(), 4u) << Joined(f);
+}
+
 // A copy of the real configuration with one fault of each kind the configuration can have.
 TEST(ContentValidator, ConfigurationFaultsNameTheirPath) {
     pelko::test::TempDir dir("pelko-content");

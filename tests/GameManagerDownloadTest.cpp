@@ -3,6 +3,8 @@
 // launch, unreadable documents and a missing network.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -129,6 +131,7 @@ protected:
         AppData::SetCurrentLanguage(language);
         pelko::QuizSceneOptions options;
         options.contentDir = kFixture;
+        options.probeHost = "127.0.0.1";  // the scripted probe decides; no time source
         options.probe = std::move(probe);
         runtime->engine().SetSceneBuilder(
             [options](eng::Scene& s) { pelko::BuildQuizScene(s, options); });
@@ -219,6 +222,11 @@ struct LaunchFailure {
     int status;
 };
 
+// The case's name in test listings instead of its bytes.
+void PrintTo(const LaunchFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class GameManagerLaunchFailureTest : public GameManagerDownloadTest,
                                      public ::testing::WithParamInterface<LaunchFailure> {};
 
@@ -299,6 +307,11 @@ struct QuitCase {
     bool latinFails;
     const char* languageAfterQuit;
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const QuitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GameManagerQuitTest : public GameManagerDownloadTest,
                             public ::testing::WithParamInterface<QuitCase> {};
@@ -431,6 +444,11 @@ struct OfflineCase {
     std::optional<float> pingAnswerAfter;
     int framesToPanel;  // at most
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const OfflineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GameManagerOfflineTest : public GameManagerDownloadTest,
                                public ::testing::WithParamInterface<OfflineCase> {};

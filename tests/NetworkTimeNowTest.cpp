@@ -1,6 +1,9 @@
 // GameManager::now(): the network time once fetched, the device clock before, never a wait.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/net/HttpService.h"
 #include "engine/platform/Runtime.h"
 #include "game/core/GameManager.h"
@@ -26,7 +29,13 @@ TEST(GameManagerNow, FollowsTheServersDateOnceFetchedAndTheDeviceClockBefore) {
     // Asking does not wait: the device clock answers until the server has.
     EXPECT_FALSE(gm->nowIsNetworkTime());
     EXPECT_GE(gm->now(), before);
-    ASSERT_TRUE(runtime.engine().RunUntil([gm] { return gm->nowIsNetworkTime(); }, 30.0f));
+    // The server answers in wall-clock time: frames alone can outrun it on a busy machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!gm->nowIsNetworkTime() && std::chrono::steady_clock::now() < deadline) {
+        runtime.engine().Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(gm->nowIsNetworkTime());
     auto t = std::chrono::system_clock::to_time_t(gm->now());
     std::tm utc{};
     gmtime_r(&t, &utc);

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TempDir.h"
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/TempDir.h"
 
 #include <bit>
 #include <cerrno>
@@ -579,4 +580,134 @@ TEST(PrefsTransactionTest, CommitsTogetherRollsBackAtScopeEndAndNests) {
     EXPECT_EQ(reopened.GetString("CurrentMoney"), "0");
     EXPECT_EQ(reopened.GetInt("ItemUnlockStatus01"), 1);
     EXPECT_FALSE(reopened.HasKey("ItemUnlockStatus02"));
+}
+
+namespace {
+
+// Drops root in a forked child, as a player's account would be: root ignores file modes.
+bool BecomePlayer() {
+    if (geteuid() != 0) return true;
+    return setgid(65534) == 0 && setuid(65534) == 0;
+}
+
+std::vector<fs::path> SetAsideFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos)
+            out.push_back(e.path());
+    }
+    return out;
+}
+
+}  // namespace
+
+// A store the player may only read keeps its coins and progress: used read-only for the
+// session with one warning, never set aside.
+TEST(PrefsReadOnlyTest, AHealthyStoreThatCanOnlyBeReadIsKept) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir, const fs::path& file)> lock;
+    };
+    const std::vector<Case> cases = {
+        {"file mode 444",
+         [](const fs::path& dir, const fs::path& file) {
+             fs::permissions(dir, fs::perms(0755));
+             fs::permissions(file, fs::perms(0444));
+         }},
+        {"read-only folder",
+         [](const fs::path& dir, const fs::path& file) {
+             // Owned by the player, writable file, but no new file may appear beside it.
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+                 ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+             }
+             fs::permissions(file, fs::perms(0644));
+             fs::permissions(dir, fs::perms(0555));
+         }},
+        {"read-only folder and file",
+         [](const fs::path& dir, const fs::path& file) {
+             fs::permissions(file, fs::perms(0444));
+             fs::permissions(dir, fs::perms(0555));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        {
+            eng::LogCapture quiet;
+            PrefsStore store(file);
+            store.SetString("CurrentMoney", "1250");
+            store.SetInt("CorrectAnswers", 77);
+        }
+        const std::string before = ReadBytes(file);
+        c.lock(dir.Path(), file);
+
+        std::string report = InChild([&]() -> std::string {
+            if (!BecomePlayer()) return "cannot drop root";
+            LogCapture cap;
+            PrefsStore store(file);
+            std::string out;
+            if (!store.ReadOnly()) out += "not read-only; ";
+            if (!store.SetAsidePath().empty()) out += "set aside; ";
+            if (store.GetString("CurrentMoney") != "1250") out += "coins lost; ";
+            if (store.GetInt("CorrectAnswers") != 77) out += "statistics lost; ";
+            store.SetString("CurrentMoney", "1300");  // kept for the session
+            if (store.GetString("CurrentMoney") != "1300") out += "session value lost; ";
+            if (cap.Count(LogLevel::Warning) != 1) out += "not exactly one warning; ";
+            if (!cap.Contains("will not be saved", LogLevel::Warning)) out += "no clear warning; ";
+            if (cap.Count(LogLevel::Error) != 0) out += "errors logged; ";
+            return out;
+        });
+        EXPECT_EQ(report, "");
+        fs::permissions(dir.Path(), fs::perms(0700));
+        EXPECT_TRUE(SetAsideFiles(dir.Path()).empty());
+        EXPECT_TRUE(ReadBytes(file) == before);
+        PrefsStore again(file);
+        EXPECT_EQ(again.GetString("CurrentMoney"), "1250");
+    }
+}
+
+// A file that is not our store is still set aside when it cannot be written, where the folder
+// allows it; and one that cannot be read at all is left where it is.
+TEST(PrefsReadOnlyTest, ReadOnlyGarbageIsSetAsideAndUnreadableFilesAreLeftAlone) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    WriteBytes(file, RandomBytes(4096, 5));
+    fs::permissions(dir.Path(), fs::perms(0777));
+    fs::permissions(file, fs::perms(0444));
+    std::string report = InChild([&]() -> std::string {
+        if (!BecomePlayer()) return "cannot drop root";
+        LogCapture cap;
+        PrefsStore store(file);
+        return store.SetAsidePath().empty() ? "not set aside" : "";
+    });
+    EXPECT_EQ(report, "");
+    fs::permissions(dir.Path(), fs::perms(0700));
+    EXPECT_EQ(SetAsideFiles(dir.Path()).size(), 1u);
+
+    TempDir locked;
+    const fs::path kept = locked / "prefs.db";
+    {
+        eng::LogCapture quiet;
+        PrefsStore store(kept);
+        store.SetString("CurrentMoney", "9");
+    }
+    const std::string before = ReadBytes(kept);
+    fs::permissions(locked.Path(), fs::perms(0755));
+    fs::permissions(kept, fs::perms(0000));
+    report = InChild([&]() -> std::string {
+        if (!BecomePlayer()) return "cannot drop root";
+        LogCapture cap;
+        PrefsStore store(kept);
+        std::string out;
+        if (!store.SetAsidePath().empty()) out += "set aside; ";
+        if (!store.File().empty()) out += "not in memory; ";
+        if (!cap.Contains(kept.string(), LogLevel::Error)) out += "no error; ";
+        return out;
+    });
+    EXPECT_EQ(report, "");
+    fs::permissions(kept, fs::perms(0600));
+    EXPECT_TRUE(SetAsideFiles(locked.Path()).empty());
+    EXPECT_TRUE(ReadBytes(kept) == before);
 }

@@ -3,10 +3,13 @@
 // The content comes from tests/fixtures/quiz, served over loopback.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -161,6 +164,11 @@ struct SitCase {
     bool seated;
 };
 
+// The case's name in test listings instead of its bytes.
+void PrintTo(const SitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class QuestionFlowSitTest : public QuestionFlowTest,
                             public ::testing::WithParamInterface<SitCase> {};
 
@@ -286,6 +294,32 @@ TEST_F(QuestionFlowTest, AWrongAnswerTakesThePenaltyButNeverGoesBelowZero) {
     EXPECT_EQ(AppData::CorrectAnswers(), 1);
 }
 
+// Configured values at the ends of the int range: the sums stop at the range's end instead of
+// wrapping (under UBSan a wrap would abort the test).
+TEST_F(QuestionFlowTest, ExtremeConfiguredValuesSaturateInsteadOfWrapping) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    auto data = NoBossData();
+    data->coinPerRightAnswer = kMax;
+    data->normalScoreData.minScoreForRightAnswer = kMax;
+    data->normalScoreData.scorePenaltyPerWrongAnswer = kMin;
+    data->startHealthAmount = kMax;
+    Open(data);
+    AppData::SetcurrentMoney(std::numeric_limits<std::int64_t>::max() - 5);
+    AppData::SetCorrectAnswers(kMax - 1);
+    Start();
+    EXPECT_EQ(gm->healthCount(), kMax);
+    NextRight();
+    NextRight();
+    EXPECT_EQ(gm->score(), kMax);
+    EXPECT_EQ(gm->currentGameCoinsCount(), kMax);
+    EXPECT_EQ(AppData::currentMoney(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(AppData::CorrectAnswers(), kMax);
+    NextWrong();  // a penalty of INT_MIN cannot be negated: it counts as the largest one
+    EXPECT_GE(gm->score(), 0);
+    EXPECT_EQ(gm->healthCount(), kMax - 1);
+}
+
 // What the combo panel shows after each right answer in a row.
 struct ComboStep {
     int count;
@@ -299,6 +333,11 @@ struct ComboCase {
     bool displayPreviousCombos;
     std::vector<ComboStep> steps;
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const ComboCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class QuestionFlowComboTest : public QuestionFlowTest,
                               public ::testing::WithParamInterface<ComboCase> {};
@@ -372,6 +411,11 @@ struct HealthCase {
     int healthAfter;
     int extraAfter;
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const HealthCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class QuestionFlowHealthTest : public QuestionFlowTest,
                                public ::testing::WithParamInterface<HealthCase> {};

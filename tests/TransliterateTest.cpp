@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -22,6 +24,11 @@ struct TextCase {
     const char* georgian;
     const char* latin;
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // A leading "1 " keeps the sentence capital off where the case is about the letters.
 const TextCase kTextCases[] = {
@@ -97,9 +104,8 @@ TEST(TransliterateTest, InvalidUtf8IsAnErrorNamingTheByte) {
 
 TEST(TransliterateTest, StatementsKeepTheirAnswerCharacter) {
     const ordered_json doc = {
-        "საქართველოს დედაქალაქი თბილისია.T", "ტყუილია.F", "ეს t", "სიტყვა ტ", "მართალი .T", "T"};
-    const ordered_json want = {
-        "Saqartvelos dedaqalaqi tbilisia.T", "Tyuilia.F", "Es t", "Sityva ტ", "Martali .T", "T"};
+        "საქართველოს დედაქალაქი თბილისია.T", "ტყუილია.F", "მართალი .T", "T"};
+    const ordered_json want = {"Saqartvelos dedaqalaqi tbilisia.T", "Tyuilia.F", "Martali .T", "T"};
     EXPECT_EQ(pelko::tools::TransliterateStatements(doc, "POLITIKA.json"), want);
 }
 
@@ -109,6 +115,10 @@ TEST(TransliterateTest, FaultyStatementDocumentsNameFileAndElement) {
         {ordered_json{"კარგი.T", 5}, "POLITIKA.json: [1]: expected a string"},
         {ordered_json{"კარგი.T", ""}, "POLITIKA.json: [1]: empty statement"},
         {ordered_json{std::string("ა\xe1.T")}, "POLITIKA.json: [0]: invalid UTF-8"},
+        // Without its answer the statement would be written (and read) as a false one.
+        {ordered_json{"კარგი.T", "პასუხი აკლია"}, "POLITIKA.json: [1]: must end in its answer"},
+        {ordered_json{"ეს t"}, "POLITIKA.json: [0]: must end in its answer"},
+        {ordered_json{"სიტყვა ტ"}, "POLITIKA.json: [0]: must end in its answer"},
     };
     for (const auto& [doc, message] : cases) {
         try {

@@ -196,6 +196,9 @@ ordered_json TransliterateStatements(const ordered_json& doc, std::string_view s
         size_t last = s.size() - 1;
         while (last > 0 && (static_cast<unsigned char>(s[last]) & 0xC0) == 0x80) --last;
         const std::string_view answer = std::string_view(s).substr(last);
+        // A statement without its answer would be written as a false one: refuse it instead.
+        if (answer != "T" && answer != "F")
+            Fail(source, path, "must end in its answer character, T (true) or F (false)");
         try {
             TransliterateGeorgian(answer);  // only checks that it is whole UTF-8
             out.push_back(TransliterateGeorgian(std::string_view(s).substr(0, last)) +
@@ -301,7 +304,8 @@ ordered_json ReadJsonFile(const std::filesystem::path& path) {
     }
 }
 
-std::vector<GeneratedFile> PlanContent(const std::filesystem::path& contentDir) {
+std::vector<GeneratedFile> PlanContent(const std::filesystem::path& contentDir,
+                                       std::vector<SourceFault>* sourceFaults) {
     namespace fs = std::filesystem;
     const fs::path georgianDir = contentDir / "questions" / kSourceLanguage;
     const fs::path latinDir = contentDir / "questions" / kTargetLanguage;
@@ -318,15 +322,18 @@ std::vector<GeneratedFile> PlanContent(const std::filesystem::path& contentDir) 
 
     std::vector<GeneratedFile> plan;
     std::string errors;
-    auto attempt = [&](auto&& make) {
+    auto attempt = [&](const fs::path& source, auto&& make) {
         try {
             make();
         } catch (const TransliterationError& e) {
-            errors += std::string(errors.empty() ? "" : "\n") + e.what();
+            if (sourceFaults)
+                sourceFaults->push_back({source, e.what()});
+            else
+                errors += std::string(errors.empty() ? "" : "\n") + e.what();
         }
     };
     for (const fs::path& src : sources) {
-        attempt([&] {
+        attempt(src, [&] {
             const ordered_json doc = ReadJsonFile(src);
             const std::string name = src.string();
             plan.push_back({latinDir / src.filename(), IsBossName(src)
@@ -336,7 +343,7 @@ std::vector<GeneratedFile> PlanContent(const std::filesystem::path& contentDir) 
     }
     const fs::path locale = contentDir / "locale.json";
     if (fs::exists(locale, ec)) {
-        attempt([&] {
+        attempt(locale, [&] {
             plan.push_back({locale, TransliterateLocale(ReadJsonFile(locale), locale.string())});
         });
     }
@@ -344,10 +351,11 @@ std::vector<GeneratedFile> PlanContent(const std::filesystem::path& contentDir) 
     return plan;
 }
 
-std::vector<std::filesystem::path> CheckContent(const std::filesystem::path& contentDir) {
+std::vector<std::filesystem::path> CheckContent(const std::filesystem::path& contentDir,
+                                                std::vector<SourceFault>* sourceFaults) {
     namespace fs = std::filesystem;
     std::vector<fs::path> differing;
-    const std::vector<GeneratedFile> plan = PlanContent(contentDir);
+    const std::vector<GeneratedFile> plan = PlanContent(contentDir, sourceFaults);
     for (const GeneratedFile& file : plan)
         if (!SameDocument(file.path, file.document)) differing.push_back(file.path);
 
@@ -360,6 +368,12 @@ std::vector<std::filesystem::path> CheckContent(const std::filesystem::path& con
             const bool planned = std::any_of(plan.begin(), plan.end(), [&](const auto& f) {
                 return f.path.filename() == entry.path().filename();
             });
+            const bool faulty =
+                sourceFaults &&
+                std::any_of(sourceFaults->begin(), sourceFaults->end(), [&](const auto& f) {
+                    return f.path.filename() == entry.path().filename();
+                });
+            if (faulty) continue;
             if (!planned) orphans.push_back(entry.path());
         }
         std::sort(orphans.begin(), orphans.end());

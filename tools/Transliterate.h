@@ -72,11 +72,19 @@ struct GeneratedFile {
 // questions/Georgian/<name>.json (a name ending in "_boss" is a boss document), and locale.json
 // with its Latin column refreshed (when the file exists). Reads only; throws
 // TransliterationError listing every faulty source file, one per line.
-std::vector<GeneratedFile> PlanContent(const std::filesystem::path& contentDir);
+// With `sourceFaults`, a source that cannot be converted is listed there (path, message) and
+// left out of the plan instead of failing the whole plan.
+struct SourceFault {
+    std::filesystem::path path;
+    std::string message;
+};
+std::vector<GeneratedFile> PlanContent(const std::filesystem::path& contentDir,
+                                       std::vector<SourceFault>* sourceFaults = nullptr);
 
 // Files that differ from what PlanContent would write, missing ones included, plus Latin
 // question files that have no Georgian source. Documents are compared as JSON values.
-std::vector<std::filesystem::path> CheckContent(const std::filesystem::path& contentDir);
+std::vector<std::filesystem::path> CheckContent(const std::filesystem::path& contentDir,
+                                                std::vector<SourceFault>* sourceFaults = nullptr);
 
 // Writes every planned file whose content changed; each through a temporary file and a rename,
 // so a failure never leaves a half-written document. Returns the files written.

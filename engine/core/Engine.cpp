@@ -30,7 +30,9 @@ void Engine::AddSystem(System* system) {
         systems_.push_back(system);
 }
 
-void Engine::RemoveSystem(System* system) { std::erase(systems_, system); }
+void Engine::RemoveSystem(System* system) {
+    std::erase(systems_, system);
+}
 
 void Engine::Frame(float realDelta) {
     Time::BeginFrame(realDelta);
@@ -61,8 +63,9 @@ void Engine::Frame(float realDelta) {
     routines_.ResumeEndOfFrame();
     scene_->RunDestroys();
 
-    if (reloadRequested_) {
-        reloadRequested_ = false;
+    if (pending_) {
+        currentName_ = std::move(*pending_);
+        pending_.reset();
         LoadScene();
     }
 }
@@ -96,9 +99,41 @@ void Engine::ClearScene() {
     for (System* s : systems_) s->SceneCleared();
 }
 
+void Engine::SetSceneBuilder(std::function<void(Scene&)> builder) {
+    builder_ = std::move(builder);
+    currentName_.clear();
+}
+
+void Engine::AddScene(std::string name, std::function<void(Scene&)> builder) {
+    if (name.empty()) {
+        SetSceneBuilder(std::move(builder));
+        return;
+    }
+    named_.insert_or_assign(std::move(name), std::move(builder));
+}
+
+bool Engine::HasScene(std::string_view name) const {
+    return name.empty() ? static_cast<bool>(builder_) : named_.find(name) != named_.end();
+}
+
+bool Engine::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        Log::Error("No scene named '" + std::string(name) + "'");
+        return false;
+    }
+    pending_ = std::string(name);
+    return true;
+}
+
 void Engine::LoadScene() {
     ClearScene();
-    if (builder_) builder_(*scene_);
+    Time::SetTimeScale(1.0f);
+    if (currentName_.empty()) {
+        if (builder_) builder_(*scene_);
+        return;
+    }
+    auto it = named_.find(currentName_);
+    if (it != named_.end() && it->second) it->second(*scene_);
 }
 
 void Engine::Quit() {

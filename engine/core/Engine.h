@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -70,10 +73,23 @@ public:
     // Steps until `done` or `maxGameSeconds` of game time; true when `done` held.
     bool RunUntil(const std::function<bool()>& done, float maxGameSeconds);
 
-    // The scene is built by a function so that it can be built again (reload).
-    void SetSceneBuilder(std::function<void(Scene&)> builder) { builder_ = std::move(builder); }
+    // The scene is built by a function so that it can be built again (reload). This one is the
+    // main scene (the one a game starts in and returns to); it becomes the current scene.
+    void SetSceneBuilder(std::function<void(Scene&)> builder);
+    // Other scenes by name; registering a name again replaces its builder.
+    void AddScene(std::string name, std::function<void(Scene&)> builder);
+    bool HasScene(std::string_view name) const;
+    // The name of the scene built by the next LoadScene() ("" the main scene).
+    const std::string& CurrentSceneName() const { return currentName_; }
+    // Builds the current scene now, after clearing the old one. Every load starts at time
+    // scale 1: a slowed game must not carry into the next scene.
     void LoadScene();
-    void ReloadScene() { reloadRequested_ = true; }  // at the end of the frame
+    // At the end of the frame, after the old scene's last frame ran: the current scene again, a
+    // named one, or the main one. An unknown name is logged and changes nothing (false).
+    void ReloadScene() { pending_ = currentName_; }
+    bool LoadScene(std::string_view name);
+    void LoadMainScene() { pending_ = std::string(); }
+    bool SceneLoadPending() const { return pending_.has_value(); }
     void Quit();  // runs quit callbacks; the host loop then ends
     bool QuitRequested() const { return quitRequested_; }
     Event<>& OnQuit() { return onQuit_; }
@@ -87,10 +103,12 @@ private:
     std::unique_ptr<Scene> scene_;
     std::vector<System*> systems_;
     std::vector<std::unique_ptr<System>> owned_;
-    std::function<void(Scene&)> builder_;
+    std::function<void(Scene&)> builder_;  // the main scene
+    std::map<std::string, std::function<void(Scene&)>, std::less<>> named_;
+    std::string currentName_;
+    std::optional<std::string> pending_;
     Event<> onQuit_;
     float fixedAccumulator_ = 0.0f;
-    bool reloadRequested_ = false;
     bool quitRequested_ = false;
     Engine* previous_ = nullptr;
     static inline Engine* current_ = nullptr;

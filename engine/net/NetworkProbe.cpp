@@ -1,8 +1,12 @@
 #include "engine/net/NetworkProbe.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -13,6 +17,7 @@
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -76,19 +81,116 @@ std::uint16_t Checksum(const unsigned char* data, std::size_t n) {
     return static_cast<std::uint16_t>(~sum);
 }
 
+// "host", "host:port", "[v6]:port" or a bare IPv6 address; the port is 0 when none is given.
+bool SplitHostPort(const std::string& address, std::string& host, int& port) {
+    port = 0;
+    std::string portText;
+    if (!address.empty() && address.front() == '[') {
+        auto close = address.find(']');
+        if (close == std::string::npos) return false;
+        host = address.substr(1, close - 1);
+        if (close + 1 < address.size()) {
+            if (address[close + 1] != ':') return false;
+            portText = address.substr(close + 2);
+        }
+    } else if (std::count(address.begin(), address.end(), ':') == 1) {
+        auto colon = address.find(':');
+        host = address.substr(0, colon);
+        portText = address.substr(colon + 1);
+    } else {
+        host = address;
+    }
+    if (host.empty() || host.size() > 253) return false;
+    // Letters, digits, dots and hyphens (and colons of an IPv6 address): nothing else reaches
+    // the resolver.
+    for (char c : host) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':';
+        if (!ok) return false;
+    }
+    if (!portText.empty()) {
+        port = 0;
+        for (char c : portText) {
+            if (c < '0' || c > '9' || port > 65535) return false;
+            port = port * 10 + (c - '0');
+        }
+        if (port < 1 || port > 65535) return false;
+    }
+    return true;
+}
+
+// A name lookup on a thread of its own: getaddrinfo blocks, the frame must not. The thread
+// keeps the result alive by itself, so a ping given up early never waits for it.
+struct Lookup {
+    std::atomic<bool> ready{false};
+    bool found = false;
+    sockaddr_storage addr{};
+    socklen_t addrLen = 0;
+    int family = AF_INET;
+    std::string error;
+
+    static std::shared_ptr<Lookup> Start(const std::string& host, int port) {
+        auto lookup = std::make_shared<Lookup>();
+        std::thread([lookup, host, port] {
+            addrinfo hints{};
+            hints.ai_family = AF_UNSPEC;
+            hints.ai_socktype = SOCK_STREAM;
+            addrinfo* list = nullptr;
+            const std::string service = std::to_string(port);
+            int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+            if (rc == 0 && list) {
+                std::memcpy(&lookup->addr, list->ai_addr, list->ai_addrlen);
+                lookup->addrLen = static_cast<socklen_t>(list->ai_addrlen);
+                lookup->family = list->ai_family;
+                lookup->found = true;
+            } else {
+                lookup->error = ::gai_strerror(rc);
+            }
+            if (list) ::freeaddrinfo(list);
+            lookup->ready.store(true, std::memory_order_release);
+        }).detach();
+        return lookup;
+    }
+};
+
 class SocketPing : public Ping {
 public:
-    SocketPing(const std::string& address, const SystemProbeOptions& options) : Ping(address) {
-        if (!ParseAddress(address, options.tcpPort)) {
-            Log::Error("Ping: '" + address + "' is not a numeric IPv4 or IPv6 address");
+    SocketPing(const std::string& address, const SystemProbeOptions& options)
+        : Ping(address), allowIcmp_(options.allowIcmp) {
+        std::string host;
+        int port = 0;
+        if (!SplitHostPort(address, host, port)) {
+            Log::Error("Ping: '" + address + "' is not a host or an address");
             return;
         }
-        if (options.allowIcmp && StartIcmp()) return;
-        StartTcp();
+        if (port == 0) port = options.tcpPort;
+        if (!ParseAddress(host, port)) {
+            lookup_ = Lookup::Start(host, port);  // a host name: looked up without blocking
+            return;
+        }
+        Send();
     }
 
 protected:
+    void Send() {
+        if (allowIcmp_ && StartIcmp()) return;
+        StartTcp();
+    }
+
     void Poll() override {
+        if (lookup_) {
+            if (!lookup_->ready.load(std::memory_order_acquire)) return;
+            std::shared_ptr<Lookup> done = std::move(lookup_);
+            if (!done->found) {
+                Log::Info("Ping: cannot find " + ip() + ": " + done->error);
+                return;
+            }
+            std::memcpy(&addr_, &done->addr, sizeof addr_);
+            addrLen_ = done->addrLen;
+            family_ = done->family;
+            Send();
+            return;
+        }
         if (!fd_.valid()) return;
         if (icmp_) {
             PollIcmp();
@@ -197,6 +299,8 @@ private:
     sockaddr_storage addr_{};
     socklen_t addrLen_ = 0;
     int family_ = AF_INET;
+    bool allowIcmp_ = true;
+    std::shared_ptr<Lookup> lookup_;
     bool icmp_ = false;
     std::uint16_t sequence_ = 0;
     Fd fd_;

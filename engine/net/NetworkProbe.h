@@ -1,13 +1,14 @@
 #pragma once
 // Is the internet there? A ping of an address, and the device's reachability.
 //
-//   auto ping = probe.StartPing("8.8.8.8");      // returns at once
+//   auto ping = probe.StartPing("content.example.org:443");  // returns at once
 //   ... each frame: if (ping->isDone()) ...     // polls without blocking
 //
 // The system probe sends an ICMP echo where the system allows unprivileged ping sockets
 // (Linux's ping_group_range, Android, macOS), else it opens a TCP connection to the address:
-// any answer from the host (accepted or refused) counts. Nothing blocks and no thread is used:
-// the socket is polled whenever isDone() is asked, on the caller's (main) thread.
+// any answer from the host (accepted or refused) counts. Nothing blocks: a host name is looked
+// up on a short-lived thread, and the socket is polled whenever isDone() is asked, on the
+// caller's (main) thread.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -58,13 +59,15 @@ public:
 
 struct SystemProbeOptions {
     bool allowIcmp = true;  // false: always the TCP connect
-    int tcpPort = 53;       // the pinged address is a DNS resolver: it listens here
+    int tcpPort = 53;       // where an address without a port is connected to
 };
 
 class SystemNetworkProbe : public NetworkProbe {
 public:
     explicit SystemNetworkProbe(SystemProbeOptions options = {}) : options_(options) {}
-    // A numeric IPv4 or IPv6 address; anything else is logged as an error and never answers.
+    // A numeric IPv4 or IPv6 address or a host name (looked up off the main thread), with an
+    // optional ":port" for the TCP connect ("[v6]:port"); anything else is logged as an error
+    // and never answers.
     std::shared_ptr<Ping> StartPing(const std::string& address) override;
     // Reachable when some interface other than loopback is up with an address.
     NetworkReachability internetReachability() const override;

@@ -39,8 +39,13 @@ struct DbDeleter {
 };
 using Db = std::unique_ptr<sqlite3, DbDeleter>;
 
-// Why an open failed: a bad file is set aside, anything else leaves the file alone.
-enum class Failure { None, BadFile, Unavailable };
+// Why an open failed: a bad file is set aside, one we may not write is opened read-only, anything
+// else leaves the file alone.
+enum class Failure { None, BadFile, NotWritable, Unavailable };
+
+// How the file is opened: for writing, read-only, or read-only without the WAL's shared memory
+// (a read-only folder where SQLite cannot create it; only safe when no WAL is left over).
+enum class OpenMode { ReadWrite, ReadOnly, Immutable };
 
 struct OpenError {
     Failure failure = Failure::None;
@@ -51,9 +56,11 @@ Failure Classify(int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
-        case SQLITE_READONLY:
             return Failure::BadFile;
+        case SQLITE_CANTOPEN:  // no permission for the file, its folder or its WAL
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return Failure::NotWritable;
         default:
             return Failure::Unavailable;  // busy, locked, I/O, full: the file may be fine
     }
@@ -138,6 +145,7 @@ using Value = std::variant<std::int32_t, float, std::string>;
 struct PrefsStore::Impl {
     Db db;
     bool fileBacked = false;
+    bool readOnly = false;
     Stmt get;
     Stmt put;
     // Values whose write failed: kept so this session stays consistent, retried on later writes.
@@ -146,7 +154,7 @@ struct PrefsStore::Impl {
     int transactionDepth = 0;
     bool transactionFailed = false;
 
-    OpenError Open(const fs::path& file);
+    OpenError Open(const fs::path& file, OpenMode mode = OpenMode::ReadWrite);
     bool Exec(const char* sql, OpenError& err);
     bool Prepare(const char* sql, Stmt& out, OpenError& err);
     void KeepFilesOnClose(bool keep);
@@ -179,15 +187,39 @@ bool PrefsStore::Impl::Prepare(const char* sql, Stmt& out, OpenError& err) {
     return false;
 }
 
-OpenError PrefsStore::Impl::Open(const fs::path& file) {
+// A URI for a read-only open: the path percent-encoded where URIs need it.
+std::string ReadOnlyUri(const fs::path& file, OpenMode mode) {
+    std::string uri = "file:";
+    const std::string path = fs::absolute(file).string();
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    uri += mode == OpenMode::Immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+    return uri;
+}
+
+OpenError PrefsStore::Impl::Open(const fs::path& file, OpenMode mode) {
     OpenError err;
     const bool memory = file.empty();
     std::string name = memory ? std::string(":memory:") : file.string();
     if (!memory && name == ":memory:") name = "./:memory:";  // a file that happens to be so named
+    readOnly = mode != OpenMode::ReadWrite;
+    int flags = SQLITE_OPEN_NOMUTEX;
+    if (readOnly) {
+        name = ReadOnlyUri(file, mode);
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    } else {
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    }
     sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(name.c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) {
         err.failure = Classify(rc);
@@ -198,8 +230,8 @@ OpenError PrefsStore::Impl::Open(const fs::path& file) {
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     // Until the file is known to be good, closing it must leave it and its WAL byte for byte.
     KeepFilesOnClose(true);
-    if (sqlite3_db_readonly(db.get(), "main") == 1) {
-        return {Failure::BadFile, "the file is read-only"};
+    if (!readOnly && sqlite3_db_readonly(db.get(), "main") == 1) {
+        return {Failure::NotWritable, "the file is read-only"};
     }
 
     // The first read fails here for a file that is not a database.
@@ -239,6 +271,13 @@ OpenError PrefsStore::Impl::Open(const fs::path& file) {
         if (columns != expected) return {Failure::BadFile, "unexpected schema"};
     }
     q.reset();
+    if (readOnly) {
+        // Nothing may be written, not even a checkpoint of a WAL we could read.
+        if (objects == 0) return {Failure::Unavailable, "the read-only file holds no store"};
+        if (!Prepare("SELECT kind, ival, sval FROM prefs WHERE key=?1", get, err)) return err;
+        fileBacked = true;
+        return {};
+    }
     KeepFilesOnClose(false);
 
     if (!memory) {
@@ -299,6 +338,10 @@ void PrefsStore::Impl::KeepFilesOnClose(bool keep) {
 }
 
 bool PrefsStore::Impl::Write(std::string_view key, const Value& value, std::string& error) {
+    if (readOnly) {
+        error = "the store is read-only";
+        return false;
+    }
     if (fileBacked) {
         // In WAL mode a removed file is not noticed by SQLite; the write would go nowhere.
         int moved = 0;
@@ -340,6 +383,11 @@ void PrefsStore::Impl::Set(std::string_view key, Value value) {
         return;
     }
     std::string error;
+    if (readOnly) {
+        // Said once when the store opened; the session keeps the value.
+        unsaved.insert_or_assign(std::string(key), std::move(value));
+        return;
+    }
     if (Write(key, value, error)) {
         if (!unsaved.empty()) {
             if (auto it = unsaved.find(key); it != unsaved.end()) unsaved.erase(it);
@@ -402,7 +450,28 @@ PrefsStore::PrefsStore(const fs::path& file) : impl_(std::make_unique<Impl>()) {
     const std::vector<bool> hadCompanion = CompanionsPresent(file);
     OpenError err = impl_->Open(file);
     if (err.failure == Failure::None) return;
-    if (err.failure == Failure::Unavailable || !Exists(file)) {
+    if (err.failure == Failure::NotWritable && Exists(file)) {
+        // A healthy store we may only read is kept: the player's coins and progress stay.
+        const std::string whyNotWritable = err.reason;
+        impl_ = std::make_unique<Impl>();
+        err = impl_->Open(file, OpenMode::ReadOnly);
+        std::error_code walEc;
+        const fs::path wal = WithSuffix(file, "-wal");
+        const bool walLeft = Exists(wal) && fs::file_size(wal, walEc) > 0 && !walEc;
+        if (err.failure == Failure::NotWritable && !walLeft) {
+            impl_ = std::make_unique<Impl>();
+            err = impl_->Open(file, OpenMode::Immutable);
+        }
+        if (err.failure == Failure::None) {
+            readOnly_ = true;
+            Log::Warning("Preferences store " + file.string() + " can only be read (" +
+                         whyNotWritable +
+                         "); changes will not be saved until the game is restarted with a "
+                         "writable store");
+            return;
+        }
+    }
+    if (err.failure != Failure::BadFile || !Exists(file)) {
         fallBack(err.reason);
         return;
     }
@@ -426,6 +495,11 @@ PrefsStore::PrefsStore(const fs::path& file) : impl_(std::make_unique<Impl>()) {
 }
 
 PrefsStore::~PrefsStore() {
+    if (impl_ && impl_->readOnly && !impl_->unsaved.empty()) {
+        Log::Warning(std::to_string(impl_->unsaved.size()) +
+                     " preference change(s) were not saved: the store is read-only");
+        return;
+    }
     if (impl_ && !impl_->unsaved.empty()) {
         impl_->RetryUnsaved();
         if (!impl_->unsaved.empty()) {

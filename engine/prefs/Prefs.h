@@ -1,7 +1,8 @@
 #pragma once
 // The key-value preferences store: integers, floats and strings under string keys, over SQLite.
-// Every Set is committed at once (WAL); a store that cannot be opened or is corrupt is moved
-// aside with a warning and a fresh one is used, so the game always starts.
+// Every Set is committed at once (WAL). A healthy store that may only be read is used read-only
+// (changes live for the session, with one warning); a file that is not our store or is corrupt
+// is moved aside with a warning and a fresh one is used, so the game always starts.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -45,12 +46,15 @@ public:
     const std::filesystem::path& File() const { return file_; }
     // Where a bad store was moved to when this one was opened; empty if nothing was moved.
     const std::filesystem::path& SetAsidePath() const { return setAside_; }
+    // True when the file could only be opened for reading: changes are kept for the session only.
+    bool ReadOnly() const { return readOnly_; }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::filesystem::path file_;
     std::filesystem::path setAside_;
+    bool readOnly_ = false;
 };
 
 // One transaction of a store for the life of a scope: committed by Commit(), undone when the

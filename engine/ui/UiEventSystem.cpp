@@ -5,6 +5,7 @@
 
 #include <SDL_keyboard.h>
 
+#include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiCanvas.h"
@@ -159,9 +160,14 @@ void UiEventSystem::InjectPending() {
 
 void UiEventSystem::PollInput() {
     InjectPending();
+    // Input goes to the layout the last frame ended with, which is what is on screen. Only a
+    // frame with something to route lays out again first, for what changed since (between
+    // frames, at the end of the last one), and so does a canvas never laid out.
+    const bool routing = !Input::pointerEvents().empty() || !Input::keyEvents().empty() ||
+                         Input::scrollDelta() != glm::vec2(0.0f) || focus_.Get();
     for (UiCanvas* c : std::vector<UiCanvas*>(UiCanvas::All())) {
         c->SyncDrawable();
-        if (c->drawn()) c->LayoutNow();
+        if (c->drawn() && (routing || c->laidOutFrame() < 0)) c->LayoutNow();
     }
     if (UiButton* f = focus_.Get(); f && !IsNavigable(*f)) focus_.Reset();
 
@@ -173,6 +179,10 @@ void UiEventSystem::PollInput() {
 }
 
 void UiEventSystem::Render() {
+    // A canvas the renderer did not draw this frame is laid out here, so that the frame ends
+    // laid out whether it drew or not.
+    for (UiCanvas* c : std::vector<UiCanvas*>(UiCanvas::All()))
+        if (c->drawn() && c->drawnFrame() != Time::FrameCount()) c->LayoutNow();
     // Nobody else starts the next input frame: without this, events would repeat.
     if (!RenderSystem::Current()) Input::BeginFrame();
 }

@@ -128,6 +128,8 @@ void ReadJson(const eng::JsonReader& r, GameData& out) {
     r.Read("bossScoreData", out.bossScoreData);
     r.Read("coinPerRightAnswer", out.coinPerRightAnswer);
     r.Read("extraHealthPrice", out.extraHealthPrice);
+    r.Read("connectivityHost", out.connectivityHost);
+    r.Read("networkTimeSource", out.networkTimeSource);
     r.Read("shopItems", out.shopItems);
 }
 

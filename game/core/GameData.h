@@ -143,6 +143,11 @@ public:
     std::int32_t coinPerRightAnswer = 0;
     std::int32_t extraHealthPrice = 0;
     ShopItemDataDictionary shopItems;
+    // The hosts the game contacts besides its content server; empty: the content server itself
+    // (its host for the connectivity probe, its Date header for the time), or no one for the
+    // bundled content.
+    std::string connectivityHost;   // "host" or "host:port"
+    std::string networkTimeSource;  // an http(s) address whose answers carry a Date header
 
     // Throws eng::JsonError naming the file and member path of the first fault. Member names
     // are the field names; unknown members are ignored and missing ones keep their defaults.

@@ -1,5 +1,7 @@
 #include "game/core/GameManager.h"
 
+#include "game/core/Saturating.h"
+
 #include <cmath>
 #include <exception>
 #include <string>
@@ -12,6 +14,7 @@
 #include "engine/loc/Localization.h"
 #include "engine/net/HttpService.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/services/ServiceRegistry.h"
 #include "game/audio/SoundController.h"
 #include "game/characters/Boss.h"
 #include "game/characters/PelkoController.h"
@@ -20,6 +23,7 @@
 #include "game/core/ListExtensions.h"
 #include "game/meta/AchievementManager.h"
 #include "game/meta/ConnectionChecker.h"
+#include "game/meta/DailyRewards.h"
 #include "game/meta/ShopManager.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/UIController.h"
@@ -105,15 +109,15 @@ void GameManager::MoveWorld() {
 
 void GameManager::Initialise() {
     GameManager* gm = g_instance ? g_instance : this;
-    if (gm->shopManager) gm->shopManager->Refill();
-    // The daily rewards come with a later feature; their screen is initialised here.
-    if (AchievementManager* achievements = AchievementManager::Instance())
-        achievements->RefreshAchievementsUI();
     if (!gm->isActiveAndEnabled()) {
         eng::Log::Warning("GameManager: Initialise on an inactive manager; no download started");
         return;
     }
     gm->RefreshNetworkTime();
+    if (gm->shopManager) gm->shopManager->Refill();
+    if (gm->dailyRewards) gm->dailyRewards->InitialiseScreen();
+    if (AchievementManager* achievements = AchievementManager::Instance())
+        achievements->RefreshAchievementsUI();
     gm->FetchRemoteData();
 }
 
@@ -161,7 +165,7 @@ void GameManager::StartGame(GameSubjectType gameType) {
         news->gameObject().SetActive(true);
         news->ResetNews();
     }
-    SetHealth(gameData->startHealthAmount + AppData::extraHealthCount());
+    SetHealth(SaturatingAdd(gameData->startHealthAmount, AppData::extraHealthCount()));
     if (Sound()) Sound()->ChangeMainTheme(Sound()->mainThemeDefault, false);
     SetScore(0);
     if (ui_Manager) ui_Manager->ToggleTimerVisuals(false);
@@ -184,6 +188,9 @@ void GameManager::RestartLastGame() {
 }
 
 void GameManager::ResetManager() {
+    // Leaving for the menu ends the game: a game left marked active would keep the next one
+    // from starting (and undo the guard of a subject without questions).
+    gameActive_ = false;
     StopAllRoutines();
     fetchRoutine_.Reset();
     timerCoroutine_.Reset();
@@ -396,8 +403,10 @@ void GameManager::EndGame() {
     if (Sound()) Sound()->StopMainTheme();
     if (!gameActive_) return;
     if (!isBossFight_ && Sound()) Sound()->PlaySound(Sound()->gameOverSound);
-    // The leaderboard keeps the final score of every lost game; the game-services platform
-    // reports it once that feature is in the scene.
+    // The leaderboard keeps the final score of every lost game, when the player is signed in.
+    if (auto* reg = eng::services::ServiceRegistry::Current();
+        reg && reg->games && reg->games->IsInitialized())
+        reg->games->ReportScore(static_cast<std::int64_t>(score_), "PelkoLD");
 }
 
 void GameManager::GameOver(eng::AudioClipPtr customSound) {
@@ -697,16 +706,16 @@ void GameManager::QuestionAnswered(bool yesNo) {
     if (ui_Manager) ui_Manager->HideQuestionPanel();
     StopQuestionTimer(false);
     if (yesNo == currentQuestion_->Answer) {
-        SetScore(score_ + CalculateNewScore(true, false));
-        SetRightAnswersComboCount(rightAnswersComboCount_ + 1);
+        SetScore(SaturatingAdd(score_, CalculateNewScore(true, false)));
+        SetRightAnswersComboCount(SaturatingAdd(rightAnswersComboCount_, 1));
         if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSound);
         int coins = gameData ? gameData->coinPerRightAnswer : 0;
-        currentGameCoinsCount_ += coins;
+        currentGameCoinsCount_ = SaturatingAdd(currentGameCoinsCount_, coins);
         {
             // Mended: the coins and the answer count are one write of the store.
             eng::PrefsTransaction tx;
-            AppData::SetcurrentMoney(AppData::currentMoney() + coins);
-            AppData::SetCorrectAnswers(AppData::CorrectAnswers() + 1);
+            AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
+            AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
             tx.Commit();
         }
         if (pelko && pelko->isSitting()) {
@@ -720,9 +729,9 @@ void GameManager::QuestionAnswered(bool yesNo) {
     } else {
         HealthLost();
         SetRightAnswersComboCount(0);
-        SetScore(score_ + CalculateNewScore(false, false));
+        SetScore(SaturatingAdd(score_, CalculateNewScore(false, false)));
         if (Sound()) Sound()->PlaySound(Sound()->wrongAnswerSound);
-        AppData::SetWrongAnswers(AppData::WrongAnswers() + 1);
+        AppData::SetWrongAnswers(SaturatingAdd(AppData::WrongAnswers(), 1));
     }
     SendQuestion();
 }
@@ -730,7 +739,7 @@ void GameManager::QuestionAnswered(bool yesNo) {
 int GameManager::CalculateNewScore(bool isRight, bool isBoss) {
     if (!gameData) return 0;
     const GameData::scoringData& s = isBoss ? gameData->bossScoreData : gameData->normalScoreData;
-    if (!isRight) return -s.scorePenaltyPerWrongAnswer;
+    if (!isRight) return SaturatingAdd(0, -static_cast<std::int64_t>(s.scorePenaltyPerWrongAnswer));
     // In 64 bits: a long combo times a large constant must not wrap before the truncation.
     long long base = (static_cast<long long>(rightAnswersComboCount_) + 1) *
                      static_cast<long long>(s.minScoreForRightAnswer);
@@ -743,7 +752,7 @@ int GameManager::CalculateNewScore(bool isRight, bool isBoss) {
 
 void GameManager::HealthLost() {
     AppData::SetextraHealthCount(AppData::extraHealthCount() - 1);
-    SetHealth(healthCount_ - 1);
+    SetHealth(SaturatingAdd(healthCount_, -1));
     if (ui_Manager) ui_Manager->UpdateHealth();
 }
 
@@ -834,16 +843,16 @@ void GameManager::BossQuestionAnswered(bool isCorrect) {
     StopQuestionTimer(false);
     eng::Handle<GameManager> self = this;
     if (isCorrect) {
-        SetScore(score_ + CalculateNewScore(true, true));
-        SetRightAnswersComboCount(rightAnswersComboCount_ + 1);
+        SetScore(SaturatingAdd(score_, CalculateNewScore(true, true)));
+        SetRightAnswersComboCount(SaturatingAdd(rightAnswersComboCount_, 1));
         if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSoundBoss);
         int coins = gameData ? gameData->coinPerRightAnswer : 0;
-        currentGameCoinsCount_ += coins;
+        currentGameCoinsCount_ = SaturatingAdd(currentGameCoinsCount_, coins);
         {
             // Mended: the coins and the answer count are one write of the store.
             eng::PrefsTransaction tx;
-            AppData::SetcurrentMoney(AppData::currentMoney() + coins);
-            AppData::SetCorrectAnswers(AppData::CorrectAnswers() + 1);
+            AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
+            AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
             tx.Commit();
         }
         if (gameData && healthCount_ < gameData->startHealthAmount) healthCount_ += 1;
@@ -851,7 +860,7 @@ void GameManager::BossQuestionAnswered(bool isCorrect) {
         auto defeat = [self] {
             if (!self) return;
             if (self->currentBoss) self->currentBoss->Defeat(nullptr, 1.0f, nullptr);
-            AppData::SetbossesDefeated(AppData::bossesDefeated() + 1);
+            AppData::SetbossesDefeated(SaturatingAdd(AppData::bossesDefeated(), 1));
         };
         if (!pelko || !pelko->isSitting())
             defeat();
@@ -861,7 +870,7 @@ void GameManager::BossQuestionAnswered(bool isCorrect) {
         if (Sound()) Sound()->PlaySound(Sound()->wrongAnswerSoundBoss);
         auto lose = [self] {
             if (!self) return;
-            AppData::SetWrongAnswers(AppData::WrongAnswers() + 1);
+            AppData::SetWrongAnswers(SaturatingAdd(AppData::WrongAnswers(), 1));
             self->SetHealth(-1);
         };
         if (!pelko || !pelko->isSitting())

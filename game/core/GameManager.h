@@ -31,6 +31,7 @@ class ConnectionChecker;
 class ShopManager;
 class AchievementManager;
 class LoginManager;
+class DailyRewards;
 
 class GameManager : public eng::Component {
 public:
@@ -58,6 +59,7 @@ public:
     eng::Handle<ShopManager> shopManager;
     eng::Handle<ConnectionChecker> connectionChecker;
     eng::Handle<LoginManager> loginManager;
+    eng::Handle<DailyRewards> dailyRewards;
     eng::Handle<eng::GameObject> leftBound;
     eng::Handle<eng::GameObject> rightBound;
     bool UseSampleJson = false;

@@ -45,6 +45,12 @@ void ConnectionChecker::ReloadScene() {
 eng::Routine ConnectionChecker::CheckConnection(std::function<void(bool)> connected,
                                                 bool showLoading,
                                                 std::function<void()> OnCheckEnd) {
+    if (ipToCheck.empty()) {
+        // Bundled content: no host was configured, and none is contacted.
+        if (connected) connected(true);
+        if (OnCheckEnd) OnCheckEnd();
+        co_return;
+    }
     if (showLoading) SetLoadingActive(true);
     eng::NetworkProbe& p = Probe();
     std::shared_ptr<eng::Ping> ping = p.StartPing(ipToCheck);

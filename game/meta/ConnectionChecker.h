@@ -16,11 +16,6 @@
 
 namespace pelko {
 
-// A well-known public DNS resolver.
-inline constexpr const char* kDefaultIpToCheck = "8.8.8.8";
-// A well-known web server whose answers carry a Date header.
-inline constexpr const char* kDefaultTimeSource = "https://www.google.com/";
-
 class ConnectionChecker : public eng::Component {
 public:
     eng::Handle<eng::GameObject> NoNetworkPanel;
@@ -28,7 +23,9 @@ public:
     float MaxPingTimeout = 3.0f;
     // Real seconds between two automatic checks.
     float DelayBeforeChecks = 10.0f;
-    std::string ipToCheck = kDefaultIpToCheck;
+    // The host pinged ("host" or "host:port"): the scene sets the configured one, by default
+    // the content server's. Empty: nothing to reach, so the check reports connected.
+    std::string ipToCheck;
     // The platform's probe; the system one when the scene leaves it empty (tests and headless
     // runs give a scripted one).
     std::shared_ptr<eng::NetworkProbe> probe;

@@ -48,6 +48,10 @@ void AutoplayBot::Press(eng::GameObject* button) {
     b->Click();
 }
 
+void AutoplayBot::Progress() {
+    lastProgress_ = eng::Time::GameTimeExact();
+}
+
 void AutoplayBot::FinishGame(bool lost) {
     GameManager* gm = GameManager::Instance();
     game_.lost = lost;
@@ -71,6 +75,19 @@ void AutoplayBot::FinishGame(bool lost) {
 
 void AutoplayBot::Update() {
     if (done_) return;
+    // Broken content (nothing to ask, a boss that never comes) must not keep the bot busy.
+    if (eng::Time::GameTimeExact() - lastProgress_ > settings.stallSeconds) {
+        std::printf(
+            "autoplay: game %d made no progress for %.0f s (no question, no boss); "
+            "stopping\n",
+            totals_.games + 1, static_cast<double>(settings.stallSeconds));
+        std::fflush(stdout);
+        game_.stalled = true;
+        stalled_ = true;
+        FinishGame(false);
+        done_ = true;
+        return;
+    }
     GameManager* gm = GameManager::Instance();
     UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
     if (!ui) return;
@@ -94,6 +111,7 @@ void AutoplayBot::Update() {
                 gameStart_ = eng::Time::GameTimeExact();
                 Press(Child(ui->SelectSubjectPanel, name.c_str()));
                 step_ = gm->gameActive() ? Step::Playing : Step::Menu;
+                if (gm->gameActive()) Progress();
             }
             return;
         case Step::Playing:
@@ -106,6 +124,9 @@ void AutoplayBot::Update() {
         game_.timeouts += 1;
         timedOut_ = false;
     }
+    if (Active(ui->QuestionDisplayPanel) || Active(ui->BossQuestionDisplayPanel) ||
+        Active(ui->gameOverPanel) || gm->isBossFight())
+        Progress();
     if (Active(ui->gameOverPanel)) {
         if (!Think()) return;
         FinishGame(true);
@@ -151,7 +172,7 @@ std::string AutoplayGameLine(int index, const AutoplayGame& g) {
                   "game %d: levels=%d bosses_defeated=%d right=%d wrong=%d timeouts=%d score=%d "
                   "ended=%s sim_seconds=%.1f",
                   index, g.levels, g.bossesDefeated, g.right, g.wrong, g.timeouts, g.score,
-                  g.lost ? "lost" : "home", g.simSeconds);
+                  g.stalled ? "stalled" : (g.lost ? "lost" : "home"), g.simSeconds);
     return buf;
 }
 

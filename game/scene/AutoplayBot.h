@@ -18,6 +18,8 @@ struct AutoplaySettings {
     std::uint64_t seed = 1;
     float minThink = 0.6f;  // seconds of game time before each press
     float maxThink = 3.2f;
+    // Game seconds without a question, a boss or a started game before the bot gives up.
+    float stallSeconds = 120.0f;
 };
 
 struct AutoplayGame {
@@ -28,6 +30,7 @@ struct AutoplayGame {
     int timeouts = 0;
     int score = 0;
     bool lost = false;  // false: left by the home button after maxLevels bosses
+    bool stalled = false;  // stopped: nothing happened for the stall time
     double simSeconds = 0.0;
 };
 
@@ -50,6 +53,8 @@ public:
     std::function<void(int index, const AutoplayGame&)> onGame;
 
     bool done() const { return done_; }
+    // True when a game stopped for want of progress (the content is broken); the run ends then.
+    bool stalled() const { return stalled_; }
     const AutoplayTotals& totals() const { return totals_; }
 
     void Start() override;
@@ -60,6 +65,7 @@ private:
     bool Think();  // true once the current think time is over
     void Press(eng::GameObject* button);
     void FinishGame(bool lost);
+    void Progress();
 
     eng::Random random_;  // its own: the game's random source stays the game's
     Step step_ = Step::Menu;
@@ -71,6 +77,8 @@ private:
     double gameStart_ = 0.0;
     bool done_ = false;
     bool timedOut_ = false;
+    double lastProgress_ = 0.0;
+    bool stalled_ = false;
 };
 
 // "autoplay: games=N levels=L ..." (sim_seconds and wall_seconds given by the caller).

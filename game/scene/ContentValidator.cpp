@@ -1,5 +1,7 @@
 #include "game/scene/ContentValidator.h"
 
+#include "game/scene/ContentRepeats.h"
+
 #include <fstream>
 #include <optional>
 #include <set>
@@ -25,6 +27,17 @@
 
 namespace pelko {
 namespace {
+
+std::size_t CodePoints(const std::string& s) {
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string Percent(double share) {
+    return std::to_string(static_cast<int>(share * 100.0 + 0.5)) + " %";
+}
 
 std::string Utf8Last(const std::string& s) {
     std::size_t cut = s.size() - 1;
@@ -96,14 +109,20 @@ std::optional<eng::ordered_json> ReadArray(const std::string& text, const std::s
 
 }  // namespace
 
+const ContentRules& ShippedContentRules() {
+    static const ContentRules rules;
+    return rules;
+}
+
 std::vector<std::string> CheckStatementsDocument(const std::string& text, const std::string& source,
-                                                 int* count) {
+                                                 int* count, const ContentRules* rules) {
     std::vector<std::string> faults;
     std::optional<eng::ordered_json> read = ReadArray(text, source, "statements", faults);
     if (!read) return faults;
     const eng::ordered_json& doc = *read;
     if (doc.empty()) faults.push_back(source + ": has no statement");
     std::set<std::string> seen;
+    int trueCount = 0;
     for (std::size_t i = 0; i < doc.size(); ++i) {
         std::string at = source + ": [" + std::to_string(i) + "]";
         if (!doc[i].is_string()) {
@@ -125,18 +144,38 @@ std::vector<std::string> CheckStatementsDocument(const std::string& text, const 
             faults.push_back(at + ": a space stands before the answer character");
         if (!seen.insert(q.substr(0, q.size() - 1)).second)
             faults.push_back(at + ": the same statement comes twice");
+        if (last == "T") ++trueCount;
+        if (rules) {
+            const std::size_t chars = CodePoints(q) - 1;
+            if (chars > static_cast<std::size_t>(rules->maxStatementChars))
+                faults.push_back(at + ": " + std::to_string(chars) + " characters, at most " +
+                                 std::to_string(rules->maxStatementChars) + " fit the panel");
+        }
+    }
+    if (rules && !doc.empty()) {
+        const int n = static_cast<int>(doc.size());
+        if (n < rules->minStatements)
+            faults.push_back(source + ": " + std::to_string(n) + " statements, at least " +
+                             std::to_string(rules->minStatements) + " are needed");
+        const double share = static_cast<double>(trueCount) / n;
+        if (share < rules->minTrueShare || share > rules->maxTrueShare)
+            faults.push_back(source + ": " + std::to_string(trueCount) + " of " +
+                             std::to_string(n) + " statements are true (" + Percent(share) +
+                             "); keep between " + Percent(rules->minTrueShare) + " and " +
+                             Percent(rules->maxTrueShare));
     }
     if (count) *count = static_cast<int>(doc.size());
     return faults;
 }
 
 std::vector<std::string> CheckBossDocument(const std::string& text, const std::string& source,
-                                           int* count) {
+                                           int* count, const ContentRules* rules) {
     std::vector<std::string> faults;
     std::optional<eng::ordered_json> read = ReadArray(text, source, "boss questions", faults);
     if (!read) return faults;
     const eng::ordered_json& doc = *read;
     if (doc.empty()) faults.push_back(source + ": has no boss question");
+    std::set<std::string> questions;
     for (std::size_t i = 0; i < doc.size(); ++i) {
         std::string at = source + ": [" + std::to_string(i) + "]";
         const eng::ordered_json& q = doc[i];
@@ -145,8 +184,17 @@ std::vector<std::string> CheckBossDocument(const std::string& text, const std::s
             continue;
         }
         auto text = q.find("text");
-        if (text == q.end() || !text->is_string() || text->get<std::string>().empty())
+        if (text == q.end() || !text->is_string() || text->get<std::string>().empty()) {
             faults.push_back(at + ".text: must be a question text");
+        } else {
+            const std::string& t = text->get_ref<const std::string&>();
+            if (!questions.insert(t).second)
+                faults.push_back(at + ".text: the same question comes twice");
+            if (rules && CodePoints(t) > static_cast<std::size_t>(rules->maxBossTextChars))
+                faults.push_back(at + ".text: " + std::to_string(CodePoints(t)) +
+                                 " characters, at most " + std::to_string(rules->maxBossTextChars) +
+                                 " fit the panel");
+        }
         auto answers = q.find("answers");
         if (answers == q.end() || !answers->is_array()) {
             faults.push_back(at + ".answers: must be an array of four answers");
@@ -162,8 +210,17 @@ std::vector<std::string> CheckBossDocument(const std::string& text, const std::s
                 faults.push_back(at + ".answers[" + std::to_string(a) + "]: must be a text");
             else if (!distinct.insert(v.get<std::string>()).second)
                 faults.push_back(at + ".answers[" + std::to_string(a) + "]: the same answer twice");
+            else if (rules && CodePoints(v.get_ref<const std::string&>()) >
+                                  static_cast<std::size_t>(rules->maxAnswerChars))
+                faults.push_back(at + ".answers[" + std::to_string(a) + "]: " +
+                                 std::to_string(CodePoints(v.get_ref<const std::string&>())) +
+                                 " characters, at most " + std::to_string(rules->maxAnswerChars) +
+                                 " fit an answer slot");
         }
     }
+    if (rules && !doc.empty() && static_cast<int>(doc.size()) < rules->minBossQuestions)
+        faults.push_back(source + ": " + std::to_string(doc.size()) + " boss questions, at least " +
+                         std::to_string(rules->minBossQuestions) + " are needed");
     if (count) *count = static_cast<int>(doc.size());
     return faults;
 }
@@ -201,6 +258,37 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
                          ": questinTimerDuration, bossQuestinTimerDuration: must be above 0");
     if (data.startHealthAmount <= 0)
         faults.push_back(where + ": startHealthAmount: must be above 0");
+
+    // Values far outside what a game can use: the game saturates its sums, but a designer's
+    // typo of a few extra digits should be caught here.
+    struct Bound {
+        const char* member;
+        long long value;
+        long long min;
+        long long max;
+    };
+    const Bound bounds[] = {
+        {"startHealthAmount", data.startHealthAmount, 1, 100},
+        {"coinPerRightAnswer", data.coinPerRightAnswer, 0, 1'000'000},
+        {"extraHealthPrice", data.extraHealthPrice, 0, 1'000'000'000},
+        {"questinTimerDuration", data.questinTimerDuration, 1, 600},
+        {"bossQuestinTimerDuration", data.bossQuestinTimerDuration, 1, 600},
+        {"maxTklarwiCount", data.maxTklarwiCount, 0, 1000},
+        {"normalScoreData.minScoreForRightAnswer", data.normalScoreData.minScoreForRightAnswer, 0,
+         1'000'000},
+        {"normalScoreData.scorePenaltyPerWrongAnswer",
+         data.normalScoreData.scorePenaltyPerWrongAnswer, 0, 1'000'000},
+        {"bossScoreData.minScoreForRightAnswer", data.bossScoreData.minScoreForRightAnswer, 0,
+         1'000'000},
+        {"bossScoreData.scorePenaltyPerWrongAnswer", data.bossScoreData.scorePenaltyPerWrongAnswer,
+         0, 1'000'000},
+    };
+    for (const Bound& b : bounds) {
+        if (b.value < b.min || b.value > b.max)
+            faults.push_back(where + ": " + b.member + ": " + std::to_string(b.value) +
+                             " is outside " + std::to_string(b.min) + " to " +
+                             std::to_string(b.max));
+    }
 
     // Combo milestones.
     if (data.comboData.empty()) faults.push_back(where + ": comboData: must hold a milestone");
@@ -266,6 +354,7 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
     }
 
     // The subjects.
+    RepeatCheck repeats;
     for (GameSubjectType subject : kAllGameSubjectTypes) {
         std::string name = ToString(subject);
         std::string at = where + ": categories." + name;
@@ -352,13 +441,19 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
                 }
                 report.documents += 1;
                 int n = 0;
-                auto docFaults = doc.boss ? CheckBossDocument(text, *doc.url, &n)
-                                          : CheckStatementsDocument(text, *doc.url, &n);
+                const ContentRules* rules = &ShippedContentRules();
+                auto docFaults = doc.boss ? CheckBossDocument(text, *doc.url, &n, rules)
+                                          : CheckStatementsDocument(text, *doc.url, &n, rules);
                 (doc.boss ? report.bossQuestions : report.statements) += n;
+                if (language == Constants::GeorgianLanguageName)  // written by hand
+                    doc.boss ? repeats.AddBoss(name, *doc.url, text)
+                             : repeats.AddStatements(name, *doc.url, text);
                 faults.insert(faults.end(), docFaults.begin(), docFaults.end());
             }
         }
     }
+    report.warnings = repeats.Warnings();
+    report.subjectCounts = repeats.Counts();
     return report;
 }
 

@@ -10,6 +10,9 @@ namespace pelko {
 
 struct ContentReport {
     std::vector<std::string> faults;
+    // Repeats a player would notice (ContentRepeats.h) and each subject's counts.
+    std::vector<std::string> warnings;
+    std::vector<std::string> subjectCounts;
     int subjects = 0;
     int documents = 0;
     int statements = 0;
@@ -21,10 +24,26 @@ struct ContentReport {
 ContentReport ValidateContent(const std::filesystem::path& contentDir,
                               const std::filesystem::path& assetsDir);
 
-// The faults of one true/false or boss document's text (`source` names it in the lines).
+// What the shipped documents are held to beyond being readable: enough questions, a balance of
+// true and false, texts that fit a phone screen. The validator and the content tests use these.
+struct ContentRules {
+    int minStatements = 40;
+    double minTrueShare = 0.35;
+    double maxTrueShare = 0.65;
+    int maxStatementChars = 140;  // code points, the answer character not counted
+    int minBossQuestions = 10;
+    int maxBossTextChars = 140;
+    int maxAnswerChars = 40;
+};
+const ContentRules& ShippedContentRules();
+
+// The faults of one true/false or boss document's text (`source` names it in the lines): what
+// the game needs to read it, and with `rules` also what designers' content must satisfy.
 std::vector<std::string> CheckStatementsDocument(const std::string& text, const std::string& source,
-                                                 int* count = nullptr);
+                                                 int* count = nullptr,
+                                                 const ContentRules* rules = nullptr);
 std::vector<std::string> CheckBossDocument(const std::string& text, const std::string& source,
-                                           int* count = nullptr);
+                                           int* count = nullptr,
+                                           const ContentRules* rules = nullptr);
 
 }  // namespace pelko

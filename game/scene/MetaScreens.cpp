@@ -28,6 +28,11 @@ namespace pal = kit::palette;
 constexpr eng::Color kScreenBlue = eng::Hex(0x14213d);
 constexpr glm::vec2 kCardSize{160.0f, 232.0f};
 
+// The start screen's corner row: shop, achievements, settings.
+Place TopLeft(int i) {
+    return {{0, 1}, {0, 1}, {0, 1}, {16.0f + 80.0f * static_cast<float>(i), -14}, {70, 70}};
+}
+
 void ApplyPlace(eng::GameObject& o, const Place& p) {
     auto* rt = o.GetComponent<eng::RectTransform>();
     if (!rt) rt = o.AddComponent<eng::RectTransform>();
@@ -285,8 +290,8 @@ eng::GameObject* BuildShop(eng::GameObject& root, eng::GameObject& managers, UIC
     // Opened from the start screen only: a purchase there never replaces a walking hero.
     eng::GameObject* start = ui.StartTheGamePanel.Get();
     if (start) {
-        eng::UiButton* open = kit::Button(*start, "ShopButton", Place::Bottom(96, {184, 84}, -100),
-                                          pal::Accent, "Shop", "shop", 28);
+        eng::UiButton* open =
+            kit::Button(*start, "ShopButton", TopLeft(0), pal::Accent, {}, "shop");
         open->AddShortcut(SDLK_s);
         eng::Handle<eng::GameObject> shopPanel = &c;
         open->onClick.AddListener([shopPanel, shopHandle, pagerHandle] {
@@ -415,8 +420,7 @@ eng::GameObject* BuildAchievements(eng::GameObject& root, eng::GameObject& manag
 
     if (eng::GameObject* start = ui.StartTheGamePanel.Get()) {
         eng::UiButton* open =
-            kit::Button(*start, "AchievementsButton", Place::Bottom(96, {84, 84}, 50), pal::Violet,
-                        {}, "trophy");
+            kit::Button(*start, "AchievementsButton", TopLeft(1), pal::Violet, {}, "trophy");
         open->AddShortcut(SDLK_a);
         eng::Handle<eng::GameObject> panel = &c;
         eng::Handle<AchievementManager> handle = manager;
@@ -487,8 +491,8 @@ eng::GameObject* BuildSettings(eng::GameObject& root, UIController& ui) {
         if (panel) panel->SetActive(false);
     });
     if (eng::GameObject* start = ui.StartTheGamePanel.Get()) {
-        eng::UiButton* open = kit::Button(
-            *start, "SettingsButton", Place::Bottom(96, {84, 84}, 150), pal::Blue, {}, "settings");
+        eng::UiButton* open =
+            kit::Button(*start, "SettingsButton", TopLeft(2), pal::Blue, {}, "settings");
         open->onClick.AddListener([panel] {
             if (panel) panel->SetActive(true);
         });

@@ -19,6 +19,10 @@
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/meta/ConnectionChecker.h"
+#include "game/meta/DailyRewards.h"
+#include "game/meta/LoginManager.h"
+#include "game/scene/OnlinePanels.h"
+#include "game/scene/ModeScenes.h"
 #include "game/scene/MetaScreens.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
@@ -257,6 +261,7 @@ eng::GameObject* BuildStart(eng::GameObject& root, UIController& ui) {
                 if (ui.AboutPanel) ui.AboutPanel->SetActive(true);
             });
     }
+    AddModeButtons(*start);
     return start;
 }
 
@@ -509,6 +514,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
         RegisterPlayableCharacters(engine->Templates(), assets / "rigs");
         RegisterMetaTemplates(engine->Templates());
         RegisterSceneryTemplates(engine->Templates(), assets / "scenery");
+        RegisterModeScenes(*engine, {content, assets});
     }
     std::shared_ptr<GameData> data = options.gameData;
     if (!data) {
@@ -605,6 +611,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     BuildLoading(root, *ui);
     BuildLanguageChoice(root, *ui);
     eng::GameObject* noConnection = BuildNoConnection(root);
+    OnlinePanels online = BuildOnlinePanels(root, *managers, *ui, options.loginAtStart);
     ui->OnMuteSpite.file = kit::IconPath("sound_off");
     ui->OnMuteSpite.name = "sound_off";
     ui->OnUnmuteSpite.file = kit::IconPath("sound_on");
@@ -614,11 +621,14 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     figure->figure = ui->startButtonAnimation;
     figure->covers = {ui->SelectSubjectPanel, ui->LanguageChangePanel, ui->LoadingScreen,
                       ui->BrainScorePanel,    ui->AboutPanel,          noConnection};
+    figure->covers.insert(figure->covers.end(), online.covers.begin(), online.covers.end());
 
     eng::GameObject* checkerObj = scene.CreateObject("ConnectionChecker", managers);
     auto* checker = checkerObj->AddComponent<ConnectionChecker>();
     checker->NoNetworkPanel = noConnection;
     checker->probe = options.probe;
+    const NetworkHosts hosts = ResolveNetworkHosts(options, *data);
+    checker->ipToCheck = hosts.probeHost;
 
     // The language choice waits for a first-time player; the manager hides it once a
     // stored language is applied.
@@ -642,7 +652,40 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     // Shop, achievements and settings, with their buttons on the start screen.
     for (eng::GameObject* cover : BuildMetaScreens(root, *managers, *ui, *gm, content))
         figure->covers.emplace_back(cover);
-    gm->networkTimeSource = options.networkTimeSource;
+    gm->loginManager = online.login;
+    gm->dailyRewards = online.dailyRewards;
+    gm->networkTimeSource = hosts.timeSource;
+}
+
+std::string HostAndPortOf(const std::string& url) {
+    auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos) return {};
+    std::string scheme = url.substr(0, schemeEnd);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const char* port = scheme == "https" ? "443" : (scheme == "http" ? "80" : nullptr);
+    if (!port) return {};
+    std::string authority = url.substr(schemeEnd + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    if (authority.empty()) return {};
+    const bool bracketed = authority.front() == '[';
+    const auto close = authority.find(']');
+    const bool hasPort = bracketed ? (close != std::string::npos && close + 1 < authority.size())
+                                   : authority.find(':') != std::string::npos;
+    return hasPort ? authority : authority + ":" + port;
+}
+
+NetworkHosts ResolveNetworkHosts(const QuizSceneOptions& options, const GameData& data) {
+    NetworkHosts out;
+    const std::string server = HostAndPortOf(options.contentBase);
+    out.probeHost = !options.probeHost.empty()       ? options.probeHost
+                    : !data.connectivityHost.empty() ? data.connectivityHost
+                                                     : server;
+    out.timeSource = !options.networkTimeSource.empty() ? options.networkTimeSource
+                     : !data.networkTimeSource.empty()  ? data.networkTimeSource
+                     : !server.empty()                  ? options.contentBase
+                                                        : std::string();
+    return out;
 }
 
 }  // namespace pelko

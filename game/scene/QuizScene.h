@@ -22,9 +22,30 @@ struct QuizSceneOptions {
     // The connectivity checker's probe; null: the system's. Bundled content needs no network,
     // so the app hands a probe that always answers when the content base is local.
     std::shared_ptr<eng::NetworkProbe> probe;
-    // Where the network time comes from; empty: the device clock (bundled content, tests).
+    // The content server's address (the HTTP content base). When it is remote it is also the
+    // default probe host and time source, so that the game contacts no host the player did not
+    // configure.
+    std::string contentBase;
+    // Overrides of the configuration's connectivityHost and networkTimeSource (command line).
+    std::string probeHost;
+    // Where the network time comes from; empty: the configuration's, else the remote content
+    // server, else the device clock (bundled content, tests).
     std::string networkTimeSource;
+    // The login panel comes up once the language is applied (the game; screens and tests
+    // that do not look at the login leave it off).
+    bool loginAtStart = false;
 };
+
+// The host the connectivity probe pings and the address the network time is read from, by the
+// order above; empty when there is none.
+struct NetworkHosts {
+    std::string probeHost;
+    std::string timeSource;
+};
+NetworkHosts ResolveNetworkHosts(const QuizSceneOptions& options, const GameData& data);
+// "host:port" of an http(s) address, the port from its scheme when none is written; empty for
+// anything else (file:// and the like).
+std::string HostAndPortOf(const std::string& url);
 
 // Registers every template and builds the scene. A configuration that cannot be read is
 // logged; the scene then still opens (at the language choice) with an empty configuration.

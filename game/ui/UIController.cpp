@@ -12,6 +12,10 @@
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/ListExtensions.h"
+#include "engine/services/ServiceRegistry.h"
+#include "game/meta/FacebookManager.h"
+#include "game/meta/OnlineText.h"
+#include "game/meta/ShareConfirmation.h"
 #include "game/ui/ComboPanel.h"
 
 namespace pelko {
@@ -297,6 +301,93 @@ void UIController::DisplayBossWarning() {
                 });
             });
     });
+}
+
+// ---------------------------------------------------------------- login and sharing
+
+void UIController::OpenAuthentificationProblemPopUp() {
+    Show(AuthentificationProblemPopUp, true);
+}
+
+void UIController::CommonLoginBehavior() {
+    Show(LoginPanel, false);
+    GameManager* gm = GameManager::Instance();
+    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.Get() : this;
+    Show(ui->LoadingScreen, false);
+    Show(AuthentificationProblemPopUp, false);
+    if (IntroPanelText) {
+        eng::Localization* loc = eng::Localization::Current();
+        std::string font = gm && loc ? loc->Font(gm->Geo1NormalRich) : std::string();
+        if (!font.empty()) IntroPanelText->SetFont(font);
+    }
+    Show(IntroPanel, true);
+}
+
+void UIController::Greet(const std::string& name) {
+    eng::Localization* loc = eng::Localization::Current();
+    std::string format = loc ? loc->Translation(IntroTextPhrase) : std::string("{0}");
+    // Names come from the network: never markup, never longer than a greeting can hold.
+    std::string shown = DisplayName(name, IntroPanelText && IntroPanelText->rich());
+    if (IntroPanelText) IntroPanelText->SetText(FormatPhrase(format, shown));
+    if (auto* reg = eng::services::ServiceRegistry::Current(); reg && reg->games && !name.empty())
+        reg->games->SetPlayerName(name);
+}
+
+void UIController::FBLogIn() {
+    CommonLoginBehavior();
+    FacebookManager* fb = FacebookManager::Instance();
+    std::string first = fb ? fb->myFirstName : std::string();
+    // Mended: a profile without a first name is greeted with the guest name, not with nothing.
+    if (DisplayName(first, false).empty()) {
+        eng::Localization* loc = eng::Localization::Current();
+        first = loc ? loc->Translation(GuestNameTextPhrase) : std::string();
+    }
+    Greet(first);
+}
+
+void UIController::GuestLogIn() {
+    CommonLoginBehavior();
+    eng::Localization* loc = eng::Localization::Current();
+    Greet(loc ? loc->Translation(GuestNameTextPhrase) : std::string());
+}
+
+void UIController::AppleLogIn() {
+    CommonLoginBehavior();
+    Greet("");
+}
+
+void UIController::AcceptShare() {
+    StartRoutine(BalanceShare(), "BalanceShare");
+}
+
+void UIController::ShareScores() {
+    StartRoutine(ScoreShare(), "ScoreShare");
+}
+
+eng::Routine UIController::BalanceShare() {
+    co_await eng::WaitForEndOfFrame{};
+    auto* reg = eng::services::ServiceRegistry::Current();
+    const std::int64_t balance = AppData::currentMoney();
+    if (shareConfirmation) shareConfirmation->Prepare(ShareConfirmation::Kind::Balance, balance);
+    if (!reg || !reg->share) {
+        eng::Log::Warning("share: no share sheet on this device");
+        co_return;
+    }
+    reg->share->ShareLink(reg->settings.social.instantPlayLink, BalanceShareText(balance));
+}
+
+eng::Routine UIController::ScoreShare() {
+    co_await eng::WaitForEndOfFrame{};
+    auto* reg = eng::services::ServiceRegistry::Current();
+    GameManager* gm = GameManager::Instance();
+    const std::int64_t score = gm ? gm->score() : 0;
+    if (shareConfirmation) shareConfirmation->Prepare(ShareConfirmation::Kind::Score, score);
+    if (!reg || !reg->share) {
+        eng::Log::Warning("share: no share sheet on this device");
+        co_return;
+    }
+    std::string text = ScoreShareText(reg->settings.social.pageAddress, score);
+    reg->share->ShareText(text, text);
 }
 
 }  // namespace pelko

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Tween.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiButton.h"
@@ -22,6 +23,7 @@
 namespace pelko {
 
 class ComboPanel;
+class ShareConfirmation;
 
 // One answer slot of the boss question.
 struct AnswerGroup {
@@ -73,6 +75,8 @@ public:
     std::string IntroTextPhrase = "IntroText";
     std::string GuestNameTextPhrase = "GuestName";
     bool isAudioOn = true;
+    // The desktop's share confirmation with its card.
+    eng::Handle<ShareConfirmation> shareConfirmation;
 
     // Called by the game's code.
     void ShowQuestionPanel();
@@ -106,6 +110,15 @@ public:
     void LanguageToggle();
     void DisplayBossWarning();
 
+    // Login (the greeting after it) and sharing.
+    void OpenAuthentificationProblemPopUp();
+    void CommonLoginBehavior();
+    void FBLogIn();
+    void GuestLogIn();
+    void AppleLogIn();
+    void AcceptShare();
+    void ShareScores();
+
     // The order of the four answers of the last boss question (slot i shows answer order[i]).
     const std::array<int, 4>& answerOrder() const { return order_; }
 
@@ -116,6 +129,9 @@ public:
 private:
     eng::AudioMixer* Mixer() const;
     static void Show(const eng::Handle<eng::GameObject>& panel, bool visible);
+    void Greet(const std::string& name);
+    eng::Routine BalanceShare();
+    eng::Routine ScoreShare();
 
     std::array<int, 4> order_{0, 1, 2, 3};
     eng::Tween mixerTween_;

@@ -1,0 +1,81 @@
+// The relax and level-progress modes' screens for `--screenshot`: each opens the quiz, goes into
+// the mode's scene the way its start-screen button does, and plays it to the state it shows.
+#include <string>
+
+#include "Screens.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetworkProbe.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiEventSystem.h"
+#include "engine/ui/UiImage.h"
+#include "game/core/AppData.h"
+#include "game/scene/ModeScenes.h"
+#include "game/scene/QuizScene.h"
+#include "game/ui/RelaxModeHead.h"
+#include "game/ui/RelaxModeManager.h"
+
+namespace pelko {
+namespace {
+
+// The mode's scene with `language` current, the quiz registered as the scene to go back to.
+bool OpenMode(ScreenContext& ctx, const char* sceneName) {
+    std::string language = ctx.language.empty() ? std::string("Georgian") : ctx.language;
+    if (!ctx.runtime.localization().SetCurrentLanguage(language)) {
+        eng::Log::Error("screens: unknown language '" + language + "'");
+        return false;
+    }
+    AppData::SetCurrentLanguage(language);
+    eng::Engine& engine = ctx.runtime.engine();
+    QuizSceneOptions options;
+    options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
+    engine.SetSceneBuilder([options](eng::Scene& scene) { BuildQuizScene(scene, options); });
+    RegisterModeScenes(engine);
+    if (!engine.LoadScene(sceneName)) return false;
+    engine.Step();
+    engine.Step();
+    return engine.CurrentSceneName() == sceneName;
+}
+
+RelaxModeManager* Relax(ScreenContext& ctx) {
+    return ctx.runtime.engine().GetScene().FindObjectOfType<RelaxModeManager>();
+}
+
+// Starts a relax game with the start button and taps the head `taps` times.
+bool PlayRelax(ScreenContext& ctx, int taps, float secondsAfter) {
+    if (!OpenMode(ctx, kRelaxSceneName)) return false;
+    eng::Engine& engine = ctx.runtime.engine();
+    eng::Scene& scene = engine.GetScene();
+    auto* start = scene.Find("StartButton");
+    RelaxModeManager* relax = Relax(ctx);
+    if (!start || !relax || !relax->head) return false;
+    start->GetComponent<eng::UiButton>()->Click();
+    auto* events = eng::UiEventSystem::Current();
+    glm::vec2 at = relax->head->gameObject().GetComponent<eng::UiImage>()->rect().Center();
+    for (int i = 0; i < taps; ++i) {
+        events->SimulateTap(at + glm::vec2((i % 3 - 1) * 40.0f, (i % 2) * 30.0f));
+        engine.RunFrames(4);
+    }
+    engine.RunSeconds(secondsAfter);
+    return relax->gameRunning() || relax->gameOverPanel->activeSelf();
+}
+
+}  // namespace
+
+void AddModeScreens(std::vector<ScreenDef>& screens) {
+    screens.push_back({"relax-start", "the relax mode before a game: the head and its blobs",
+                       [](ScreenContext& ctx) { return OpenMode(ctx, kRelaxSceneName); }, 0.5f});
+    screens.push_back({"relax", "a relax game under way: blobs flying off the tapped head",
+                       [](ScreenContext& ctx) { return PlayRelax(ctx, 12, 0.0f); }, 0.15f});
+    screens.push_back({"relax-over", "the relax game-over panel with the coins earned",
+                       [](ScreenContext& ctx) {
+                           if (!PlayRelax(ctx, 17, 0.0f)) return false;
+                           RelaxModeManager* relax = Relax(ctx);
+                           return ctx.runtime.engine().RunUntil(
+                               [relax] { return relax->gameOverPanel->activeSelf(); },
+                               relax->timerDuration + 2.0f);
+                       },
+                       0.6f});
+}
+
+}  // namespace pelko
