@@ -21,6 +21,7 @@
 #include "game/characters/PelkoController.h"
 #include "game/core/Constants.h"
 #include "game/core/GameData.h"
+#include "game/world/LevelContent.h"
 #include "game/world/SceneryTemplates.h"
 #include "game/world/ScrollingPart.h"
 
@@ -479,6 +480,7 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
     }
     report.warnings = repeats.Warnings();
     report.subjectCounts = repeats.Counts();
+    CheckProgressLevels(contentDir, assetsDir, faults);
     return report;
 }
 
