@@ -16,6 +16,8 @@ const std::vector<ScreenDef>& AllScreens() {
         };
         AddQuizScreens(list);
         AddOnlineScreens(list);
+        AddBossScreens(list);
+        AddFeelScreens(list);
         AddModeScreens(list);
         return list;
     }();

@@ -138,6 +138,13 @@ void UiEventSystem::SimulateKey(SDL_Keycode key, std::uint16_t modifiers) {
     pendingEvents_.push_back(e);
 }
 
+void UiEventSystem::SimulateFocusLost() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    pendingEvents_.push_back(e);
+}
+
 void UiEventSystem::SimulateWheel(glm::vec2 delta) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
@@ -290,8 +297,7 @@ void UiEventSystem::Keys() {
     for (const KeyEvent& k : keys) {
         if (!k.down) continue;
         // A visible focus takes Enter before any shortcut bound to it elsewhere.
-        const bool confirm =
-            k.key == SDLK_RETURN || k.key == SDLK_KP_ENTER || k.key == SDLK_SPACE;
+        const bool confirm = k.key == SDLK_RETURN || k.key == SDLK_KP_ENTER || k.key == SDLK_SPACE;
         if (!(confirm && focusVisible_ && focus_.Get()) && !k.repeat && Shortcut(k.key)) continue;
         switch (k.key) {
             case SDLK_TAB:
