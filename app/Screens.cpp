@@ -16,6 +16,7 @@ const std::vector<ScreenDef>& AllScreens() {
         };
         AddQuizScreens(list);
         AddShopScreens(list);
+        AddOnlineScreens(list);
         AddBossScreens(list);
         AddFeelScreens(list);
         AddModeScreens(list);
