@@ -30,6 +30,10 @@ std::string UsageText() {
            "  --list-screens         name every screen --screenshot can render\n"
            "  --validate-content     check game_data.json, the question documents and the\n"
            "                         locale tables; exit 1 on any fault\n"
+           "  --score-service URL    report to and read the leaderboard from a pelko-scores\n"
+           "                         service (default: kept on this device)\n"
+           "  --social-device-endpoint URL, --social-token-endpoint URL, --social-graph URL,\n"
+           "  --social-client-id ID  the social login (OAuth device flow) endpoints\n"
            "  --content-dir DIR      with --validate-content: check the content in DIR\n"
            "                         instead of the bundled content folder\n"
            "  --autoplay             a bot plays whole games through the real scene\n"
@@ -74,6 +78,21 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.dataDir = *v;
+        } else if (a == "--score-service" || a == "--social-device-endpoint" ||
+                   a == "--social-token-endpoint" || a == "--social-graph" ||
+                   a == "--social-client-id") {
+            const std::string* v = value(a.c_str());
+            if (!v) return std::nullopt;
+            bool web = v->rfind("http://", 0) == 0 || v->rfind("https://", 0) == 0;
+            if (a != "--social-client-id" && !web) {
+                error = a + " needs an http or https address, got '" + *v + "'";
+                return std::nullopt;
+            }
+            if (a == "--score-service") cl.scoreService = *v;
+            if (a == "--social-device-endpoint") cl.socialDeviceAuth = *v;
+            if (a == "--social-token-endpoint") cl.socialToken = *v;
+            if (a == "--social-graph") cl.socialGraph = *v;
+            if (a == "--social-client-id") cl.socialClientId = *v;
         } else if (a == "--content-base") {
             const std::string* v = value("--content-base");
             if (!v) return std::nullopt;

@@ -27,6 +27,13 @@ struct CommandLine {
     bool validateContent = false;
     std::string contentDir;  // --content-dir: the folder to validate instead of the bundled one
 
+    // Outside services (override the "services" section of game_data.json).
+    std::string scoreService;        // --score-service URL
+    std::string socialDeviceAuth;    // --social-device-endpoint URL
+    std::string socialToken;         // --social-token-endpoint URL
+    std::string socialGraph;         // --social-graph URL
+    std::string socialClientId;      // --social-client-id ID
+
     // --autoplay [--games N] [--accuracy P] [--max-levels K]
     bool autoplay = false;
     long games = 1;

@@ -28,6 +28,7 @@ const std::vector<ScreenDef>& AllScreens();
 const ScreenDef* FindScreen(const std::string& name);
 
 void AddQuizScreens(std::vector<ScreenDef>& screens);
+void AddFeelScreens(std::vector<ScreenDef>& screens);
 void AddModeScreens(std::vector<ScreenDef>& screens);
 
 // The runtime's own showcase: text, widgets, a rig in motion, vector shapes.

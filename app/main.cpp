@@ -16,6 +16,7 @@
 #include "engine/net/NetworkProbe.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Runtime.h"
+#include "engine/services/ServiceRegistry.h"
 #include "engine/text/AssetsDir.h"
 #include "game/core/AppData.h"
 #include "game/meta/ConnectionChecker.h"
@@ -78,15 +79,36 @@ void RunWindowLoop(eng::Runtime& runtime) {
     }
 }
 
+// The outside services: the "services" settings of game_data.json with the command line's
+// overrides, and their desktop implementations.
+void InstallServices(const pelko::CommandLine& cl, eng::Engine& engine,
+                     const std::filesystem::path& dataDir) {
+    eng::services::ServiceSettings settings;
+    try {
+        settings = eng::services::ServiceSettings::Load(eng::FindContentDir() / "game_data.json");
+    } catch (const std::exception& e) {
+        eng::Log::Error(e.what());
+    }
+    if (!cl.scoreService.empty()) settings.scoreService = cl.scoreService;
+    if (!cl.socialDeviceAuth.empty()) settings.social.deviceAuthorizationEndpoint = cl.socialDeviceAuth;
+    if (!cl.socialToken.empty()) settings.social.tokenEndpoint = cl.socialToken;
+    if (!cl.socialGraph.empty()) settings.social.graphBase = cl.socialGraph;
+    if (!cl.socialClientId.empty()) settings.social.clientId = cl.socialClientId;
+    auto& registry = engine.EmplaceSystem<eng::services::ServiceRegistry>(std::move(settings));
+    eng::services::InstallDesktopServices(registry, dataDir);
+}
+
 // The quiz scene; bundled content needs no network, so its connectivity probe always answers.
 void UseQuizScene(const pelko::CommandLine& cl, eng::Engine& engine) {
     pelko::QuizSceneOptions options = SceneOptions(cl);
+    options.loginAtStart = true;
     engine.SetSceneBuilder([options](eng::Scene& scene) { pelko::BuildQuizScene(scene, options); });
 }
 
 int RunHeadless(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
     eng::Runtime runtime(Options(cl, dataDir, true));
     eng::Engine& engine = runtime.engine();
+    InstallServices(cl, engine, dataDir);
     UseQuizScene(cl, engine);
     engine.LoadScene();
     long frames = cl.frames.value_or(0);
@@ -98,6 +120,7 @@ int RunHeadless(const pelko::CommandLine& cl, const std::filesystem::path& dataD
 int RunWindowed(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
     eng::Runtime runtime(Options(cl, dataDir, false));
     eng::Engine& engine = runtime.engine();
+    InstallServices(cl, engine, dataDir);
     UseQuizScene(cl, engine);
     engine.LoadScene();
     RunWindowLoop(runtime);
@@ -263,6 +286,15 @@ int RunScreenshot(const pelko::CommandLine& cl, const std::filesystem::path& dat
 int Dispatch(const pelko::CommandLine& cl) {
     std::filesystem::path dataDir =
         cl.dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(cl.dataDir);
+    // Playing keeps coins and progress: without a private folder for them, say so and stop.
+    const bool playing = !cl.listScreens && !cl.validateContent && cl.screenshot.empty() &&
+                         !cl.autoplay;
+    if (playing && dataDir.empty()) {
+        std::fprintf(stderr,
+                     "pelko: no folder for the player's data: set HOME (or an absolute "
+                     "XDG_DATA_HOME), or give --data-dir DIR\n");
+        return 2;
+    }
     if (cl.listScreens) return ListScreens();
     if (cl.validateContent) return RunValidateContent(cl);
     if (!cl.screenshot.empty()) return RunScreenshot(cl, dataDir);

@@ -19,8 +19,10 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunPelko(const std::string& args) {
-    std::string cmd = std::string(PELKO_BINARY) + " " + args + " 2>&1";
+// `env` is an `env` command line prefix ("-u HOME XDG_DATA_HOME=x"), empty for none.
+RunResult RunPelko(const std::string& args, const std::string& env = {}) {
+    std::string cmd = (env.empty() ? std::string() : "env " + env + " ") +
+                      std::string(PELKO_BINARY) + " " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -146,6 +148,48 @@ TEST(AppCommandLine, ValidateContentReportsEachGeorgianFaultOnce) {
         EXPECT_EQ(lines, 1u) << r.output;
         fs::remove_all(dir);
     }
+}
+
+// The player's data goes where the XDG rules say, never into the working folder or a folder
+// other users share.
+TEST(AppCommandLine, PlayerDataFollowsTheXdgRules) {
+    namespace fs = std::filesystem;
+    const fs::path home = TempDataDir("home");
+    const fs::path work = TempDataDir("work");
+    fs::create_directories(home);
+    fs::create_directories(work);
+    struct Case {
+        const char* name;
+        std::string env;
+        int exitCode;
+        fs::path store;  // where prefs.db must be; empty: nowhere
+    };
+    const Case cases[] = {
+        {"absolute XDG_DATA_HOME", "HOME=" + home.string() + " XDG_DATA_HOME=" + (home / "xdg").string(),
+         0, home / "xdg" / "pelko" / "prefs.db"},
+        {"relative XDG_DATA_HOME is ignored", "HOME=" + home.string() + " XDG_DATA_HOME=rel", 0,
+         home / ".local" / "share" / "pelko" / "prefs.db"},
+        {"no HOME", "-u HOME -u XDG_DATA_HOME", 2, {}},
+        {"relative HOME", "-u XDG_DATA_HOME HOME=relhome", 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult r = RunPelko("--headless --frames 2", "-C " + work.string() + " " + c.env);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        if (c.store.empty()) {
+            EXPECT_NE(r.output.find("give --data-dir DIR"), std::string::npos) << r.output;
+        } else {
+            EXPECT_TRUE(fs::exists(c.store)) << c.store;
+        }
+        EXPECT_TRUE(fs::is_empty(work)) << "something was written to the working folder";
+    }
+    // A named folder needs neither.
+    RunResult named = RunPelko("--headless --frames 2 --data-dir " + (home / "named").string(),
+                               "-u HOME -u XDG_DATA_HOME");
+    EXPECT_EQ(named.exitCode, 0) << named.output;
+    EXPECT_TRUE(fs::exists(home / "named" / "prefs.db"));
+    fs::remove_all(home);
+    fs::remove_all(work);
 }
 
 // Leaving a game by the home button ends it: the bot starts the next one.

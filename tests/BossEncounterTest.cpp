@@ -4,6 +4,8 @@
 // tests/fixtures/quiz (six seconds to the boss), served over loopback.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +134,17 @@ TEST_F(BossEncounterTest, AQuestionOpenWhenTheDelayRunsOutHoldsTheBossUntilItIsA
     EXPECT_TRUE(log.Contains("Boss Fight Incoming"));
 }
 
+}  // namespace
+
+namespace pelko {
+// Subjects by name in test listings.
+static void PrintTo(GameSubjectType t, std::ostream* os) {
+    *os << ToString(t);
+}
+}  // namespace pelko
+
+namespace {
+
 class BossArenaTest : public BossEncounterTest,
                       public ::testing::WithParamInterface<GameSubjectType> {};
 
@@ -188,6 +201,11 @@ struct HealthCase {
     int healthBefore;
     int healthAfter;
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const HealthCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BossHealthTest : public BossEncounterTest,
                        public ::testing::WithParamInterface<HealthCase> {};
@@ -250,12 +268,17 @@ TEST_F(BossEncounterTest, ABeatenBossSendsTheHeroBackToTheStartAndTheNextLevelBe
     const int score = gm->score();
     const int health = gm->healthCount();
     ClickBossAnswer(true);
-    // The home button does nothing during the defeat.
+    // Home pauses; the way home from the pause does nothing during the defeat.
     ASSERT_TRUE(gm->goToMainMenuLocked());
     ui->HomeButton();
+    EXPECT_TRUE(gm->paused());
+    EXPECT_FALSE(ui->PauseHomeButton->interactable());
+    ui->PauseHome();
     EXPECT_FALSE(Active(ui->StartTheGamePanel));
     EXPECT_TRUE(gm->gameActive());
     EXPECT_TRUE(gm->isBossFight());
+    ui->ResumeButton();
+    EXPECT_FALSE(gm->paused());
 
     bool nextLevel = false;
     float nextLevelAt = 0.0f;
@@ -303,10 +326,14 @@ TEST_F(BossEncounterTest, ABeatenBossSendsTheHeroBackToTheStartAndTheNextLevelBe
     ASSERT_TRUE(gm->currentBoss);
     EXPECT_NEAR(gm->currentBoss->transform().Position().x, gm->bossParent->transform().Position().x,
                 1e-4f);
-    // A true/false question comes next, and the home button works again.
+    // A true/false question comes next, and the way home works again.
     ASSERT_TRUE(Run([this] { return Active(ui->QuestionDisplayPanel); }, 30));
     ui->HomeButton();
+    ASSERT_TRUE(gm->paused());
+    EXPECT_TRUE(ui->PauseHomeButton->interactable());
+    ui->PauseHome();
     EXPECT_TRUE(Active(ui->StartTheGamePanel));
+    EXPECT_FALSE(gm->paused());
 }
 
 TEST_F(BossEncounterTest, AWrongAnswerWithFullHealthLosesAndRestartIsNoBossFight) {
@@ -324,10 +351,12 @@ TEST_F(BossEncounterTest, AWrongAnswerWithFullHealthLosesAndRestartIsNoBossFight
     EXPECT_EQ(gm->score(), score);
     EXPECT_EQ(gm->rightAnswersComboCount(), combo);
     EXPECT_FALSE(gm->isMoving());
-    // The boss's victory locks the home button until the game is over.
+    // The boss's victory locks the way home until the game is over.
     EXPECT_TRUE(gm->goToMainMenuLocked());
     ui->HomeButton();
+    ui->PauseHome();
     EXPECT_FALSE(Active(ui->StartTheGamePanel));
+    ui->ResumeButton();
     ASSERT_TRUE(Run([this] { return Active(ui->gameOverPanel); }, 60));
     EXPECT_FALSE(gm->gameActive());
     EXPECT_FALSE(gm->goToMainMenuLocked());

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tween.h"
@@ -135,6 +137,11 @@ TEST_F(BossTest, StartUpRemembersWhereTheBossStoodAndResetPutsItBack) {
 struct EnterCase {
     float timesScale;
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const EnterCase& c, std::ostream* os) {
+    *os << "speed x" << c.timesScale;
+}
 
 class BossEnterTest : public BossTest, public ::testing::WithParamInterface<EnterCase> {};
 
@@ -335,6 +342,11 @@ struct ShotCase {
     bool stick;
     bool survives;
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const ShotCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BossShotTest : public BossTest, public ::testing::WithParamInterface<ShotCase> {};
 

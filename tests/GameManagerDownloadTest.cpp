@@ -3,6 +3,8 @@
 // launch, unreadable documents and a missing network.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -220,6 +222,11 @@ struct LaunchFailure {
     int status;
 };
 
+// The case's name in test listings instead of its bytes.
+void PrintTo(const LaunchFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class GameManagerLaunchFailureTest : public GameManagerDownloadTest,
                                      public ::testing::WithParamInterface<LaunchFailure> {};
 
@@ -300,6 +307,11 @@ struct QuitCase {
     bool latinFails;
     const char* languageAfterQuit;
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const QuitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GameManagerQuitTest : public GameManagerDownloadTest,
                             public ::testing::WithParamInterface<QuitCase> {};
@@ -432,6 +444,11 @@ struct OfflineCase {
     std::optional<float> pingAnswerAfter;
     int framesToPanel;  // at most
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const OfflineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GameManagerOfflineTest : public GameManagerDownloadTest,
                                public ::testing::WithParamInterface<OfflineCase> {};

@@ -118,9 +118,23 @@ TEST_F(PlayByInputTest, WithTheKeyboardAlone) {
     // Home with Escape once the next level runs.
     ASSERT_TRUE(Until([this] { return !gm->goToMainMenuLocked() && !gm->isBossFight(); }, 60));
     quiz.engine().RunUntil([this] { return !Active(ui->QuestionDisplayPanel); }, 5);
+    // Escape pauses, a second Escape resumes; home is a choice of the pause panel.
     Key(SDLK_ESCAPE);
+    EXPECT_TRUE(gm->paused());
+    EXPECT_TRUE(Active(ui->PausePanel));
+    Key(SDLK_ESCAPE);
+    EXPECT_FALSE(gm->paused());
+    EXPECT_FALSE(Active(ui->PausePanel));
+    Key(SDLK_p);
+    ASSERT_TRUE(gm->paused());
+    Key(SDLK_DOWN);
+    Key(SDLK_DOWN);
+    ASSERT_TRUE(input->focused());
+    EXPECT_EQ(input->focused(), ui->PauseHomeButton.Get());
+    Key(SDLK_RETURN);
     EXPECT_TRUE(Active(ui->StartTheGamePanel));
     EXPECT_FALSE(Active(ui->GamePanel));
+    EXPECT_FALSE(gm->paused());
 }
 
 }  // namespace

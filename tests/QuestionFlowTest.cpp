@@ -3,6 +3,8 @@
 // The content comes from tests/fixtures/quiz, served over loopback.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +163,11 @@ struct SitCase {
     float answerAt;  // remaining seconds when the player answers
     bool seated;
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const SitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class QuestionFlowSitTest : public QuestionFlowTest,
                             public ::testing::WithParamInterface<SitCase> {};
@@ -327,6 +334,11 @@ struct ComboCase {
     std::vector<ComboStep> steps;
 };
 
+// The case's name in test listings instead of its bytes.
+void PrintTo(const ComboCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class QuestionFlowComboTest : public QuestionFlowTest,
                               public ::testing::WithParamInterface<ComboCase> {};
 
@@ -399,6 +411,11 @@ struct HealthCase {
     int healthAfter;
     int extraAfter;
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const HealthCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class QuestionFlowHealthTest : public QuestionFlowTest,
                                public ::testing::WithParamInterface<HealthCase> {};

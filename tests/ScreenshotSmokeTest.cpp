@@ -115,6 +115,9 @@ TEST_P(ScreenshotSmoke, EveryListedScreenRenders) {
     // The screens the quiz must always offer.
     for (const char* must : {"menu", "question", "bossquestion", "gameover", "stats", "loading"})
         EXPECT_NE(std::find(screens.begin(), screens.end(), must), screens.end()) << must;
+    for (const char* must : {"wrong-answer", "timeout", "gameover-timeout", "gameover-health",
+                             "gameover-boss", "pause", "quit", "level-start", "long-text"})
+        EXPECT_NE(std::find(screens.begin(), screens.end(), must), screens.end()) << must;
 
     pelko::test::TempDir dir("pelko-shots");
     std::vector<Shot> shots;

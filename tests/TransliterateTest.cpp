@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -22,6 +24,11 @@ struct TextCase {
     const char* georgian;
     const char* latin;
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // A leading "1 " keeps the sentence capital off where the case is about the letters.
 const TextCase kTextCases[] = {

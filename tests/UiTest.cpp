@@ -249,6 +249,90 @@ TEST_F(UiTest, FlexibleGridFitsColumnsToTheWidthAndCanSizeItsContainer) {
     EXPECT_NEAR(cells[0]->rect().x, 15.0f, 1e-3f);  // 350 - 320 = 30 spare, half each side
 }
 
+// ---- the frame's layout pass ----
+
+TEST_F(UiTest, AHiddenPanelIsPlacedWhenItShows) {
+    UiPanel* box = Panel(root(), "Box", {40, 100, 300, 400});
+    box->gameObject().SetActive(false);
+    GameObject* inner = eng::CreateUiObject(box->gameObject(), "Inner");
+    inner->GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
+    inner->GetComponent<RectTransform>()->SetOffsets({10, 10}, {-10, -10});
+    auto* body = inner->AddComponent<UiPanel>();
+    Frame();  // placed once, as built
+    ExpectRect(body->rect(), {50, 110, 280, 380});
+    // Nothing draws or hits it while hidden: it is not placed again until it shows, and a
+    // move made meanwhile still counts then.
+    box->rectTransform().SetSizeDelta({200, 400});
+    box->gameObject().transform().SetPosition({60, 120, 0});
+    Frame();
+    EXPECT_EQ(body->rectTransform().RectSize(), glm::vec2(280, 380));
+    box->gameObject().SetActive(true);
+    Frame();
+    ExpectRect(box->rect(), {60, 120, 200, 400});
+    ExpectRect(body->rect(), {70, 130, 180, 380});
+}
+
+TEST_F(UiTest, APanelShownDuringAFrameIsLaidOutWhenTheFrameEnds) {
+    UiPanel* box = Panel(root(), "Box", {40, 100, 300, 400});
+    box->gameObject().SetActive(false);
+    GameObject* opener = scene.CreateObject("Opener");
+    struct Open : eng::Component {
+        GameObject* target = nullptr;
+        void Update() override { target->SetActive(true); }
+    };
+    opener->AddComponent<Open>()->target = &box->gameObject();
+    Frame();
+    // Read between frames, as tests, tools and the next frame's input do.
+    ExpectRect(box->rect(), {40, 100, 300, 400});
+    EXPECT_EQ(canvas->laidOutFrame(), eng::Time::FrameCount());
+}
+
+TEST_F(UiTest, AGridAddedOrRemovedLaterIsFollowed) {
+    UiPanel* box = Panel(root(), "Box", {0, 0, 400, 600});
+    std::vector<UiPanel*> cells;
+    for (int i = 0; i < 3; ++i) cells.push_back(Panel(&box->gameObject(), "c", {5, 5, 10, 10}));
+    Frame();
+    ExpectRect(cells[2]->rect(), {5, 5, 10, 10});
+
+    auto* grid = box->gameObject().AddComponent<eng::UiGridLayout>();
+    grid->constraint = eng::UiGridLayout::Constraint::FixedColumnCount;
+    grid->constraintCount = 3;
+    grid->cellSize = {100, 50};
+    Frame();
+    ExpectRect(cells[2]->rect(), {200, 550, 100, 50});
+
+    grid->SetEnabled(false);  // a disabled grid leaves its cells where they are
+    cells[2]->rectTransform().SetAnchoredPosition({0, 0});
+    Frame();
+    ExpectRect(cells[2]->rect(), {0, 600, 100, 50});  // still anchored to the upper left
+
+    grid->SetEnabled(true);
+    scene.Destroy(grid);
+    Frame();  // gone at the end of this frame
+    Frame();
+    cells[2]->rectTransform().SetAnchors({0, 0}, {0, 0});
+    cells[2]->rectTransform().SetAnchoredPosition({7, 7});
+    Frame();
+    ExpectRect(cells[2]->rect(), {7, 7, 100, 50});
+}
+
+TEST_F(UiTest, AnObjectThatBecomesACanvasIsAScreenOfItsOwn) {
+    UiPanel* box = Panel(root(), "Box", {40, 100, 300, 400});
+    Frame();
+    ExpectRect(box->rect(), {40, 100, 300, 400});
+    box->gameObject().AddComponent<UiCanvas>();
+    Frame();
+    ExpectRect(box->localRect(), {0, 0, 540, 960});
+}
+
+TEST_F(UiTest, AButtonBuiltBetweenFramesTakesATapAtOnce) {
+    int clicks = 0;
+    Frame();
+    Button(root(), "Late", {100, 100, 100, 100}, &clicks);
+    Tap({150, 150});
+    EXPECT_EQ(clicks, 1);
+}
+
 // ---- hit-testing ----
 
 TEST_F(UiTest, RaycastFindsTheTopmostElementUnderThePoint) {

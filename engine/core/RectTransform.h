@@ -6,6 +6,9 @@
 // element's own reference point, in fractions of its size; the anchored position is the offset
 // of the pivot from the anchor point; sizeDelta is the size beyond the rectangle the anchors
 // span). Until the layout runs, nothing here moves the object's Transform.
+#include <cstddef>
+#include <memory>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/GameObject.h"
@@ -57,6 +60,14 @@ private:
     glm::vec2 layoutPosition_{0.0f, 0.0f};
     const Transform* layoutParent_ = nullptr;
     bool laidOut_ = false;
+    // The layout's lookups on this object (a canvas, a grid), kept until a component is added
+    // or one of them goes: looking them up for every node and frame cost most of a frame.
+    mutable Component* canvas_ = nullptr;
+    mutable std::weak_ptr<void> canvasLife_;
+    mutable Component* grid_ = nullptr;
+    mutable std::weak_ptr<void> gridLife_;
+    mutable std::size_t lookedUpComponents_ = 0;
+    mutable bool lookedUp_ = false;
 
     // A new element sits centred in its parent at the size a fresh widget gets.
     glm::vec2 anchorMin_{0.5f, 0.5f};

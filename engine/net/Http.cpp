@@ -105,9 +105,57 @@ std::optional<std::string> HttpRequest::Header(std::string_view name) const {
     return std::nullopt;
 }
 
+namespace {
+
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+bool IsUnreserved(unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+// A header line must not smuggle another header or a request line.
+bool SafeHeaderPart(std::string_view s) {
+    return s.find_first_of("\r\n") == std::string_view::npos && s.find('\0') == s.npos;
+}
+
+}  // namespace
+
+std::string UrlEncode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (IsUnreserved(c)) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string FormEncode(const HttpFields& fields) {
+    std::string out;
+    for (const auto& [name, value] : fields) {
+        if (!out.empty()) out += '&';
+        out += UrlEncode(name);
+        out += '=';
+        out += UrlEncode(value);
+    }
+    return out;
+}
+
 struct HttpClient::Transfer {
     std::shared_ptr<HttpRequest> request;
     std::unique_ptr<CURL, EasyDeleter> easy;
+    std::unique_ptr<curl_slist, SlistDeleter> requestHeaders;
+    std::string method = "GET";
+    std::string postBody;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
@@ -212,9 +260,34 @@ std::optional<std::string> HttpClient::Resolve(std::string_view url, std::string
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
+    return Send(std::move(url), {});
+}
+
+std::shared_ptr<HttpRequest> HttpClient::PostForm(std::string url, const HttpFields& fields,
+                                                  HttpFields headers) {
+    HttpRequestOptions o;
+    o.method = "POST";
+    o.body = FormEncode(fields);
+    o.headers = std::move(headers);
+    o.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    return Send(std::move(url), std::move(o));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::PostJson(std::string url, std::string json,
+                                                  HttpFields headers) {
+    HttpRequestOptions o;
+    o.method = "POST";
+    o.body = std::move(json);
+    o.headers = std::move(headers);
+    o.headers.emplace_back("Content-Type", "application/json");
+    return Send(std::move(url), std::move(o));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOptions options) {
     auto request = std::make_shared<HttpRequest>();
+    const std::string method = options.method;
     auto finishEarly = [&](std::string error) {
-        Log::Warning("http: GET " + request->url + " failed: " + error);
+        Log::Warning("http: " + method + " " + request->url + " failed: " + error);
         Fail(*request, std::move(error));
         request->done_ = true;
         return request;
@@ -227,10 +300,26 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
         return finishEarly(std::move(error));
     }
     request->url = std::move(*resolved);
+    const bool post = method == "POST";
+    if (!post && method != "GET") return finishEarly("method '" + method + "' is not supported");
+    if (post && !(request->url.starts_with("http://") || request->url.starts_with("https://")))
+        return finishEarly("POST needs an http or https address");
     if (!multi_) return finishEarly("the transfer queue is not available");
 
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
+    transfer->method = method;
+    for (const auto& [name, value] : options.headers) {
+        if (name.empty() || !SafeHeaderPart(name) || !SafeHeaderPart(value) ||
+            name.find(':') != std::string::npos)
+            return finishEarly("a request header is malformed");
+        curl_slist* next = curl_slist_append(transfer->requestHeaders.get(),
+                                             (name + ": " + value).c_str());
+        if (!next) return finishEarly("out of memory for the request headers");
+        transfer->requestHeaders.release();
+        transfer->requestHeaders.reset(next);
+    }
+    transfer->postBody = std::move(options.body);
     transfer->limit = settings_.maxBodyBytes;
     transfer->easy.reset(curl_easy_init());
     CURL* easy = transfer->easy.get();
@@ -246,8 +335,14 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
     set(CURLOPT_REDIR_PROTOCOLS_STR, kRedirectProtocols);
-    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_FOLLOWLOCATION, post ? 0L : 1L);
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    if (post) {
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->postBody.size()));
+        set(CURLOPT_POSTFIELDS, transfer->postBody.c_str());
+    }
+    if (transfer->requestHeaders) set(CURLOPT_HTTPHEADER, transfer->requestHeaders.get());
     set(CURLOPT_CONNECTTIMEOUT_MS, std::max(0L, settings_.connectTimeoutMs));
     set(CURLOPT_TIMEOUT_MS, std::max(0L, settings_.totalTimeoutMs));
     if (settings_.maxBodyBytes != 0)
@@ -304,14 +399,15 @@ void HttpClient::Finish(Transfer& transfer, int curlCode) {
             request.error = curl_easy_strerror(code);
         }
         request.isNetworkError = true;  // a partial body is dropped, never handed on
-        Log::Warning("http: GET " + request.url + " failed: " + request.error);
+        Log::Warning("http: " + transfer.method + " " + request.url + " failed: " + request.error);
     } else {
         request.body = std::move(transfer.body);
         if (status >= 400) {
             request.isHttpError = true;
             request.error = "HTTP " + std::to_string(status);
             if (!transfer.reason.empty()) request.error += " " + transfer.reason;
-            Log::Warning("http: GET " + request.url + " answered " + request.error);
+            Log::Warning("http: " + transfer.method + " " + request.url + " answered " +
+                         request.error);
         }
     }
     request.done_ = true;

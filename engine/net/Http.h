@@ -1,5 +1,5 @@
 #pragma once
-// Non-blocking HTTP GET over libcurl's multi interface, advanced once per frame by Poll().
+// Non-blocking HTTP GET and POST over libcurl's multi interface, advanced once per frame by Poll().
 //
 //   auto req = http.Get("questions/ka/politika.json");   // returns at once
 //   ... each frame: http.Poll(); ...  (or co_await it in a routine)
@@ -7,6 +7,9 @@
 //   else Use(req->body, req->Header("Date"));
 //
 // Only http, https and file addresses are fetched; redirects may go to http and https only.
+// POST goes to http and https only and never follows a redirect (its body and headers, which
+// may carry credentials, stay with the host that was named). Bodies and request headers are
+// never logged.
 // Single-threaded: create, Get and Poll on the main thread.
 #include <cstddef>
 #include <memory>
@@ -61,6 +64,21 @@ private:
     bool done_ = false;
 };
 
+// What a request sends besides its address.
+struct HttpRequestOptions {
+    std::string method = "GET";  // "GET" or "POST"
+    std::string body;            // POST body, sent as is
+    // Extra request headers ("Authorization", "Content-Type", ...), in order.
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+using HttpFields = std::vector<std::pair<std::string, std::string>>;
+
+// application/x-www-form-urlencoded: name=value pairs joined by '&', each percent-encoded.
+std::string FormEncode(const HttpFields& fields);
+// Percent-encodes everything but RFC 3986's unreserved characters.
+std::string UrlEncode(std::string_view text);
+
 class HttpClient {
 public:
     explicit HttpClient(HttpSettings settings = {});
@@ -72,6 +90,14 @@ public:
     // Starts a GET and returns at once. A bad or disallowed address gives a request that is
     // already done, with isNetworkError set.
     std::shared_ptr<HttpRequest> Get(std::string url);
+    // A GET or POST with a body and request headers; same rules as Get.
+    std::shared_ptr<HttpRequest> Send(std::string url, HttpRequestOptions options);
+    // POST of form fields (application/x-www-form-urlencoded).
+    std::shared_ptr<HttpRequest> PostForm(std::string url, const HttpFields& fields,
+                                          HttpFields headers = {});
+    // POST of a JSON text (application/json).
+    std::shared_ptr<HttpRequest> PostJson(std::string url, std::string json,
+                                          HttpFields headers = {});
 
     // Advances all transfers without waiting and completes the finished ones. Once per frame.
     void Poll();

@@ -19,4 +19,10 @@ std::shared_ptr<HttpRequest> HttpService::Get(std::string url) {
     return HttpRequest::Failed(std::move(url), "no HTTP client is running");
 }
 
+std::shared_ptr<HttpRequest> HttpService::Send(std::string url, HttpRequestOptions options) {
+    if (current_) return current_->client_.Send(std::move(url), std::move(options));
+    Log::Error("http: no client is running for " + options.method + " " + url);
+    return HttpRequest::Failed(std::move(url), "no HTTP client is running");
+}
+
 }  // namespace eng

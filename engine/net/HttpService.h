@@ -25,6 +25,8 @@ public:
     static HttpService* Current() { return current_; }
     // A GET through the current service; without one the request fails at once.
     static std::shared_ptr<HttpRequest> Get(std::string url);
+    // A GET or POST with a body and headers through the current service.
+    static std::shared_ptr<HttpRequest> Send(std::string url, HttpRequestOptions options);
 
 private:
     HttpClient client_;

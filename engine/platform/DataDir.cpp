@@ -5,12 +5,15 @@
 namespace eng {
 
 std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "pelko";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "pelko";
-    std::error_code ec;
-    return std::filesystem::temp_directory_path(ec) / "pelko";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        std::filesystem::path p(xdg);
+        if (p.is_absolute()) return p / "pelko";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        std::filesystem::path p(home);
+        if (p.is_absolute()) return p / ".local" / "share" / "pelko";
+    }
+    return {};
 }
 
 }  // namespace eng

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-// $XDG_DATA_HOME/pelko, else ~/.local/share/pelko; a temp folder when neither can be found.
+// $XDG_DATA_HOME/pelko when that is an absolute path (a relative one is ignored, as the XDG
+// rules say), else $HOME/.local/share/pelko with an absolute HOME; empty when neither is
+// there: the player's data never goes to a folder other users share.
 std::filesystem::path DefaultDataDir();
 
 }  // namespace eng

@@ -22,6 +22,7 @@ struct State {
     std::vector<KeyEvent> keyEvents;
     std::string text;
     bool quit = false;
+    bool focusLost = false;
 };
 
 State& S() {
@@ -106,6 +107,9 @@ const std::string& Input::inputString() {
 bool Input::quitRequested() {
     return S().quit;
 }
+bool Input::focusLost() {
+    return S().focusLost;
+}
 
 void Input::BeginFrame() {
     State& s = S();
@@ -120,6 +124,7 @@ void Input::BeginFrame() {
     s.keyEvents.clear();
     s.text.clear();
     s.quit = false;
+    s.focusLost = false;
 }
 
 void Input::Reset() {
@@ -155,6 +160,9 @@ void Input::InjectPointer(PointerPhase phase, glm::vec2 logical, int button) {
 void Input::HandleEvent(const SDL_Event& e, const Letterbox& lb) {
     State& s = S();
     switch (e.type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+            s.focusLost = true;
+            break;
         case SDL_QUIT:
             s.quit = true;
             break;
@@ -244,6 +252,7 @@ void Input::HandleEvent(const SDL_Event& e, const Letterbox& lb) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) s.present = false;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                s.focusLost = true;
                 // Keys released while another window has focus never reach us.
                 s.keyHeld.fill(false);
                 s.codeHeld.clear();

@@ -64,6 +64,8 @@ public:
     static const std::string& inputString();  // UTF-8 text typed this frame
 
     static bool quitRequested();  // the window was closed this frame
+    // The window lost the keyboard focus (or the app went to the background) this frame.
+    static bool focusLost();
 
     // Engine side.
     static void BeginFrame();  // forgets this-frame events, keeps what is held

@@ -237,11 +237,10 @@ private:
 
 }  // namespace
 
-TextLayout LayoutText(FontLibrary& fonts, const std::string& text, bool rich,
-                      const TextStyle& style, glm::vec2 box) {
-    const int size = std::clamp(style.size, 1, 512);
-    const std::vector<TextSpan> spans = ParseText(text, rich, size);
-    Layouter layouter(fonts, fonts.Chain(style.font), style, box);
+namespace {
+
+TextLayout FitLayout(Layouter& layouter, const std::vector<TextSpan>& spans, const TextStyle& style,
+                     glm::vec2 box, int size) {
     TextLayout best = layouter.Run(spans, size);
     if (!style.bestFit || best.fits || (box.x <= 0 && box.y <= 0)) return best;
     // The largest size in [minSize, size) that fits; the smallest when none does.
@@ -263,6 +262,70 @@ TextLayout LayoutText(FontLibrary& fonts, const std::string& text, bool rich,
     return layouter.Run(spans, std::clamp(style.minSize, 1, size));
 }
 
+// The first `keep` code points of `spans`, trailing blanks dropped, then an ellipsis.
+std::vector<TextSpan> Truncated(const std::vector<TextSpan>& spans, size_t keep) {
+    std::vector<TextSpan> out;
+    for (const TextSpan& span : spans) {
+        if (keep == 0) break;
+        TextSpan part = span;
+        if (part.text.size() > keep) part.text.resize(keep);
+        keep -= part.text.size();
+        out.push_back(std::move(part));
+    }
+    while (!out.empty()) {
+        std::u32string& t = out.back().text;
+        while (!t.empty() && (IsSpace(t.back()) || t.back() == '\n')) t.pop_back();
+        if (!t.empty()) break;
+        out.pop_back();
+    }
+    if (out.empty()) {
+        out.push_back(spans.empty() ? TextSpan{} : spans.front());
+        out.back().text.clear();
+    }
+    out.back().text.push_back(U'\u2026');
+    return out;
+}
+
+// Whether a layout stays inside the box; a single line may be taller than a tight box.
+bool Inside(const TextLayout& l, glm::vec2 box) {
+    if (box.x > 0 && l.width > box.x) return false;
+    return box.y <= 0 || l.height <= box.y || l.lines.size() <= 1;
+}
+
+// The longest head of the text that fits the box with an ellipsis after it, at `size`.
+TextLayout Clip(Layouter& layouter, const std::vector<TextSpan>& spans, int size, glm::vec2 box) {
+    size_t total = 0;
+    for (const TextSpan& span : spans) total += span.text.size();
+    size_t lo = 0, hi = total == 0 ? 0 : total - 1;
+    TextLayout best = layouter.Run(Truncated(spans, 0), size);
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo + 1) / 2;
+        TextLayout trial = layouter.Run(Truncated(spans, mid), size);
+        if (Inside(trial, box)) {
+            best = std::move(trial);
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    best.fits = false;
+    best.clipped = true;
+    return best;
+}
+
+}  // namespace
+
+TextLayout LayoutText(FontLibrary& fonts, const std::string& text, bool rich,
+                      const TextStyle& style, glm::vec2 box) {
+    const int size = std::clamp(style.size, 1, 512);
+    const std::vector<TextSpan> spans = ParseText(text, rich, size);
+    Layouter layouter(fonts, fonts.Chain(style.font), style, box);
+    TextLayout fitted = FitLayout(layouter, spans, style, box, size);
+    if (!style.clip || fitted.fits || (box.x <= 0 && box.y <= 0) || Inside(fitted, box))
+        return fitted;
+    return Clip(layouter, spans, fitted.fontSize, box);
+}
+
 void TextBlock::TextureDeleter::operator()(SDL_Texture* t) const {
     if (t) SDL_DestroyTexture(t);
 }
@@ -275,9 +338,10 @@ TextBlock::TextBlock(TextBlock&&) noexcept = default;
 TextBlock& TextBlock::operator=(TextBlock&&) noexcept = default;
 
 TextBlock::Key TextBlock::CurrentKey() const {
-    return Key{text_,          rich_,         style_.font,        style_.size,
-               style_.minSize, style_.bold,   style_.wrap,        style_.bestFit,
-               style_.hAlign,  style_.vAlign, style_.lineSpacing, box_};
+    return Key{
+        text_,       rich_,          style_.font, style_.size,   style_.minSize, style_.bold,
+        style_.wrap, style_.bestFit, style_.clip, style_.hAlign, style_.vAlign,  style_.lineSpacing,
+        box_};
 }
 
 bool TextBlock::KeyMatches() const {
@@ -285,8 +349,8 @@ bool TextBlock::KeyMatches() const {
     const Key& k = *key_;
     return k.text == text_ && k.rich == rich_ && k.font == style_.font && k.size == style_.size &&
            k.minSize == style_.minSize && k.bold == style_.bold && k.wrap == style_.wrap &&
-           k.bestFit == style_.bestFit && k.hAlign == style_.hAlign && k.vAlign == style_.vAlign &&
-           k.lineSpacing == style_.lineSpacing && k.box == box_;
+           k.bestFit == style_.bestFit && k.clip == style_.clip && k.hAlign == style_.hAlign &&
+           k.vAlign == style_.vAlign && k.lineSpacing == style_.lineSpacing && k.box == box_;
 }
 
 bool TextBlock::SameRaster(const TextLayout& a, const TextLayout& b) const {

@@ -41,6 +41,9 @@ struct TextStyle {
     float lineSpacing = 1.0f;  // times the font's line height
     bool bestFit = false;      // shrink down to `minSize` until the text fits the box
     int minSize = 10;
+    // What still does not fit (after best fit, at its floor) is cut and ends in an ellipsis, so
+    // nothing is drawn outside the box; one line is always kept.
+    bool clip = true;
     int outline = 0;  // pixels; drawn under the text in `outlineColor`
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
     glm::vec2 shadowOffset{0.0f, 0.0f};  // none while zero
@@ -69,7 +72,8 @@ struct TextLayout {
     float width = 0, height = 0;  // of the content
     int fontSize = 0;             // after best fit
     int missingGlyphs = 0;        // code points no font of the chain has
-    bool fits = true;             // inside the box (when it has a size)
+    bool fits = true;             // the whole text inside the box (when it has a size)
+    bool clipped = false;         // cut to the box and ended with an ellipsis
 };
 
 class TextBlock {
@@ -121,7 +125,7 @@ private:
         bool rich = false;
         std::string font;
         int size = 0, minSize = 0;
-        bool bold = false, wrap = false, bestFit = false;
+        bool bold = false, wrap = false, bestFit = false, clip = true;
         TextHAlign hAlign{};
         TextVAlign vAlign{};
         float lineSpacing = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiButton.h"
@@ -111,6 +112,7 @@ UiCanvas* UiCanvas::Create(Scene& scene, std::string name, int sortingOrder) {
 }
 
 void UiCanvas::Awake() {
+    UiLayout::ForgetLookups(gameObject());
     if (!GetComponent<UiRaycaster>()) gameObject().AddComponent<UiRaycaster>();
     if (!UiEventSystem::Current())
         if (Engine* e = Engine::Current()) UiEventSystem::Install(*e);
@@ -124,16 +126,17 @@ void UiCanvas::LateUpdate() {
     if (auto* es = UiEventSystem::Current())
         if (Engine* e = Engine::Current()) es->KeepAfterRenderer(*e);
     SyncDrawable();
-    LayoutNow();
 }
 
 void UiCanvas::LayoutNow() {
     UiLayout::LayoutRoot(gameObject());
+    laidOutFrame_ = Time::FrameCount();
 }
 
 void UiCanvas::DrawNow(DrawList& dl) {
     if (!drawn()) return;
     LayoutNow();
+    drawnFrame_ = laidOutFrame_;
     DrawTree(gameObject(), dl, true, UiEventSystem::Current());
 }
 

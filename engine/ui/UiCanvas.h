@@ -4,13 +4,14 @@
 //   auto* canvas = UiCanvas::Create(scene, "Menu");          // with its UiRaycaster
 //   auto* panel = CreateUi<UiPanel>(canvas->gameObject(), "Box");
 //
-// Every frame (before input is routed, in LateUpdate and again just before drawing) each
+// Once a frame, just before drawing (or at the end of a frame that draws nothing), each active
 // descendant's rectangle is computed from its RectTransform and the object's Transform is set
-// to its pivot point, so world positions are logical pixels. The canvas registers one
-// screen-space drawable with the render system (when there is one) at (sortingLayer,
-// sortingOrder); several canvases stack by those. Inside, the active subtree is drawn in
-// hierarchy order, children over parents; inactive objects and disabled widgets are skipped.
-// Without a render system everything but the drawing still works.
+// to its pivot point, so world positions are logical pixels. Input is routed over that layout,
+// what the player sees; a frame with input to route lays out again first (see UiEventSystem).
+// The canvas registers one screen-space drawable with the render system (when there is one) at
+// (sortingLayer, sortingOrder); several canvases stack by those. Inside, the active subtree is
+// drawn in hierarchy order, children over parents; inactive objects and disabled widgets are
+// skipped. Without a render system everything but the drawing still works.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ public:
 
     // Lays the whole tree out now (rectangles and Transforms).
     void LayoutNow();
+    // The frame (Time::FrameCount) of the last layout; -1 before the first.
+    long laidOutFrame() const { return laidOutFrame_; }
+    // The frame of the last DrawNow; -1 before the first.
+    long drawnFrame() const { return drawnFrame_; }
     // Draws the tree into `dl` (what the registered drawable does); lays it out first.
     void DrawNow(DrawList& dl);
 
@@ -65,6 +70,8 @@ public:
 
 private:
     std::uint64_t serial_;
+    long laidOutFrame_ = -1;
+    long drawnFrame_ = -1;
     RenderSystem* renderSystem_ = nullptr;
     std::uint64_t drawableId_ = 0;
     int registeredLayer_ = 0;

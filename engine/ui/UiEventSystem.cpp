@@ -5,6 +5,7 @@
 
 #include <SDL_keyboard.h>
 
+#include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiCanvas.h"
@@ -137,6 +138,13 @@ void UiEventSystem::SimulateKey(SDL_Keycode key, std::uint16_t modifiers) {
     pendingEvents_.push_back(e);
 }
 
+void UiEventSystem::SimulateFocusLost() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    pendingEvents_.push_back(e);
+}
+
 void UiEventSystem::SimulateWheel(glm::vec2 delta) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
@@ -159,9 +167,14 @@ void UiEventSystem::InjectPending() {
 
 void UiEventSystem::PollInput() {
     InjectPending();
+    // Input goes to the layout the last frame ended with, which is what is on screen. Only a
+    // frame with something to route lays out again first, for what changed since (between
+    // frames, at the end of the last one), and so does a canvas never laid out.
+    const bool routing = !Input::pointerEvents().empty() || !Input::keyEvents().empty() ||
+                         Input::scrollDelta() != glm::vec2(0.0f) || focus_.Get();
     for (UiCanvas* c : std::vector<UiCanvas*>(UiCanvas::All())) {
         c->SyncDrawable();
-        if (c->drawn()) c->LayoutNow();
+        if (c->drawn() && (routing || c->laidOutFrame() < 0)) c->LayoutNow();
     }
     if (UiButton* f = focus_.Get(); f && !IsNavigable(*f)) focus_.Reset();
 
@@ -173,6 +186,10 @@ void UiEventSystem::PollInput() {
 }
 
 void UiEventSystem::Render() {
+    // A canvas the renderer did not draw this frame is laid out here, so that the frame ends
+    // laid out whether it drew or not.
+    for (UiCanvas* c : std::vector<UiCanvas*>(UiCanvas::All()))
+        if (c->drawn() && c->drawnFrame() != Time::FrameCount()) c->LayoutNow();
     // Nobody else starts the next input frame: without this, events would repeat.
     if (!RenderSystem::Current()) Input::BeginFrame();
 }
@@ -280,8 +297,7 @@ void UiEventSystem::Keys() {
     for (const KeyEvent& k : keys) {
         if (!k.down) continue;
         // A visible focus takes Enter before any shortcut bound to it elsewhere.
-        const bool confirm =
-            k.key == SDLK_RETURN || k.key == SDLK_KP_ENTER || k.key == SDLK_SPACE;
+        const bool confirm = k.key == SDLK_RETURN || k.key == SDLK_KP_ENTER || k.key == SDLK_SPACE;
         if (!(confirm && focusVisible_ && focus_.Get()) && !k.repeat && Shortcut(k.key)) continue;
         switch (k.key) {
             case SDLK_TAB:

@@ -62,6 +62,7 @@ public:
     void SimulateTap(glm::vec2 logical);
     void SimulateKey(SDL_Keycode key, std::uint16_t modifiers = 0);  // down, then up
     void SimulateWheel(glm::vec2 delta);
+    void SimulateFocusLost();  // the window loses the keyboard focus
 
     // Keyboard focus.
     UiButton* focused() const { return focus_.Get(); }

@@ -76,6 +76,10 @@ glm::bvec2 UiGridLayout::FittedAxes() const {
     return {true, true};
 }
 
+void UiGridLayout::Awake() {
+    UiLayout::ForgetLookups(gameObject());
+}
+
 void UiGridLayout::LayoutNow() {
     if (UiCanvas* c = gameObject().GetComponentInParent<UiCanvas>())
         c->LayoutNow();

@@ -42,6 +42,8 @@ public:
     int constraintCount = 2;
     bool fitContent = false;
 
+    void Awake() override;
+
     // Lays the container's tree out now.
     void LayoutNow();
 

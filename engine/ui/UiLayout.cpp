@@ -19,9 +19,9 @@ Affine2 LocalMatrix(const GameObject& obj) {
     return Affine2::FromMatrix(obj.transform().LocalMatrix());
 }
 
-bool IsRoot(const GameObject& obj) {
-    auto* c = obj.GetComponent<UiCanvas>();
-    return c != nullptr;
+// A remembered component that is still there: not destroyed, nor marked for it.
+bool Gone(const Component* c, const std::weak_ptr<void>& life) {
+    return c && (life.expired() || c->IsDestroyed());
 }
 
 // The rectangle the anchors span inside `parent` and the resulting size, for `rt` as it is.
@@ -40,10 +40,30 @@ Placement Compute(const RectTransform& rt, const Rect& parent) {
 
 }  // namespace
 
+UiLayout::Lookups UiLayout::Find(const GameObject& obj, const RectTransform* rt) {
+    if (!rt) return {obj.GetComponent<UiCanvas>(), obj.GetComponent<UiGridLayout>()};
+    if (!rt->lookedUp_ || rt->lookedUpComponents_ != obj.Components().size() ||
+        Gone(rt->canvas_, rt->canvasLife_) || Gone(rt->grid_, rt->gridLife_)) {
+        UiCanvas* canvas = obj.GetComponent<UiCanvas>();
+        UiGridLayout* grid = obj.GetComponent<UiGridLayout>();
+        rt->canvas_ = canvas;
+        rt->canvasLife_ = canvas ? canvas->LifeToken() : std::weak_ptr<void>();
+        rt->grid_ = grid;
+        rt->gridLife_ = grid ? grid->LifeToken() : std::weak_ptr<void>();
+        rt->lookedUpComponents_ = obj.Components().size();
+        rt->lookedUp_ = true;
+    }
+    return {static_cast<UiCanvas*>(rt->canvas_), static_cast<UiGridLayout*>(rt->grid_)};
+}
+
+void UiLayout::ForgetLookups(GameObject& obj) {
+    if (auto* rt = obj.GetComponent<RectTransform>()) rt->lookedUp_ = false;
+}
+
 Rect UiLayout::LocalRect(const GameObject& obj) {
-    if (IsRoot(obj)) return ScreenRect();
-    if (auto* rt = obj.GetComponent<RectTransform>())
-        return Rect::FromMinMax(rt->rectMin_, rt->rectMin_ + rt->rectSize_);
+    auto* rt = obj.GetComponent<RectTransform>();
+    if (Find(obj, rt).canvas) return ScreenRect();
+    if (rt) return Rect::FromMinMax(rt->rectMin_, rt->rectMin_ + rt->rectSize_);
     const GameObject* parent = obj.Parent();
     Rect parentRect = parent ? LocalRect(*parent) : ScreenRect();
     return TransformRect(LocalMatrix(obj).Inverse(), parentRect);
@@ -67,18 +87,20 @@ void UiLayout::LayoutRoot(GameObject& root) {
     const glm::vec3 pos = t.Position();
     if (pos.x != 0.0f || pos.y != 0.0f) t.SetPosition({0.0f, 0.0f, pos.z});
     const Rect screen = ScreenRect();
-    if (auto* rt = root.GetComponent<RectTransform>()) {
+    auto* rt = root.GetComponent<RectTransform>();
+    if (rt) {
         rt->rectMin_ = screen.Min();
         rt->rectSize_ = screen.Size();
         rt->layoutPosition_ = {0.0f, 0.0f};
         rt->layoutParent_ = t.Parent();
         rt->laidOut_ = true;
     }
-    Children(root, screen);
+    UiGridLayout* grid = Find(root, rt).grid;
+    Children(root, screen, grid && grid->enabled() ? grid : nullptr);
 }
 
 void UiLayout::LayoutSubtree(GameObject& obj) {
-    if (IsRoot(obj)) {
+    if (Find(obj, obj.GetComponent<RectTransform>()).canvas) {
         LayoutRoot(obj);
         return;
     }
@@ -87,13 +109,15 @@ void UiLayout::LayoutSubtree(GameObject& obj) {
 }
 
 void UiLayout::Place(GameObject& obj, const Rect& parentRect) {
-    if (IsRoot(obj)) {
+    auto* rt = obj.GetComponent<RectTransform>();
+    const Lookups found = Find(obj, rt);
+    if (found.canvas) {
         LayoutRoot(obj);  // a nested canvas is a screen of its own
         return;
     }
-    auto* rt = obj.GetComponent<RectTransform>();
+    UiGridLayout* grid = found.grid && found.grid->enabled() ? found.grid : nullptr;
     if (!rt) {
-        Children(obj, TransformRect(LocalMatrix(obj).Inverse(), parentRect));
+        Children(obj, TransformRect(LocalMatrix(obj).Inverse(), parentRect), grid);
         return;
     }
     Transform& t = obj.transform();
@@ -116,8 +140,7 @@ void UiLayout::Place(GameObject& obj, const Rect& parentRect) {
     }
 
     // A grid that fits its content sets this object's size before anything is placed in it.
-    if (auto* grid = obj.GetComponent<UiGridLayout>();
-        grid && grid->enabled() && grid->fitContent) {
+    if (grid && grid->fitContent) {
         glm::bvec2 axes = grid->FittedAxes();
         glm::vec2 want = grid->ContentSize(p.size);
         glm::vec2 sd = rt->SizeDelta();
@@ -135,14 +158,22 @@ void UiLayout::Place(GameObject& obj, const Rect& parentRect) {
     rt->layoutParent_ = t.Parent();
     rt->laidOut_ = true;
     if (p.pivotPoint != current) t.SetLocalPosition({p.pivotPoint.x, p.pivotPoint.y, local.z});
-    Children(obj, Rect::FromMinMax(rt->rectMin_, rt->rectMin_ + rt->rectSize_));
+    Children(obj, Rect::FromMinMax(rt->rectMin_, rt->rectMin_ + rt->rectSize_), grid);
 }
 
-void UiLayout::Children(GameObject& obj, const Rect& ownRect) {
-    if (auto* grid = obj.GetComponent<UiGridLayout>(); grid && grid->enabled())
-        grid->Arrange(ownRect);
+void UiLayout::Children(GameObject& obj, const Rect& ownRect, UiGridLayout* grid) {
+    if (grid) grid->Arrange(ownRect);
     const auto& children = obj.transform().Children();
-    for (size_t i = 0; i < children.size(); ++i) Place(children[i]->gameObject(), ownRect);
+    for (size_t i = 0; i < children.size(); ++i) {
+        GameObject& child = children[i]->gameObject();
+        // Hidden objects keep their last placement; one never placed is placed once, so that
+        // code positioning it before it shows works from its laid-out place.
+        if (!child.activeSelf()) {
+            const auto* rt = child.GetComponent<RectTransform>();
+            if (!rt || rt->LaidOut()) continue;
+        }
+        Place(child, ownRect);
+    }
 }
 
 }  // namespace eng

@@ -9,12 +9,17 @@
 // The child's own rectangle has its pivot at the origin. The canvas root's rectangle is the
 // logical screen, 540 x 960 from (0, 0). An object without a RectTransform passes its parent's
 // rectangle through unchanged (seen from its own position). A Transform moved since the last
-// layout (a tween, game code) moves the anchored position with it.
+// layout (a tween, game code) moves the anchored position with it. Inactive objects below the
+// object laid out keep their last placement (nothing draws or hits them) until they show; one
+// never placed is placed once.
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/render/Affine2.h"
 
 namespace eng {
+
+class UiCanvas;
+class UiGridLayout;
 
 class UiLayout {
 public:
@@ -29,10 +34,17 @@ public:
     static Rect ParentSpaceRect(const RectTransform& rt);
     // Resizes along the axis (0 x, 1 y) so the laid-out size becomes `size`, whatever the anchors.
     static void SetSizeAlongAxis(RectTransform& rt, int axis, float size);
+    // A canvas or grid came to the object: its remembered lookups are made again.
+    static void ForgetLookups(GameObject& obj);
 
 private:
+    struct Lookups {
+        UiCanvas* canvas = nullptr;
+        UiGridLayout* grid = nullptr;
+    };
+    static Lookups Find(const GameObject& obj, const RectTransform* rt);
     static void Place(GameObject& obj, const Rect& parentRect);
-    static void Children(GameObject& obj, const Rect& ownRect);
+    static void Children(GameObject& obj, const Rect& ownRect, UiGridLayout* grid);
 };
 
 }  // namespace eng

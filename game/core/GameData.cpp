@@ -131,6 +131,7 @@ void ReadJson(const eng::JsonReader& r, GameData& out) {
     r.Read("connectivityHost", out.connectivityHost);
     r.Read("networkTimeSource", out.networkTimeSource);
     r.Read("shopItems", out.shopItems);
+    r.Read("truthRevealDuration", out.truthRevealDuration);
 }
 
 void ParseKey(const eng::JsonReader&, const std::string& name, std::string& out) {

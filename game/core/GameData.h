@@ -143,6 +143,9 @@ public:
     std::int32_t coinPerRightAnswer = 0;
     std::int32_t extraHealthPrice = 0;
     ShopItemDataDictionary shopItems;
+    // Seconds the truth of a missed or timed-out statement stays on screen before the game goes
+    // on or ends; 0 goes on at once.
+    float truthRevealDuration = 0.0f;
     // The hosts the game contacts besides its content server; empty: the content server itself
     // (its host for the connectivity probe, its Date header for the time), or no one for the
     // bundled content.

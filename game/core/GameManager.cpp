@@ -14,6 +14,7 @@
 #include "engine/loc/Localization.h"
 #include "engine/net/HttpService.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/services/ServiceRegistry.h"
 #include "game/audio/SoundController.h"
 #include "game/characters/Boss.h"
 #include "game/characters/PelkoController.h"
@@ -21,6 +22,7 @@
 #include "game/core/Constants.h"
 #include "game/core/ListExtensions.h"
 #include "game/meta/ConnectionChecker.h"
+#include "game/meta/DailyRewards.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/UIController.h"
 #include "game/world/NewsController.h"
@@ -30,6 +32,9 @@ namespace pelko {
 namespace {
 
 GameManager* g_instance = nullptr;
+
+// The player data key of the best final score.
+constexpr std::string_view kBestScoreKey = "BestScore";
 
 SoundController* Sound() {
     return SoundController::Instance();
@@ -82,6 +87,8 @@ void GameManager::Awake() {
 
 void GameManager::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
+    // A scene reloaded during a pause must not leave the next one frozen.
+    if (paused_) eng::Time::SetTimeScale(timeScaleBeforePause_);
 }
 
 void GameManager::Start() {
@@ -112,6 +119,7 @@ void GameManager::Initialise() {
         return;
     }
     gm->RefreshNetworkTime();
+    if (gm->dailyRewards) gm->dailyRewards->InitialiseScreen();
     gm->FetchRemoteData();
 }
 
@@ -148,6 +156,9 @@ void GameManager::StartGame(GameSubjectType gameType) {
                         " have not been downloaded; the game does not start");
         return;
     }
+    endReason_ = GameEndReason::None;
+    newBestScore_ = false;
+    levelNumber_ = 1;
     ChangeSubject(gameType);
     RespawnLevel(true);
     if (road) {
@@ -175,6 +186,11 @@ void GameManager::StartGame(GameSubjectType gameType) {
         ui_Manager->RefreshCoinsUI();
     }
     waitForBossCoroutine_ = StartRoutine(WaitForBoss(), "WaitForBoss");
+    AnnounceLevel();
+}
+
+void GameManager::AnnounceLevel() {
+    if (ui_Manager) ui_Manager->ShowLevel(levelNumber_, currSubject_, true);
 }
 
 void GameManager::RestartLastGame() {
@@ -188,6 +204,13 @@ void GameManager::ResetManager() {
     StopAllRoutines();
     fetchRoutine_.Reset();
     timerCoroutine_.Reset();
+    truthRoutine_.Reset();
+    moveAfterTruth_ = false;
+    gameOverAfterTruth_ = false;
+    if (paused_) {
+        paused_ = false;
+        eng::Time::SetTimeScale(timeScaleBeforePause_);
+    }
     isMoving_ = false;
     isBossFight_ = false;
     if (waitForBossCoroutine_) StopRoutine(waitForBossCoroutine_);
@@ -333,6 +356,9 @@ void GameManager::SetHealth(int healthAmount) {
     healthCount_ = healthAmount;
     if (ui_Manager) ui_Manager->UpdateHealth();
     if (gameActive_ && healthCount_ <= 0) {
+        if (endReason_ == GameEndReason::None)
+            endReason_ = isBossFight_ ? GameEndReason::BossWon : GameEndReason::NoHealth;
+        if (ui_Manager) ui_Manager->OnGameLost();
         if (ui_Manager) {
             ui_Manager->HideQuestionPanel();
             ui_Manager->HideBossQuestionPanel();
@@ -380,6 +406,11 @@ void GameManager::SetHealth(int healthAmount) {
 
 void GameManager::SetMoving(bool state) {
     if (healthCount_ < 0) return;
+    // The hero walks on once the player has read the truth.
+    if (truthRoutine_) {
+        moveAfterTruth_ = state;
+        if (state) return;
+    }
     isMoving_ = state;
     if (!pelko) return;
     if (state)
@@ -397,18 +428,71 @@ void GameManager::EndGame() {
     if (Sound()) Sound()->StopMainTheme();
     if (!gameActive_) return;
     if (!isBossFight_ && Sound()) Sound()->PlaySound(Sound()->gameOverSound);
-    // The leaderboard keeps the final score of every lost game; the game-services platform
-    // reports it once that feature is in the scene.
+    // The leaderboard keeps the final score of every lost game, when the player is signed in.
+    if (auto* reg = eng::services::ServiceRegistry::Current();
+        reg && reg->games && reg->games->IsInitialized())
+        reg->games->ReportScore(static_cast<std::int64_t>(score_), "PelkoLD");
 }
 
 void GameManager::GameOver(eng::AudioClipPtr customSound) {
     goToMainMenuLocked_ = false;
+    if (gameActive_) {
+        newBestScore_ = score_ > BestScore();
+        if (newBestScore_) eng::Prefs::SetInt(std::string(kBestScoreKey), score_);
+    }
     gameActive_ = false;
-    if (ui_Manager) ui_Manager->GameOver();
+    // The game-over screen waits until the truth of the last statement has been read.
+    if (truthRoutine_)
+        gameOverAfterTruth_ = true;
+    else if (ui_Manager)
+        ui_Manager->GameOver();
     if (isBossFight_ && Sound())
         Sound()->PlaySound(customSound ? customSound : Sound()->gameOverSound);
     EndGame();
     onGameOver_.Invoke();
+}
+
+int GameManager::BestScore() {
+    return eng::Prefs::GetInt(std::string(kBestScoreKey), 0);
+}
+
+void GameManager::Pause() {
+    if (!gameActive_ || paused_) return;
+    paused_ = true;
+    timeScaleBeforePause_ = eng::Time::TimeScale();
+    eng::Time::SetTimeScale(0.0f);
+    if (ui_Manager) ui_Manager->ShowPause(true);
+}
+
+void GameManager::Resume() {
+    if (!paused_) return;
+    paused_ = false;
+    eng::Time::SetTimeScale(timeScaleBeforePause_);
+    if (ui_Manager) ui_Manager->ShowPause(false);
+}
+
+void GameManager::RevealTruth(bool timeOut) {
+    float seconds = gameData ? gameData->truthRevealDuration : 0.0f;
+    if (!(seconds > 0.0f) || !currentQuestion_) return;
+    if (truthRoutine_) StopRoutine(truthRoutine_);
+    moveAfterTruth_ = false;
+    gameOverAfterTruth_ = false;
+    if (ui_Manager) ui_Manager->ShowTruth(*currentQuestion_, timeOut);
+    truthRoutine_ = StartRoutine(TruthRevealRoutine(seconds), "TruthReveal");
+}
+
+eng::Routine GameManager::TruthRevealRoutine(float seconds) {
+    co_await eng::WaitForSeconds{seconds};
+    truthRoutine_.Reset();
+    if (ui_Manager) ui_Manager->HideTruth();
+    if (moveAfterTruth_) {
+        moveAfterTruth_ = false;
+        SetMoving(true);
+    }
+    if (gameOverAfterTruth_) {
+        gameOverAfterTruth_ = false;
+        if (ui_Manager) ui_Manager->GameOver();
+    }
 }
 
 void GameManager::Quit() {
@@ -689,16 +773,22 @@ void GameManager::StopQuestionTimer(bool wasTimeOut) {
         return;
     }
     onTimeOut_.Invoke();
+    if (gameActive_ && endReason_ == GameEndReason::None) endReason_ = GameEndReason::TimeOut;
+    if (!isBossFight_) RevealTruth(true);
     SetHealth(-1);
     SetRightAnswersComboCount(0);
 }
 
 void GameManager::QuestionAnswered(bool yesNo) {
-    if (!currentQuestion_) return;
+    if (!currentQuestion_ || truthRoutine_) return;
     if (ui_Manager) ui_Manager->HideQuestionPanel();
     StopQuestionTimer(false);
     if (yesNo == currentQuestion_->Answer) {
+        int before = score_;
         SetScore(SaturatingAdd(score_, CalculateNewScore(true, false)));
+        if (ui_Manager)
+            ui_Manager->ShowRightAnswer(score_ - before,
+                                        gameData ? gameData->coinPerRightAnswer : 0);
         SetRightAnswersComboCount(SaturatingAdd(rightAnswersComboCount_, 1));
         if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSound);
         int coins = gameData ? gameData->coinPerRightAnswer : 0;
@@ -714,6 +804,7 @@ void GameManager::QuestionAnswered(bool yesNo) {
             SetMoving(true);
         }
     } else {
+        RevealTruth(false);
         HealthLost();
         SetRightAnswersComboCount(0);
         SetScore(SaturatingAdd(score_, CalculateNewScore(false, false)));
@@ -829,8 +920,14 @@ void GameManager::BossQuestionAnswered(bool isCorrect) {
     if (ui_Manager) ui_Manager->HideBossQuestionPanel();
     StopQuestionTimer(false);
     eng::Handle<GameManager> self = this;
+    // The combo badge leaves the stage to the boss's ending; it comes back with the next run.
+    if (ui_Manager && ui_Manager->comboPanel) ui_Manager->comboPanel->HideCombo();
     if (isCorrect) {
+        int before = score_;
         SetScore(SaturatingAdd(score_, CalculateNewScore(true, true)));
+        if (ui_Manager)
+            ui_Manager->ShowRightAnswer(score_ - before,
+                                        gameData ? gameData->coinPerRightAnswer : 0);
         SetRightAnswersComboCount(SaturatingAdd(rightAnswersComboCount_, 1));
         if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSoundBoss);
         int coins = gameData ? gameData->coinPerRightAnswer : 0;
@@ -849,6 +946,7 @@ void GameManager::BossQuestionAnswered(bool isCorrect) {
         else
             pelko->SitUp(defeat);
     } else {
+        if (ui_Manager) ui_Manager->ShowWrongAnswer();
         if (Sound()) Sound()->PlaySound(Sound()->wrongAnswerSoundBoss);
         auto lose = [self] {
             if (!self) return;
@@ -905,6 +1003,8 @@ eng::Routine GameManager::NextLevelSequence(eng::AudioClipPtr customSound) {
     SendBossQuestion();
     ReandomiseCurrentSubject();
     RespawnLevel(false);
+    levelNumber_ += 1;
+    AnnounceLevel();
     // The panels of the beaten boss leave when the next level starts.
     if (ui_Manager) ui_Manager->HideVictoryPanels();
     onNextLevel_.Invoke();

@@ -31,6 +31,10 @@ class ConnectionChecker;
 class ShopManager;
 class AchievementManager;
 class LoginManager;
+class DailyRewards;
+
+// Why the last game ended (shown on the game-over screen).
+enum class GameEndReason { None, TimeOut, NoHealth, BossWon };
 
 class GameManager : public eng::Component {
 public:
@@ -58,6 +62,7 @@ public:
     eng::Handle<ShopManager> shopManager;
     eng::Handle<ConnectionChecker> connectionChecker;
     eng::Handle<LoginManager> loginManager;
+    eng::Handle<DailyRewards> dailyRewards;
     eng::Handle<eng::GameObject> leftBound;
     eng::Handle<eng::GameObject> rightBound;
     bool UseSampleJson = false;
@@ -99,6 +104,20 @@ public:
     }
     const std::shared_ptr<BossQuestions>& bossQuestionsToUse() const { return bossQuestionsToUse_; }
     bool timerRunning() const { return static_cast<bool>(timerCoroutine_); }
+    GameEndReason endReason() const { return endReason_; }
+    // The level of the running game, from 1; each beaten boss adds one.
+    int levelNumber() const { return levelNumber_; }
+    // While the truth of a missed statement is on screen the game holds: the hero does not
+    // walk on and the game-over screen waits.
+    bool revealingTruth() const { return static_cast<bool>(truthRoutine_); }
+    // The best final score ever, kept under a key of its own; newBestScore() tells whether the
+    // last game set it.
+    static int BestScore();
+    bool newBestScore() const { return newBestScore_; }
+    // A pause stops game time (the countdown, the world, the boss) until Resume.
+    bool paused() const { return paused_; }
+    void Pause();
+    void Resume();
     bool waitingForBoss() const { return static_cast<bool>(waitForBossCoroutine_); }
 
     // ---- the game ----
@@ -167,6 +186,9 @@ public:
 
 private:
     eng::Routine QuestiinTimerRoutine();
+    void RevealTruth(bool timeOut);
+    eng::Routine TruthRevealRoutine(float seconds);
+    void AnnounceLevel();
     void SetScore(int value);
     void SetRightAnswersComboCount(int value);
     void SetCurrentQuestion(std::shared_ptr<Question> q);
@@ -198,6 +220,14 @@ private:
     std::optional<std::chrono::system_clock::time_point> networkTime_;
     std::chrono::steady_clock::time_point networkTimeTakenAt_;
     eng::RoutineHandle timeRoutine_;
+    eng::RoutineHandle truthRoutine_;
+    bool moveAfterTruth_ = false;
+    bool gameOverAfterTruth_ = false;
+    GameEndReason endReason_ = GameEndReason::None;
+    int levelNumber_ = 0;
+    bool newBestScore_ = false;
+    bool paused_ = false;
+    float timeScaleBeforePause_ = 1.0f;
     eng::Event<> onGameOver_;
     eng::Event<> onNextLevel_;
     eng::Event<> onTimeOut_;

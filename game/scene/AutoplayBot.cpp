@@ -137,7 +137,9 @@ void AutoplayBot::Update() {
         !gm->goToMainMenuLocked() && !Active(ui->QuestionDisplayPanel) &&
         !Active(ui->BossQuestionDisplayPanel) && !gm->isBossFight()) {
         FinishGame(false);
+        // Home pauses a running game; the pause panel's home leaves it.
         Press(Child(ui->GamePanel, "TopBar/HomeButton"));
+        if (gm->paused()) Press(Child(ui->PausePanel, "Card/HomeButton"));
         return;
     }
     if (Active(ui->QuestionDisplayPanel) && gm->currentQuestion()) {

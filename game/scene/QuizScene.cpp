@@ -18,6 +18,11 @@
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/meta/ConnectionChecker.h"
+#include "game/scene/FeelPanels.h"
+#include "game/scene/QuizTextBoxes.h"
+#include "game/meta/DailyRewards.h"
+#include "game/meta/LoginManager.h"
+#include "game/scene/OnlinePanels.h"
 #include "game/scene/ModeScenes.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
@@ -93,21 +98,27 @@ void BuildHud(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* bar = kit::Panel(*game, "TopBar", Place::TopStretch(12, 78, 12),
                                    eng::Color{1, 1, 1, 0.92f}, 22.0f);
     eng::GameObject& b = bar->gameObject();
-    kit::Icon(b, "HealthIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {46, 46}}, "heart");
+    kit::Icon(b, "HealthIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {44, 44}}, "heart");
     ui.HealthAmountText =
-        kit::Text(b, "HealthAmountText", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {64, 0}, {60, 50}}, "3",
+        kit::Text(b, "HealthAmountText", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {62, 0}, {40, 50}}, "3",
                   34, pal::Ink, {}, false);
-    kit::Icon(b, "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {128, 0}, {42, 42}}, "coin");
+    kit::Icon(b, "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {108, 0}, {40, 40}}, "coin");
     eng::UiText* coins =
-        kit::Text(b, "IngameCoinsText", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {176, 0}, {90, 50}}, "0",
-                  32, pal::Ink, {}, false);
+        kit::Text(b, "IngameCoinsText", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {152, 0}, {78, 50}}, "0",
+                  30, pal::Ink, {}, false);
     ui.ingameCoinTexts.push_back(coins);
-    kit::Text(b, "ScoreLabel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {22, 12}, {150, 26}}, "ქულა",
-              18, pal::Muted, "Score", false);
+    // The score label is as readable as the numbers beside it.
+    kit::Text(b, "ScoreLabel", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {238, 15}, {136, 28}}, "ქულა", 22,
+              pal::Muted, "Score", false);
     eng::UiText* score =
-        kit::Text(b, "ScoreText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {22, -12}, {150, 34}},
-                  "0", 32, pal::Ink, {}, false);
+        kit::Text(b, "ScoreText", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {238, -13}, {136, 38}}, "0", 32,
+                  pal::Ink, {}, false);
     ui.ScoreTexts.push_back(score);
+    eng::UiButton* pause =
+        kit::Button(b, "PauseButton", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-76, 0}, {58, 58}},
+                    pal::Blue, {}, "pause");
+    pause->AddShortcut(SDLK_p);
+    pause->onClick.AddListener([&ui] { ui.PauseButton(); });
     eng::UiButton* home =
         kit::Button(b, "HomeButton", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-10, 0}, {58, 58}},
                     pal::Blue, {}, "home");
@@ -154,8 +165,10 @@ void BuildQuestionPanels(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* card = kit::Panel(*q, "Card", Place::Top(186, {500, 300}), pal::Card, 26.0f);
     kit::Icon(card->gameObject(), "NewsIcon",
               {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {64, 64}}, "info");
-    ui.QuestionText = kit::Text(card->gameObject(), "QuestionText", Place::Fill(26), "", 30);
-    ui.QuestionText->SetBestFit(true, 16);
+    const QuizTextBox statement = StatementTextBox();
+    ui.QuestionText =
+        kit::Text(card->gameObject(), "QuestionText", Place::Fill(26), "", statement.fontSize);
+    ui.QuestionText->SetBestFit(true, statement.minSize);
     eng::UiButton* yes =
         kit::Button(*q, "TrueButton", {{0, 0}, {0, 0}, {0, 0}, {24, 30}, {236, 112}}, pal::True,
                     "True", "check", 32);
@@ -177,20 +190,33 @@ void BuildQuestionPanels(eng::GameObject& root, UIController& ui) {
         kit::Panel(*b, "Card", Place::Top(186, {500, 230}), eng::Hex(0x2b1d3d), 26.0f);
     kit::Text(bcard->gameObject(), "Title", Place::TopStretch(12, 30, 20), "ბოსის კითხვა", 22,
               pal::Accent, "BossQuestionTitle");
-    ui.BossQuestionText =
-        kit::Text(bcard->gameObject(), "BossQuestionText",
-                  {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -16}, {-44, -64}}, "", 28, pal::White);
-    ui.BossQuestionText->SetBestFit(true, 16);
+    const QuizTextBox bossText = BossQuestionTextBox();
+    ui.BossQuestionText = kit::Text(bcard->gameObject(), "BossQuestionText",
+                                    {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -16}, {-44, -64}}, "",
+                                    bossText.fontSize, pal::White);
+    ui.BossQuestionText->SetBestFit(true, bossText.minSize);
+    const QuizTextBox answer = BossAnswerTextBox();
     for (int i = 0; i < 4; ++i) {
         float y = 30 + (3 - i) * 96.0f;
         static const char* names[] = {"Answer0", "Answer1", "Answer2", "Answer3"};
         eng::UiButton* btn = kit::Button(*b, names[i], Place::BottomStretch(y, 84, 24), pal::Violet,
-                                         {}, {}, 26, " ");
+                                         {}, {}, answer.fontSize, " ");
         btn->AddShortcut(static_cast<SDL_Keycode>(SDLK_1 + i));
         btn->AddShortcut(static_cast<SDL_Keycode>(SDLK_KP_1 + i));
         kit::Text(btn->gameObject(), "Number", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, 0}, {40, 50}},
                   std::to_string(i + 1), 26, pal::Accent);
         eng::UiText* label = btn->gameObject().GetComponentInChildren<eng::UiText>();
+        // The answer keeps right of its number and may take two lines.
+        if (label) {
+            auto& rt = label->rectTransform();
+            rt.SetAnchorMin({0, 0.5f});
+            rt.SetAnchorMax({0, 0.5f});
+            rt.SetPivot({0, 0.5f});
+            rt.SetAnchoredPosition({64, 0});
+            rt.SetSizeDelta(answer.size);
+            label->SetWrap(answer.wrap);
+            label->SetBestFit(true, answer.minSize);
+        }
         ui.BossQuestionAnswers[static_cast<std::size_t>(i)] = AnswerGroup{label, btn};
     }
     b->SetActive(false);
@@ -309,21 +335,14 @@ void BuildSubjects(eng::GameObject& root, UIController& ui, const std::string& a
 void BuildGameOver(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* cover = kit::Cover(root, "gameOverPanel", eng::Color{0.04f, 0.06f, 0.1f, 0.72f});
     ui.gameOverPanel = &cover->gameObject();
-    eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card",
-                                    Place::Centered({0, 40}, {460, 560}), pal::Card, 30.0f);
+    eng::UiPanel* card =
+        kit::Panel(cover->gameObject(), "Card", GameOverCardPlace(), pal::Card, 30.0f);
     eng::GameObject& c = card->gameObject();
-    kit::Text(c, "Title", Place::TopStretch(30, 70, 20), "თამაში დასრულდა", 42, pal::False,
+    kit::Text(c, "Title", Place::TopStretch(22, 62, 20), "თამაში დასრულდა", 40, pal::False,
               "GameOver");
-    kit::Text(c, "ScoreLabel", Place::TopStretch(120, 34, 20), "შენი ქულა", 24, pal::Muted,
-              "YourScore");
-    ui.ScoreTexts.push_back(
-        kit::Text(c, "GameOverScoreText", Place::TopStretch(156, 80, 20), "0", 68, pal::Ink));
-    kit::Icon(c, "CoinIcon", {{0.5f, 1}, {0.5f, 1}, {1, 0.5f}, {-8, -282}, {46, 46}}, "coin");
-    ui.ingameCoinTexts.push_back(kit::Text(c, "GameOverCoinsText",
-                                           {{0.5f, 1}, {0.5f, 1}, {0, 0.5f}, {4, -282}, {150, 50}},
-                                           "0", 36, pal::Ink, {}, false));
+    BuildGameOverDetails(c, ui);
     eng::UiButton* restart = kit::Button(c, "RestartButton", Place::Bottom(118, {380, 92}),
-                                         pal::True, "Restart", "restart", 32);
+                                         pal::True, "Restart", "restart", 30);
     restart->AddShortcut(SDLK_RETURN);
     restart->AddShortcut(SDLK_r);
     restart->onClick.AddListener([&ui] {
@@ -599,11 +618,13 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     BuildSubjects(root, *ui, assets.string());
     BuildBanners(root, *ui);
     BuildGameOver(root, *ui);
+    BuildFeelPanels(root, *ui);
     BuildStatistics(root, *ui);
     BuildAbout(root, *ui);
     BuildLoading(root, *ui);
     BuildLanguageChoice(root, *ui);
     eng::GameObject* noConnection = BuildNoConnection(root);
+    OnlinePanels online = BuildOnlinePanels(root, *managers, *ui, options.loginAtStart);
     ui->OnMuteSpite.file = kit::IconPath("sound_off");
     ui->OnMuteSpite.name = "sound_off";
     ui->OnUnmuteSpite.file = kit::IconPath("sound_on");
@@ -612,7 +633,9 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     auto* figure = uiObj->AddComponent<StartFigureVisibility>();
     figure->figure = ui->startButtonAnimation;
     figure->covers = {ui->SelectSubjectPanel, ui->LanguageChangePanel, ui->LoadingScreen,
-                      ui->BrainScorePanel,    ui->AboutPanel,          noConnection};
+                      ui->BrainScorePanel,    ui->AboutPanel,          noConnection,
+                      ui->QuitPanel};
+    figure->covers.insert(figure->covers.end(), online.covers.begin(), online.covers.end());
 
     eng::GameObject* checkerObj = scene.CreateObject("ConnectionChecker", managers);
     auto* checker = checkerObj->AddComponent<ConnectionChecker>();
@@ -640,6 +663,8 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     gm->BackgroundParent = backgroundParent;
     gm->news = news;
     gm->connectionChecker = checker;
+    gm->loginManager = online.login;
+    gm->dailyRewards = online.dailyRewards;
     gm->networkTimeSource = hosts.timeSource;
 }
 

@@ -31,6 +31,9 @@ struct QuizSceneOptions {
     // Where the network time comes from; empty: the configuration's, else the remote content
     // server, else the device clock (bundled content, tests).
     std::string networkTimeSource;
+    // The login panel comes up once the language is applied (the game; screens and tests
+    // that do not look at the login leave it off).
+    bool loginAtStart = false;
 };
 
 // The host the connectivity probe pings and the address the network time is read from, by the

@@ -8,10 +8,19 @@
 #include "engine/core/Tween.h"
 #include "engine/loc/Localization.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Input.h"
+#include "engine/ui/LocalizedText.h"
+#include "game/characters/PelkoController.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/ListExtensions.h"
+#include "game/ui/AnswerFeedback.h"
+#include "engine/services/ServiceRegistry.h"
+#include "game/meta/FacebookManager.h"
+#include "game/meta/OnlineText.h"
+#include "game/meta/ShareConfirmation.h"
 #include "game/ui/ComboPanel.h"
+#include "game/ui/LevelBanner.h"
 
 namespace pelko {
 
@@ -87,7 +96,107 @@ void UIController::AnswerBossQuestion(bool isCorrect) {
 
 void UIController::GameOver() {
     Show(GamePanel, false);
+    GameManager* gm = GameManager::Instance();
+    if (gm) {
+        const char* reason = "GameOverNoHealth";
+        if (gm->endReason() == GameEndReason::TimeOut) reason = "GameOverTimeOut";
+        if (gm->endReason() == GameEndReason::BossWon) reason = "GameOverBossWon";
+        if (GameOverReasonText) {
+            auto* loc = GameOverReasonText->gameObject().GetComponent<eng::LocalizedText>();
+            if (!loc) loc = GameOverReasonText->gameObject().AddComponent<eng::LocalizedText>();
+            loc->SetPhrase(reason);
+            loc->Refresh();
+        }
+        if (BestScoreText) BestScoreText->SetText(std::to_string(GameManager::BestScore()));
+        Show(NewBestBadge, gm->newBestScore());
+        // A lost boss fight tells the answer that would have won it.
+        bool boss = gm->isBossFight() && gm->currentBossQuestion() &&
+                    !gm->currentBossQuestion()->answers.empty();
+        if (boss && BossAnswerText) BossAnswerText->SetText(gm->currentBossQuestion()->answers[0]);
+        Show(BossAnswerGroup, boss);
+    }
+    HideTruth();
+    if (levelBanner) levelBanner->HideAnnouncement();
+    if (comboPanel) comboPanel->HideCombo();
+    // The fallen hero stays behind the panel rather than peeking out beside it; the next game
+    // makes a new one.
+    if (gm && gm->pelko) gm->pelko->gameObject().SetActive(false);
     Show(gameOverPanel, true);
+}
+
+void UIController::ShowRightAnswer(int points, int coins) {
+    if (answerFeedback) answerFeedback->Right(points, coins);
+}
+
+void UIController::ShowWrongAnswer() {
+    if (answerFeedback) answerFeedback->Wrong();
+}
+
+void UIController::ShowTruth(const Question& question, bool timeOut) {
+    if (answerFeedback) answerFeedback->ShowTruth(question, timeOut);
+}
+
+void UIController::HideTruth() {
+    if (answerFeedback) answerFeedback->HideTruth();
+}
+
+void UIController::OnGameLost() {
+    if (comboPanel) comboPanel->HideCombo();
+}
+
+void UIController::ShowPause(bool visible) {
+    Show(PausePanel, visible);
+    if (!visible) return;
+    GameManager* gm = GameManager::Instance();
+    if (PauseHomeButton) PauseHomeButton->SetInteractable(!gm || !gm->goToMainMenuLocked());
+}
+
+void UIController::ShowLevel(int level, GameSubjectType subject, bool announce) {
+    if (levelBanner) levelBanner->Show(level, subject, announce);
+}
+
+void UIController::PauseButton() {
+    GameManager* gm = GameManager::Instance();
+    if (gm && InGame()) gm->Pause();
+}
+
+void UIController::ResumeButton() {
+    if (GameManager* gm = GameManager::Instance()) gm->Resume();
+}
+
+void UIController::PauseHome() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || gm->goToMainMenuLocked()) return;
+    gm->ResetManager();
+}
+
+void UIController::AskQuit() {
+    // Only from the start screen itself, not from under another cover.
+    if (!StartTheGamePanel || !StartTheGamePanel->activeInHierarchy()) return;
+    for (const auto* p : {&SelectSubjectPanel, &LoadingScreen, &LanguageChangePanel, &AboutPanel,
+                          &BrainScorePanel, &LoginPanel, &IntroPanel})
+        if (*p && (*p)->activeInHierarchy()) return;
+    Show(QuitPanel, true);
+}
+
+void UIController::CloseQuit() {
+    Show(QuitPanel, false);
+}
+
+void UIController::ConfirmQuit() {
+    Show(QuitPanel, false);
+    if (GameManager* gm = GameManager::Instance()) gm->Quit();
+}
+
+void UIController::Update() {
+    if (!eng::Input::focusLost()) return;
+    GameManager* gm = GameManager::Instance();
+    if (gm && InGame() && !gm->paused()) gm->Pause();
+}
+
+bool UIController::InGame() const {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->gameActive() && GamePanel && GamePanel->activeInHierarchy();
 }
 
 void UIController::UpdateHealth() {
@@ -135,6 +244,10 @@ void UIController::ResetUI() {
     Show(GamePanel, false);
     Show(gameOverPanel, false);
     HideVictoryPanels();
+    Show(PausePanel, false);
+    Show(QuitPanel, false);
+    if (answerFeedback) answerFeedback->Clear();
+    if (levelBanner) levelBanner->HideAnnouncement();
 }
 
 void UIController::HideVictoryPanels() {
@@ -226,7 +339,17 @@ void UIController::AnswerQuestionGM(bool yesNo) {
 
 void UIController::HomeButton() {
     GameManager* gm = GameManager::Instance();
-    if (!gm || gm->goToMainMenuLocked()) return;
+    if (!gm) return;
+    // A running game is never lost to one key or tap: home (and Escape) pauses first, and the
+    // pause panel offers the way home.
+    if (InGame()) {
+        if (gm->paused())
+            gm->Resume();
+        else
+            gm->Pause();
+        return;
+    }
+    if (gm->goToMainMenuLocked()) return;
     gm->ResetManager();
 }
 
@@ -290,6 +413,93 @@ void UIController::DisplayBossWarning() {
                 });
             });
     });
+}
+
+// ---------------------------------------------------------------- login and sharing
+
+void UIController::OpenAuthentificationProblemPopUp() {
+    Show(AuthentificationProblemPopUp, true);
+}
+
+void UIController::CommonLoginBehavior() {
+    Show(LoginPanel, false);
+    GameManager* gm = GameManager::Instance();
+    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.Get() : this;
+    Show(ui->LoadingScreen, false);
+    Show(AuthentificationProblemPopUp, false);
+    if (IntroPanelText) {
+        eng::Localization* loc = eng::Localization::Current();
+        std::string font = gm && loc ? loc->Font(gm->Geo1NormalRich) : std::string();
+        if (!font.empty()) IntroPanelText->SetFont(font);
+    }
+    Show(IntroPanel, true);
+}
+
+void UIController::Greet(const std::string& name) {
+    eng::Localization* loc = eng::Localization::Current();
+    std::string format = loc ? loc->Translation(IntroTextPhrase) : std::string("{0}");
+    // Names come from the network: never markup, never longer than a greeting can hold.
+    std::string shown = DisplayName(name, IntroPanelText && IntroPanelText->rich());
+    if (IntroPanelText) IntroPanelText->SetText(FormatPhrase(format, shown));
+    if (auto* reg = eng::services::ServiceRegistry::Current(); reg && reg->games && !name.empty())
+        reg->games->SetPlayerName(name);
+}
+
+void UIController::FBLogIn() {
+    CommonLoginBehavior();
+    FacebookManager* fb = FacebookManager::Instance();
+    std::string first = fb ? fb->myFirstName : std::string();
+    // Mended: a profile without a first name is greeted with the guest name, not with nothing.
+    if (DisplayName(first, false).empty()) {
+        eng::Localization* loc = eng::Localization::Current();
+        first = loc ? loc->Translation(GuestNameTextPhrase) : std::string();
+    }
+    Greet(first);
+}
+
+void UIController::GuestLogIn() {
+    CommonLoginBehavior();
+    eng::Localization* loc = eng::Localization::Current();
+    Greet(loc ? loc->Translation(GuestNameTextPhrase) : std::string());
+}
+
+void UIController::AppleLogIn() {
+    CommonLoginBehavior();
+    Greet("");
+}
+
+void UIController::AcceptShare() {
+    StartRoutine(BalanceShare(), "BalanceShare");
+}
+
+void UIController::ShareScores() {
+    StartRoutine(ScoreShare(), "ScoreShare");
+}
+
+eng::Routine UIController::BalanceShare() {
+    co_await eng::WaitForEndOfFrame{};
+    auto* reg = eng::services::ServiceRegistry::Current();
+    const std::int64_t balance = AppData::currentMoney();
+    if (shareConfirmation) shareConfirmation->Prepare(ShareConfirmation::Kind::Balance, balance);
+    if (!reg || !reg->share) {
+        eng::Log::Warning("share: no share sheet on this device");
+        co_return;
+    }
+    reg->share->ShareLink(reg->settings.social.instantPlayLink, BalanceShareText(balance));
+}
+
+eng::Routine UIController::ScoreShare() {
+    co_await eng::WaitForEndOfFrame{};
+    auto* reg = eng::services::ServiceRegistry::Current();
+    GameManager* gm = GameManager::Instance();
+    const std::int64_t score = gm ? gm->score() : 0;
+    if (shareConfirmation) shareConfirmation->Prepare(ShareConfirmation::Kind::Score, score);
+    if (!reg || !reg->share) {
+        eng::Log::Warning("share: no share sheet on this device");
+        co_return;
+    }
+    std::string text = ScoreShareText(reg->settings.social.pageAddress, score);
+    reg->share->ShareText(text, text);
 }
 
 }  // namespace pelko

@@ -11,17 +11,22 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Tween.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/core/AppData.h"
+#include "game/core/GameSubjectType.h"
 #include "game/core/Questions.h"
 
 namespace pelko {
 
 class ComboPanel;
+class AnswerFeedback;
+class LevelBanner;
+class ShareConfirmation;
 
 // One answer slot of the boss question.
 struct AnswerGroup {
@@ -73,6 +78,21 @@ public:
     std::string IntroTextPhrase = "IntroText";
     std::string GuestNameTextPhrase = "GuestName";
     bool isAudioOn = true;
+    // The desktop's share confirmation with its card.
+    eng::Handle<ShareConfirmation> shareConfirmation;
+
+    // What the player is told around the rules: answer feedback and the truth after a miss,
+    // why the game ended, the pause, the question before quitting, the level and its subject.
+    eng::Handle<AnswerFeedback> answerFeedback;
+    eng::Handle<LevelBanner> levelBanner;
+    eng::Handle<eng::GameObject> PausePanel;
+    eng::Handle<eng::UiButton> PauseHomeButton;
+    eng::Handle<eng::GameObject> QuitPanel;
+    eng::Handle<eng::UiText> GameOverReasonText;
+    eng::Handle<eng::UiText> BestScoreText;
+    eng::Handle<eng::GameObject> NewBestBadge;
+    eng::Handle<eng::GameObject> BossAnswerGroup;  // the right answer after a lost boss fight
+    eng::Handle<eng::UiText> BossAnswerText;
 
     // Called by the game's code.
     void ShowQuestionPanel();
@@ -96,7 +116,27 @@ public:
     // The panels of a beaten boss leave the screen (when the next level starts).
     void HideVictoryPanels();
 
+    // Feedback (called by the game manager).
+    void ShowRightAnswer(int points, int coins);
+    void ShowWrongAnswer();
+    void ShowTruth(const Question& question, bool timeOut);
+    void HideTruth();
+    // The game is lost: the combo badge leaves before the ending plays.
+    void OnGameLost();
+    void ShowPause(bool visible);
+    void ShowLevel(int level, GameSubjectType subject, bool announce);
+
     // Offered to the scene's controls.
+    void PauseButton();
+    void ResumeButton();
+    // Home from the pause panel: leaves the running game (unless a boss holds the way back).
+    void PauseHome();
+    // Escape on the start screen: asks before quitting; Yes ends the application.
+    void AskQuit();
+    void CloseQuit();
+    void ConfirmQuit();
+    // A game runs and its display is up (the pause has something to stop).
+    bool InGame() const;
     void GameSelect();
     void GamePlayStart(int gameType);
     void AnswerQuestionGM(bool yesNo);
@@ -106,16 +146,30 @@ public:
     void LanguageToggle();
     void DisplayBossWarning();
 
+    // Login (the greeting after it) and sharing.
+    void OpenAuthentificationProblemPopUp();
+    void CommonLoginBehavior();
+    void FBLogIn();
+    void GuestLogIn();
+    void AppleLogIn();
+    void AcceptShare();
+    void ShareScores();
+
     // The order of the four answers of the last boss question (slot i shows answer order[i]).
     const std::array<int, 4>& answerOrder() const { return order_; }
 
     void Awake() override;
     void Start() override;
+    // The window losing focus pauses a running game.
+    void Update() override;
     void OnDestroy() override;
 
 private:
     eng::AudioMixer* Mixer() const;
     static void Show(const eng::Handle<eng::GameObject>& panel, bool visible);
+    void Greet(const std::string& name);
+    eng::Routine BalanceShare();
+    eng::Routine ScoreShare();
 
     std::array<int, 4> order_{0, 1, 2, 3};
     eng::Tween mixerTween_;

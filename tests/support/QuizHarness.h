@@ -36,6 +36,7 @@ struct QuizOptions {
     std::filesystem::path contentDir;   // the configuration's folder; empty: the bundled one
     std::shared_ptr<GameData> gameData;
     float frameTime = 1.0f / 60.0f;
+    std::filesystem::path dataDir;  // the player data's folder; empty: in memory
 };
 
 struct Quiz {

@@ -1,0 +1,217 @@
+// Screens for `--screenshot` around the rules: what a player is shown after a miss or a
+// time-out, why a game ended, the pause, the question before quitting, a new level's subject,
+// and the longest texts the content may hold in their boxes.
+#include <string>
+
+#include "Screens.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetworkProbe.h"
+#include "game/core/AppData.h"
+#include "game/core/GameManager.h"
+#include "game/scene/QuizScene.h"
+#include "game/ui/UIController.h"
+#include "tools/Transliterate.h"
+
+namespace pelko {
+namespace {
+
+bool Active(const eng::Handle<eng::GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
+
+std::string Lang(const ScreenContext& ctx) {
+    return ctx.language.empty() ? std::string("Georgian") : ctx.language;
+}
+
+// The start screen of the quiz with every document downloaded.
+bool Menu(ScreenContext& ctx) {
+    std::string language = Lang(ctx);
+    if (!ctx.runtime.localization().HasLanguage(language)) {
+        eng::Log::Error("screens: unknown language '" + language + "'");
+        return false;
+    }
+    AppData::SetCurrentLanguage(language);
+    QuizSceneOptions options;
+    options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
+    eng::Engine& engine = ctx.runtime.engine();
+    engine.SetSceneBuilder([options](eng::Scene& scene) { BuildQuizScene(scene, options); });
+    engine.LoadScene();
+    engine.Step();
+    GameManager* gm = FindGameManager();
+    if (!gm) return false;
+    return engine.RunUntil([gm] { return !gm->downloading() && !gm->isInLaunchState(); }, 30.0f);
+}
+
+bool Play(ScreenContext& ctx, int subject) {
+    if (!Menu(ctx)) return false;
+    UIController* ui = FindUIController();
+    ui->GameSelect();
+    ui->GamePlayStart(subject);
+    return FindGameManager()->gameActive();
+}
+
+bool Until(ScreenContext& ctx, const std::function<bool()>& done, float seconds) {
+    bool ok = ctx.runtime.engine().RunUntil(done, seconds);
+    if (!ok) eng::Log::Error("screens: the screen's state was not reached");
+    return ok;
+}
+
+bool UntilQuestion(ScreenContext& ctx) {
+    UIController* ui = FindUIController();
+    return Until(
+        ctx, [ui] { return Active(ui->QuestionDisplayPanel); }, 60.0f);
+}
+
+// Answers every statement rightly until the boss asks.
+bool ToBossQuestion(ScreenContext& ctx, int subject) {
+    if (!Play(ctx, subject)) return false;
+    GameManager* gm = FindGameManager();
+    UIController* ui = FindUIController();
+    return Until(
+        ctx,
+        [gm, ui] {
+            if (Active(ui->QuestionDisplayPanel) && gm->currentQuestion() && !gm->revealingTruth())
+                ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
+            return Active(ui->BossQuestionDisplayPanel);
+        },
+        400.0f);
+}
+
+void ClickBossAnswer(UIController* ui, bool right) {
+    for (std::size_t i = 0; i < 4; ++i)
+        if ((ui->answerOrder()[i] == 0) == right) {
+            ui->BossQuestionAnswers[i].AnswerButton->Click();
+            return;
+        }
+}
+
+bool UntilGameOver(ScreenContext& ctx, bool answerWrongly) {
+    GameManager* gm = FindGameManager();
+    UIController* ui = FindUIController();
+    return Until(
+        ctx,
+        [gm, ui, answerWrongly] {
+            if (answerWrongly && Active(ui->QuestionDisplayPanel) && gm->currentQuestion())
+                ui->AnswerQuestionGM(!gm->currentQuestion()->Answer);
+            return Active(ui->gameOverPanel);
+        },
+        300.0f);
+}
+
+// The longest texts the content rules allow: 140 characters for a statement or a boss
+// question, 40 for an answer; Latin is the transliteration, as the documents are.
+std::string Longest(const std::string& georgian, std::size_t codePoints, bool latin) {
+    std::u32string cps;
+    std::string out;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < georgian.size() && n < codePoints;) {
+        unsigned char c = static_cast<unsigned char>(georgian[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        out += georgian.substr(i, len);
+        i += len;
+        ++n;
+        if (i >= georgian.size() && n < codePoints) i = 0;
+    }
+    return latin ? tools::TransliterateGeorgian(out) : out;
+}
+
+constexpr const char* kStatementWords =
+    "საქართველოს ეროვნული ბიბლიოთეკის უძველესი ხელნაწერები ციფრულ ფორმატში ყველასთვის "
+    "ხელმისაწვდომია და მათი ნახვა ნებისმიერ ადამიანს შეუძლია. ";
+constexpr const char* kAnswerWords = "ევროპის რეკონსტრუქციისა და განვითარების ბანკი ";
+
+}  // namespace
+
+void AddFeelScreens(std::vector<ScreenDef>& screens) {
+    screens.push_back({"wrong-answer", "a missed statement with its truth shown",
+                       [](ScreenContext& ctx) {
+                           if (!Play(ctx, 0) || !UntilQuestion(ctx)) return false;
+                           GameManager* gm = FindGameManager();
+                           FindUIController()->AnswerQuestionGM(!gm->currentQuestion()->Answer);
+                           return gm->revealingTruth();
+                       },
+                       0.6f});
+    screens.push_back({"timeout", "the time ran out: the truth before the game ends",
+                       [](ScreenContext& ctx) {
+                           if (!Play(ctx, 1) || !UntilQuestion(ctx)) return false;
+                           GameManager* gm = FindGameManager();
+                           return Until(
+                               ctx, [gm] { return gm->revealingTruth(); }, 30.0f);
+                       },
+                       0.6f});
+    screens.push_back({"gameover-timeout", "the game-over screen after a time-out",
+                       [](ScreenContext& ctx) {
+                           return Play(ctx, 2) && UntilQuestion(ctx) && UntilGameOver(ctx, false);
+                       },
+                       0.8f});
+    screens.push_back({"gameover-health", "the game-over screen with no health left",
+                       [](ScreenContext& ctx) { return Play(ctx, 6) && UntilGameOver(ctx, true); },
+                       0.8f});
+    screens.push_back({"gameover-boss", "the game-over screen after a lost boss fight",
+                       [](ScreenContext& ctx) {
+                           if (!ToBossQuestion(ctx, 1)) return false;
+                           ClickBossAnswer(FindUIController(), false);
+                           return UntilGameOver(ctx, false);
+                       },
+                       0.8f});
+    screens.push_back({"pause", "a running game paused",
+                       [](ScreenContext& ctx) {
+                           if (!Play(ctx, 0) || !UntilQuestion(ctx)) return false;
+                           ctx.runtime.engine().RunSeconds(2.0f);
+                           FindGameManager()->Pause();
+                           return FindGameManager()->paused();
+                       },
+                       0.5f});
+    screens.push_back({"quit", "Escape on the start screen asks before quitting",
+                       [](ScreenContext& ctx) {
+                           if (!Menu(ctx)) return false;
+                           FindUIController()->AskQuit();
+                           return Active(FindUIController()->QuitPanel);
+                       },
+                       0.5f});
+    screens.push_back({"level-start", "a beaten boss: the next level announces its subject",
+                       [](ScreenContext& ctx) {
+                           if (!ToBossQuestion(ctx, 1)) return false;
+                           ClickBossAnswer(FindUIController(), true);
+                           GameManager* gm = FindGameManager();
+                           return Until(
+                               ctx, [gm] { return gm->levelNumber() == 2; }, 60.0f);
+                       },
+                       0.5f});
+    screens.push_back({"long-text", "the longest boss question and answers the content allows",
+                       [](ScreenContext& ctx) {
+                           if (!ToBossQuestion(ctx, 5)) return false;
+                           bool latin = Lang(ctx) == "Latin";
+                           FourAnswersQuestion q;
+                           q.text = Longest(kStatementWords, 140, latin);
+                           for (int i = 0; i < 4; ++i)
+                               q.answers.push_back(Longest(kAnswerWords, 40 - i * 6, latin));
+                           FindUIController()->RefreshBossQuestionPanel(q);
+                           return true;
+                       },
+                       0.3f});
+    screens.push_back({"long-statement", "the longest statement the content allows",
+                       [](ScreenContext& ctx) {
+                           if (!Play(ctx, 0) || !UntilQuestion(ctx)) return false;
+                           Question q;
+                           q.QuestionDescription =
+                               Longest(kStatementWords, 140, Lang(ctx) == "Latin");
+                           FindUIController()->RefreshQuestionPanel(q);
+                           return true;
+                       },
+                       0.3f});
+    screens.push_back({"long-truth", "the truth card with the longest statement",
+                       [](ScreenContext& ctx) {
+                           if (!Play(ctx, 0) || !UntilQuestion(ctx)) return false;
+                           Question q;
+                           q.QuestionDescription =
+                               Longest(kStatementWords, 140, Lang(ctx) == "Latin");
+                           FindUIController()->HideQuestionPanel();
+                           FindUIController()->ShowTruth(q, false);
+                           return true;
+                       },
+                       0.3f});
+}
+
+}  // namespace pelko

@@ -1,0 +1,424 @@
+#include "engine/services/Leaderboards.h"
+
+#include <sqlite3.h>
+
+#include <random>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/net/HttpService.h"
+
+namespace eng::services {
+namespace {
+
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    Stmt(sqlite3* db, const char* sql) {
+        if (db && sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+            Log::Error(std::string("leaderboard: ") + sqlite3_errmsg(db));
+            s = nullptr;
+        }
+    }
+    ~Stmt() { sqlite3_finalize(s); }
+    explicit operator bool() const { return s != nullptr; }
+    void Text(int i, const std::string& v) {
+        sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    void Int(int i, std::int64_t v) { sqlite3_bind_int64(s, i, v); }
+    std::string ColText(int i) const {
+        const unsigned char* t = sqlite3_column_text(s, i);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    }
+};
+
+// UTF-8 decode of one code point; false on a malformed sequence.
+bool NextCodepoint(const std::string& s, std::size_t& i, char32_t& cp) {
+    auto c = static_cast<unsigned char>(s[i]);
+    int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (n < 0) return false;
+    cp = n == 0 ? c : (c & (0x3F >> n));
+    for (int k = 1; k <= n; ++k) {
+        if (i + static_cast<std::size_t>(k) >= s.size()) return false;
+        auto d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((d >> 6) != 2) return false;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    i += static_cast<std::size_t>(n) + 1;
+    return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool IsInvisible(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0x200B && cp <= 0x200F) ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF ||
+           (cp >= 0xFFF9 && cp <= 0xFFFB);
+}
+
+std::string NewPlayerId() {
+    std::random_device rd;
+    std::uniform_int_distribution<int> hex(0, 15);
+    std::string id;
+    for (int i = 0; i < 16; ++i) id += "0123456789abcdef"[hex(rd)];
+    return id;
+}
+
+}  // namespace
+
+std::string CleanPlayerName(const std::string& name, std::size_t maxCodepoints) {
+    std::string out;
+    std::size_t count = 0, i = 0;
+    bool space = false;
+    while (i < name.size() && count < maxCodepoints) {
+        char32_t cp = 0;
+        if (!NextCodepoint(name, i, cp)) {
+            ++i;  // a broken byte is dropped
+            continue;
+        }
+        if (IsInvisible(cp)) continue;
+        if (cp == U' ' || cp == 0xA0 || cp == 0x3000) {
+            space = !out.empty();
+            continue;
+        }
+        if (space) {
+            if (count + 1 >= maxCodepoints) break;
+            out += ' ';
+            ++count;
+            space = false;
+        }
+        AppendUtf8(out, cp);
+        ++count;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- the database
+
+ServiceDb::ServiceDb(const std::filesystem::path& file) {
+    std::string path = file.empty() ? std::string(":memory:") : file.string();
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        Log::Error("leaderboard: cannot open the database: " +
+                   std::string(db_ ? sqlite3_errmsg(db_) : "out of memory"));
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    Exec("PRAGMA journal_mode=WAL;");
+    Exec(
+        "CREATE TABLE IF NOT EXISTS leaderboard(id INTEGER PRIMARY KEY, board TEXT NOT NULL,"
+        " player TEXT NOT NULL, score INTEGER NOT NULL, at INTEGER NOT NULL);"
+        "CREATE INDEX IF NOT EXISTS leaderboard_order ON leaderboard(board, score DESC, id);"
+        "CREATE TABLE IF NOT EXISTS score_outbox(id INTEGER PRIMARY KEY, board TEXT NOT NULL,"
+        " player TEXT NOT NULL, score INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS services_meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);");
+}
+
+ServiceDb::~ServiceDb() {
+    sqlite3_close(db_);
+}
+
+bool ServiceDb::Exec(const char* sql) {
+    if (!db_) return false;
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        Log::Error(std::string("leaderboard: ") + (err ? err : "database error"));
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- local
+
+LocalLeaderboard::LocalLeaderboard(std::shared_ptr<ServiceDb> db, std::string playerName)
+    : db_(std::move(db)), player_(CleanPlayerName(playerName)) {
+    if (player_.empty()) player_ = "Pelko";
+}
+
+void LocalLeaderboard::Init() {
+    initPending_ = true;
+}
+
+void LocalLeaderboard::Tick() {
+    if (initPending_) {
+        initPending_ = false;
+        signedIn_ = db_ && db_->ok();
+        if (signedIn_)
+            loginSucceeded.Invoke();
+        else
+            loginFailed.Invoke();
+    }
+    auto work = std::move(later_);
+    later_.clear();
+    for (auto& f : work) f();
+}
+
+void LocalLeaderboard::SetPlayerName(const std::string& name) {
+    std::string clean = CleanPlayerName(name);
+    if (!clean.empty()) player_ = clean;
+}
+
+void LocalLeaderboard::ShowLeaderboard(const std::string& name) {
+    if (showHandler) showHandler(name);
+}
+
+void LocalLeaderboard::ReportScore(std::int64_t score, const std::string& name) {
+    if (!signedIn_ || !db_ || !db_->ok()) return;
+    if (score < 0 || score > kMaxScore) {
+        Log::Warning("leaderboard: a score out of range is not kept");
+        return;
+    }
+    Stmt st(db_->get(), "INSERT INTO leaderboard(board, player, score, at) VALUES(?, ?, ?, ?)");
+    if (!st) return;
+    st.Text(1, name);
+    st.Text(2, player_);
+    st.Int(3, score);
+    st.Int(4, std::chrono::duration_cast<std::chrono::seconds>(
+                  std::chrono::system_clock::now().time_since_epoch())
+                  .count());
+    if (sqlite3_step(st.s) != SQLITE_DONE)
+        Log::Error(std::string("leaderboard: cannot keep the score: ") +
+                   sqlite3_errmsg(db_->get()));
+}
+
+ScoreBoard LocalLeaderboard::Read(const std::string& name, int count) const {
+    ScoreBoard board;
+    board.name = name;
+    if (!db_ || !db_->ok()) {
+        board.error = "the leaderboard cannot be read";
+        return board;
+    }
+    std::int64_t latest = 0;
+    {
+        Stmt st(db_->get(), "SELECT MAX(id) FROM leaderboard WHERE board = ?");
+        if (st) {
+            st.Text(1, name);
+            if (sqlite3_step(st.s) == SQLITE_ROW) latest = sqlite3_column_int64(st.s, 0);
+        }
+    }
+    // Best first; a tie goes to the earlier game.
+    Stmt st(db_->get(),
+            "SELECT id, player, score FROM leaderboard WHERE board = ? ORDER BY score DESC, id "
+            "LIMIT ?");
+    if (!st) {
+        board.error = "the leaderboard cannot be read";
+        return board;
+    }
+    st.Text(1, name);
+    st.Int(2, count);
+    int rank = 0;
+    while (sqlite3_step(st.s) == SQLITE_ROW) {
+        ScoreEntry e;
+        e.rank = ++rank;
+        e.mine = sqlite3_column_int64(st.s, 0) == latest;
+        e.player = st.ColText(1);
+        e.score = sqlite3_column_int64(st.s, 2);
+        board.entries.push_back(std::move(e));
+    }
+    return board;
+}
+
+void LocalLeaderboard::LoadScores(const std::string& name, int count,
+                                  std::function<void(const ScoreBoard&)> done) {
+    later_.push_back([this, name, count, done = std::move(done)] { done(Read(name, count)); });
+}
+
+// ---------------------------------------------------------------- score service
+
+ScoreBoard ParseBoardAnswer(const std::string& body, const std::string& myId) {
+    nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) throw std::runtime_error("not a JSON object");
+    ScoreBoard b;
+    if (auto it = j.find("board"); it != j.end() && it->is_string()) b.name = *it;
+    auto entries = j.find("entries");
+    if (entries == j.end() || !entries->is_array()) throw std::runtime_error("no entries");
+    for (const auto& e : *entries) {
+        if (!e.is_object()) throw std::runtime_error("an entry is not an object");
+        auto rank = e.find("rank"), player = e.find("player"), id = e.find("id"),
+             score = e.find("score");
+        if (rank == e.end() || !rank->is_number_integer() || player == e.end() ||
+            !player->is_string() || score == e.end() || !score->is_number_integer())
+            throw std::runtime_error("an entry lacks rank, player or score");
+        ScoreEntry s;
+        s.rank = rank->get<int>();
+        s.player = CleanPlayerName(player->get<std::string>());
+        s.score = score->get<std::int64_t>();
+        s.mine = id != e.end() && id->is_string() && !myId.empty() && *id == myId;
+        b.entries.push_back(std::move(s));
+        if (b.entries.size() >= 100) break;
+    }
+    return b;
+}
+
+ScoreServiceLeaderboard::ScoreServiceLeaderboard(std::shared_ptr<ServiceDb> db, std::string baseUrl,
+                                                 std::string playerName)
+    : db_(std::move(db)), base_(std::move(baseUrl)), player_(CleanPlayerName(playerName)) {
+    if (player_.empty()) player_ = "Pelko";
+    while (!base_.empty() && base_.back() == '/') base_.pop_back();
+    if (db_ && db_->ok()) {
+        Stmt get(db_->get(), "SELECT value FROM services_meta WHERE key = 'scorePlayerId'");
+        if (get && sqlite3_step(get.s) == SQLITE_ROW) playerId_ = get.ColText(0);
+        if (playerId_.size() != 16) {
+            playerId_ = NewPlayerId();
+            Stmt put(db_->get(),
+                     "INSERT OR REPLACE INTO services_meta(key, value) VALUES('scorePlayerId', ?)");
+            if (put) {
+                put.Text(1, playerId_);
+                sqlite3_step(put.s);
+            }
+        }
+    } else {
+        playerId_ = NewPlayerId();
+    }
+}
+
+std::string ScoreServiceLeaderboard::Url(const std::string& path) const {
+    return base_ + path;
+}
+
+void ScoreServiceLeaderboard::Init() {
+    if (initRequest_) return;
+    initRequest_ = HttpService::Get(Url("/v1/health"));
+}
+
+void ScoreServiceLeaderboard::SetPlayerName(const std::string& name) {
+    std::string clean = CleanPlayerName(name);
+    if (!clean.empty()) player_ = clean;
+}
+
+void ScoreServiceLeaderboard::ShowLeaderboard(const std::string& name) {
+    if (showHandler) showHandler(name);
+}
+
+void ScoreServiceLeaderboard::ReportScore(std::int64_t score, const std::string& name) {
+    if (!signedIn_) return;
+    if (score < 0 || score > kMaxScore) {
+        Log::Warning("leaderboard: a score out of range is not reported");
+        return;
+    }
+    if (!db_ || !db_->ok()) return;
+    Stmt st(db_->get(), "INSERT INTO score_outbox(board, player, score) VALUES(?, ?, ?)");
+    if (!st) return;
+    st.Text(1, name);
+    st.Text(2, player_);
+    st.Int(3, score);
+    if (sqlite3_step(st.s) != SQLITE_DONE) {
+        Log::Error("leaderboard: cannot queue the score");
+        return;
+    }
+    nextTryAt_ = 0.0;  // send at once
+}
+
+std::size_t ScoreServiceLeaderboard::QueuedReports() const {
+    if (!db_ || !db_->ok()) return 0;
+    Stmt st(db_->get(), "SELECT COUNT(*) FROM score_outbox");
+    if (st && sqlite3_step(st.s) == SQLITE_ROW)
+        return static_cast<std::size_t>(sqlite3_column_int64(st.s, 0));
+    return 0;
+}
+
+void ScoreServiceLeaderboard::SendNext() {
+    if (sending_ || !signedIn_ || !db_ || !db_->ok()) return;
+    if (Time::RealTimeExact() < nextTryAt_) return;
+    Stmt st(db_->get(), "SELECT id, board, player, score FROM score_outbox ORDER BY id LIMIT 1");
+    if (!st || sqlite3_step(st.s) != SQLITE_ROW) return;
+    nlohmann::json body = {{"board", st.ColText(1)},
+                           {"player", st.ColText(2)},
+                           {"id", playerId_},
+                           {"score", sqlite3_column_int64(st.s, 3)}};
+    Inflight f;
+    f.rowId = sqlite3_column_int64(st.s, 0);
+    HttpRequestOptions o;
+    o.method = "POST";
+    o.body = body.dump();
+    o.headers = {{"Content-Type", "application/json"}};
+    f.request = HttpService::Send(Url("/v1/scores"), std::move(o));
+    sending_ = std::move(f);
+}
+
+void ScoreServiceLeaderboard::Tick() {
+    if (initRequest_ && initRequest_->IsDone()) {
+        bool ok = !initRequest_->isNetworkError && !initRequest_->isHttpError;
+        initRequest_.reset();
+        if (ok && !signedIn_) {
+            signedIn_ = true;
+            loginSucceeded.Invoke();
+        } else if (!ok) {
+            loginFailed.Invoke();
+        }
+    }
+    if (sending_ && sending_->request->IsDone()) {
+        const HttpRequest& r = *sending_->request;
+        // A refusal (4xx) will never be accepted: drop it. Anything else is tried again later.
+        bool acknowledged = !r.isNetworkError && !r.isHttpError;
+        bool refused = !r.isNetworkError && r.isHttpError && r.status >= 400 && r.status < 500 &&
+                       r.status != 429 && r.status != 408;
+        if (acknowledged || refused) {
+            if (refused) Log::Warning("leaderboard: the service refused a score: " + r.error);
+            Stmt del(db_->get(), "DELETE FROM score_outbox WHERE id = ?");
+            if (del) {
+                del.Int(1, sending_->rowId);
+                sqlite3_step(del.s);
+            }
+        } else {
+            nextTryAt_ = Time::RealTimeExact() + retrySeconds;
+        }
+        sending_.reset();
+    }
+    SendNext();
+    for (std::size_t i = 0; i < loads_.size();) {
+        if (!loads_[i].request->IsDone()) {
+            ++i;
+            continue;
+        }
+        Load l = std::move(loads_[i]);
+        loads_.erase(loads_.begin() + static_cast<std::ptrdiff_t>(i));
+        ScoreBoard b;
+        if (l.request->isNetworkError || l.request->isHttpError) {
+            b.error = l.request->error;
+        } else {
+            try {
+                b = ParseBoardAnswer(l.request->body, playerId_);
+            } catch (const std::exception& e) {
+                b = {};
+                b.error = std::string("the service's answer cannot be read: ") + e.what();
+            }
+        }
+        b.name = l.name;
+        l.done(b);
+    }
+}
+
+void ScoreServiceLeaderboard::LoadScores(const std::string& name, int count,
+                                         std::function<void(const ScoreBoard&)> done) {
+    Load l;
+    l.name = name;
+    l.done = std::move(done);
+    l.request = HttpService::Get(Url("/v1/boards/" + UrlEncode(name) +
+                                     "?limit=" + std::to_string(count) + "&player=" + playerId_));
+    loads_.push_back(std::move(l));
+}
+
+}  // namespace eng::services

@@ -1,0 +1,33 @@
+#pragma once
+// The boxes the quiz shows its downloaded texts in: the scene lays its texts out in them, and the
+// content validator lays every statement, boss question and answer out in the same boxes with
+// the same fonts, so what it reports is what a player would see.
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/text/TextBlock.h"
+
+namespace pelko {
+
+struct QuizTextBox {
+    std::string name;  // how reports name it
+    glm::vec2 size;    // logical pixels
+    int fontSize = 30;
+    int minSize = 16;  // the floor best fit shrinks to before it cuts
+    bool wrap = true;
+
+    eng::TextStyle Style() const;
+};
+
+// The statement on the question card.
+QuizTextBox StatementTextBox();
+// The statement again on the card that shows its truth after a miss.
+QuizTextBox TruthStatementTextBox();
+// The boss question on its card.
+QuizTextBox BossQuestionTextBox();
+// One answer slot of the boss question, right of its number.
+QuizTextBox BossAnswerTextBox();
+
+}  // namespace pelko
