@@ -20,6 +20,7 @@
 #include "game/characters/PelkoController.h"
 #include "game/core/Constants.h"
 #include "game/core/GameData.h"
+#include "game/world/LevelContent.h"
 #include "game/world/SceneryTemplates.h"
 #include "game/world/ScrollingPart.h"
 
@@ -477,6 +478,7 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
     }
     report.warnings = repeats.Warnings();
     report.subjectCounts = repeats.Counts();
+    CheckProgressLevels(contentDir, assetsDir, faults);
     return report;
 }
 
