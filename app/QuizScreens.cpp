@@ -135,13 +135,13 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                            return UntilQuestion(ctx);
                        },
                        0.6f});
-    screens.push_back({"boss", "the boss arriving in its arena (absurd: Smegol)",
+    screens.push_back({"boss", "the boss arriving in its arena (absurd)",
                        [](ScreenContext& ctx) { return ToBossArrival(ctx, 5); }, 0.0f});
-    screens.push_back({"bossquestion", "the boss's four-answer question (absurd: Smegol)",
+    screens.push_back({"bossquestion", "the boss's four-answer question (absurd)",
                        [](ScreenContext& ctx) { return ToBossQuestion(ctx, 5); }, 1.0f});
-    screens.push_back({"victory", "a beaten boss (history: Quorlin)",
+    screens.push_back({"victory", "a beaten boss (economy)",
                        [](ScreenContext& ctx) {
-                           if (!ToBossQuestion(ctx, 1)) return false;
+                           if (!ToBossQuestion(ctx, 6)) return false;
                            UIController* ui = FindUIController();
                            for (std::size_t i = 0; i < 4; ++i)
                                if (ui->answerOrder()[i] == 0)

@@ -110,8 +110,9 @@ void BM_GameFrame(benchmark::State& state) {
     rt->engine().RunUntil([] { return Ready(pelko::FindGameManager()); }, 60.0f);
     pelko::GameManager* gm = pelko::FindGameManager();
     pelko::UIController* ui = pelko::FindUIController();
-    // The boss comes early here: the frames before it are not what is measured.
-    if (boss) gm->gameData->delayBeforeBossFight = 5.0f;
+    // The boss comes early here: the frames before it are not what is measured. Walking, it
+    // never comes, however many frames the measurement takes.
+    gm->gameData->delayBeforeBossFight = boss ? 5.0f : 1e9f;
     ui->GameSelect();
     ui->GamePlayStart(1);
     auto answer = [gm, ui] {

@@ -238,6 +238,9 @@ void RenderSystem::Render() {
     if (headless()) {
         if (!options_.drawEveryFrame) return;
         if (SDL_Texture* t = Target()) DrawFrame(t, {kLogicalWidth, kLogicalHeight});
+        // Nothing presents a headless frame, and SDL only batches commands until a present or
+        // a read: without a flush frames would pile up in its queue, undrawn.
+        SDL_RenderFlush(sdlRenderer());
         return;
     }
     DrawFrame(nullptr, window_->outputSize());

@@ -1,5 +1,6 @@
 #include "game/characters/Boss.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Tween.h"
+#include "engine/loc/Localization.h"
 #include "game/audio/SoundController.h"
 #include "game/characters/PelkoController.h"
 #include "game/core/Constants.h"
@@ -91,6 +93,58 @@ std::function<void()> Boss::GameOverCallback() {
         else if (GameManager* gm = GameManager::Instance())
             gm->GameOver(nullptr);
     };
+}
+
+float Boss::TravelTime(float distance, float speed, std::string_view what) const {
+    if (!(speed > 0.0f) || !std::isfinite(speed)) {
+        eng::Log::Error("Boss " + gameObject().name() + ": " + std::string(what) +
+                        " must be above 0, not " + std::to_string(speed) +
+                        "; the move ends at once");
+        return 0.0f;
+    }
+    float t = std::abs(distance) / speed;
+    return std::isfinite(t) ? t : 0.0f;
+}
+
+void Boss::Mirror(eng::GameObject& obj) {
+    glm::vec3 s = obj.transform().LocalScale();
+    s.x = -s.x;
+    obj.transform().SetLocalScale(s);
+}
+
+void Boss::PlayLooped(eng::AudioClipPtr SoundController::*clip) {
+    if (SoundController* sc = SoundController::Instance()) sc->PlayLoopedSound(sc->*clip);
+}
+
+void Boss::StopLooped() {
+    if (SoundController* sc = SoundController::Instance()) sc->StopLoopedSound();
+}
+
+bool Boss::IsGeorgian() {
+    eng::Localization* loc = eng::Localization::Current();
+    // No current language counts as not Georgian.
+    return loc && loc->CurrentLanguage() == Constants::GeorgianLanguageName;
+}
+
+void Boss::PlayOn(eng::Armature* armature, std::string_view what, std::string_view name,
+                  int repeat) {
+    if (armature)
+        armature->Play(name, repeat);
+    else
+        eng::Log::Error("Boss " + gameObject().name() + ": no " + std::string(what) +
+                        " skeleton for \"" + std::string(name) + "\"");
+}
+
+float Boss::DurationOn(const eng::Armature* armature, std::string_view name) {
+    return armature ? armature->Duration(name) : 0.0f;
+}
+
+void Boss::DescribeNeeds(BossNeeds& needs) const {
+    needs.skeletons.push_back(
+        {"animator",
+         animator.Get(),
+         {Constants::BossEnterAnim, Constants::BossGoToIdleAnim, Constants::BossIdleAnim,
+          Constants::BossVictoryAnim, Constants::BossDeathAnim}});
 }
 
 // ---- the shared life ----

@@ -4,6 +4,9 @@
 // victory run and a death that leads to the next level. Each boss says how it wins
 // (VictorySequence) and how the hero dies afterwards (OnVictory).
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -22,6 +25,28 @@ namespace pelko {
 class GameManager;
 class PelkoController;
 class SoundController;
+
+// What a boss class needs of its template: the animations it plays on each of its skeletons, the
+// speeds its sequences divide by and the templates it creates. The content validator reads it.
+struct BossNeeds {
+    struct Skeleton {
+        std::string what;  // "animator", "alienShip", ...
+        const eng::Armature* armature = nullptr;
+        std::vector<std::string_view> animations;
+    };
+    struct Speed {
+        std::string what;
+        float value = 0.0f;
+    };
+    struct Part {
+        std::string what;
+        bool wired = false;
+    };
+    std::vector<Skeleton> skeletons;
+    std::vector<Speed> speeds;           // each must be above 0
+    std::vector<std::string> templates;  // each must exist
+    std::vector<Part> parts;             // scene objects of the template the class moves
+};
 
 class Boss : public eng::Component {
 public:
@@ -59,6 +84,9 @@ public:
     void MoveTo(const glm::vec3& endPos, float duration, std::function<void()> OnComplete);
     void ResetBoss();
 
+    // Lists what this class plays, divides by and creates (the base: the shared animations).
+    virtual void DescribeNeeds(BossNeeds& needs) const;
+
     // Fired just before the boss asks the game manager for its question, for the next level
     // and for the end of the game; the manager is called directly. For tools, the bot and tests.
     eng::Event<>& OnQuestionRequested() { return onQuestionRequested_; }
@@ -86,6 +114,18 @@ protected:
     void RequestGameOver();
     // A callback that ends the game, even if this boss is gone by then.
     std::function<void()> GameOverCallback();
+    // Seconds to cover `distance` at `speed`. A speed that is not above 0 would never arrive
+    // and leave the ending (and the home button) stuck: the move then ends at once, logged.
+    float TravelTime(float distance, float speed, std::string_view what) const;
+    // The hero mirrored: he turns round to flee.
+    static void Mirror(eng::GameObject& obj);
+    static void PlayLooped(eng::AudioClipPtr SoundController::*clip);
+    static void StopLooped();
+    // The language test of the bosses with a closing sound of their own.
+    static bool IsGeorgian();
+    // Plays on a skeleton of the template other than `animator`, logging a missing one.
+    void PlayOn(eng::Armature* armature, std::string_view what, std::string_view name, int repeat);
+    static float DurationOn(const eng::Armature* armature, std::string_view name);
 
 private:
     eng::Event<> onQuestionRequested_;

@@ -15,12 +15,23 @@
 #include "engine/json/Json.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/characters/Alien.h"
 #include "game/characters/Boss.h"
+#include "game/characters/Brakov.h"
+#include "game/characters/Corona.h"
+#include "game/characters/CoronaBackgroundController.h"
+#include "game/characters/DrEvil.h"
+#include "game/characters/Gorvat.h"
+#include "game/characters/Lari.h"
 #include "game/characters/PelkoController.h"
 #include "game/characters/Quorlin.h"
+#include "game/characters/SmallCorona.h"
 #include "game/characters/Smegol.h"
+#include "game/characters/Terminator.h"
+#include "game/characters/Zemlar.h"
 #include "game/core/Constants.h"
 #include "game/world/AutoRotator.h"
+#include "game/world/Scroller.h"
 
 namespace pelko {
 
@@ -118,6 +129,161 @@ void RegisterProjectile(eng::TemplateLibrary& lib, std::string name, RigPtr rig,
     lib.Register(std::move(t));
 }
 
+// A skeleton of its own inside a boss template (saucer, double, plane, squad, bomb).
+eng::Armature* Prop(eng::GameObject& root, std::string name, const glm::vec3& local,
+                    const RigPtr& rig, int order) {
+    eng::GameObject* obj = Marker(root, std::move(name), local);
+    return AddArmature(*obj, rig, kCharacterSortingLayer, order);
+}
+
+void RegisterBossesAB(eng::TemplateLibrary& lib, const std::filesystem::path& rigsDir) {
+    RigPtr alienRig = LoadRig(rigsDir / "alien.json");
+    RigPtr shipRig = LoadRig(rigsDir / "alien_ship.json");
+    RigPtr coronaRig = LoadRig(rigsDir / "corona.json");
+    RigPtr particleRig = LoadRig(rigsDir / "corona_small.json");
+    RigPtr evilRig = LoadRig(rigsDir / "dr_evil.json");
+    RigPtr twinRig = LoadRig(rigsDir / "dr_evil_small.json");
+    RigPtr robotRig = LoadRig(rigsDir / "terminator.json");
+    RigPtr plasmaRig = LoadRig(rigsDir / "projectile_plasma.json");
+    RigPtr brakovRig = LoadRig(rigsDir / "brakov.json");
+    RigPtr planeRig = LoadRig(rigsDir / "brakov_plane.json");
+    RigPtr bombRig = LoadRig(rigsDir / "brakov_bomb.json");
+    RigPtr zemlarRig = LoadRig(rigsDir / "zemlar.json");
+    RigPtr gorvatRig = LoadRig(rigsDir / "gorvat.json");
+    RigPtr squadRig = LoadRig(rigsDir / "gorvat_soldiers.json");
+    RigPtr lariRig = LoadRig(rigsDir / "lari.json");
+
+    {
+        eng::Template t = BossTemplate("Alien");
+        t.build = [alienRig, shipRig](eng::GameObject& root) {
+            auto* boss =
+                BuildBoss<Alien>(root, alienRig, {{-0.8f, 0.0f, 0.0f}, {-0.4f, 0.8f, 0.0f}});
+            boss->alienPoint = Marker(root, "AlienPoint", {0.0f, 2.9f, 0.0f});
+            boss->shipEnterDuration = 1.2f;
+            boss->shipEnterOffsetX = 4.0f;
+            // Out of sight until it flies in; drawn over the alien and the hero it takes.
+            auto* ship = Prop(root, "AlienShip", {4.0f, 6.9f, 0.0f}, shipRig, 3);
+            PlayFirst(*ship, shipRig);
+            boss->alienShip = ship;
+        };
+        lib.Register(std::move(t));
+    }
+    {
+        eng::Template t = BossTemplate("Corona");
+        t.build = [coronaRig](eng::GameObject& root) {
+            auto* boss =
+                BuildBoss<Corona>(root, coronaRig, {{-0.85f, 0.0f, 0.0f}, {-0.5f, 0.6f, 0.0f}});
+            // Over the hero's head once it has jumped onto him.
+            boss->animator->sortingOrder = 2;
+        };
+        lib.Register(std::move(t));
+    }
+    {
+        eng::Template t = BossTemplate("DrEvil");
+        t.build = [evilRig, twinRig](eng::GameObject& root) {
+            auto* boss =
+                BuildBoss<DrEvil>(root, evilRig, {{-0.8f, 0.0f, 0.0f}, {-0.5f, 1.2f, 0.0f}});
+            auto* twin = Prop(root, "SmallDrEvil", {-0.55f, 0.0f, 0.0f}, twinRig, 1);
+            if (twinRig && twinRig->FindAnimation(Constants::DrEvilSmallIdle))
+                twin->Play(Constants::DrEvilSmallIdle, 0);
+            boss->smallDrEvil = twin;
+        };
+        lib.Register(std::move(t));
+    }
+    {
+        eng::Template t = BossTemplate("Terminator");
+        t.build = [robotRig](eng::GameObject& root) {
+            auto* boss = BuildBoss<Terminator>(root, robotRig,
+                                               {{-0.85f, 0.0f, 0.0f}, {-0.75f, 1.28f, 0.0f}});
+            boss->bulletPrefab = TemplateRef{"TerminatorProjectile"};
+            boss->bulletHitDuration = 0.25f;
+        };
+        lib.Register(std::move(t));
+    }
+    {
+        eng::Template t = BossTemplate("Brakov");
+        t.build = [brakovRig, planeRig, bombRig](eng::GameObject& root) {
+            auto* boss =
+                BuildBoss<Brakov>(root, brakovRig, {{-0.8f, 0.0f, 0.0f}, {-0.5f, 1.2f, 0.0f}});
+            // From the right edge of the sky over the hero's head, and as far off again.
+            auto* plane = Prop(root, "Plane", {2.9f, 4.7f, 0.0f}, planeRig, 3);
+            PlayFirst(*plane, planeRig);
+            boss->plane = plane;
+            auto* bomb = Prop(root, "Bomb", {-2.6f, 4.45f, 0.0f}, bombRig, 4);
+            PlayFirst(*bomb, bombRig);
+            bomb->gameObject().SetActive(false);
+            boss->bomb = &bomb->gameObject();
+        };
+        lib.Register(std::move(t));
+    }
+    {
+        eng::Template t = BossTemplate("Zemlar");
+        t.build = [zemlarRig](eng::GameObject& root) {
+            BuildBoss<Zemlar>(root, zemlarRig, {{-0.95f, 0.0f, 0.0f}, {-0.6f, 1.3f, 0.0f}});
+        };
+        lib.Register(std::move(t));
+    }
+    {
+        eng::Template t = BossTemplate("Gorvat");
+        t.build = [gorvatRig, squadRig](eng::GameObject& root) {
+            auto* boss =
+                BuildBoss<Gorvat>(root, gorvatRig, {{-0.8f, 0.0f, 0.0f}, {-0.5f, 1.3f, 0.0f}});
+            // He stands on his stand in the arena and arrives with it.
+            boss->insertIntoEnvironment = true;
+            auto* squad = Prop(root, "Soldiers", {2.9f, 0.0f, 0.0f}, squadRig, 2);
+            PlayFirst(*squad, squadRig);
+            boss->soldiersParent = &squad->gameObject();
+            boss->pelkoParent = Marker(squad->gameObject(), "PelkoParent", glm::vec3(0.0f));
+        };
+        lib.Register(std::move(t));
+    }
+    RegisterProjectile(lib, "TerminatorProjectile", plasmaRig, 0.0f);
+
+    // The coin of the scenery.
+    {
+        eng::Template t;
+        t.name = "Lari";
+        t.build = [lariRig](eng::GameObject& root) {
+            auto* coin = root.AddComponent<Lari>();
+            auto* arm = AddArmature(root, lariRig, kLariSortingLayer, 0);
+            coin->lariAnimation = arm;
+            coin->lariImage = arm;
+            coin->delayBeforeJump = 0.5f;
+        };
+        lib.Register(std::move(t));
+    }
+    // A virus particle floating about its spot.
+    {
+        eng::Template t;
+        t.name = "SmallCorona";
+        t.build = [particleRig](eng::GameObject& root) {
+            eng::GameObject* p = root.AddChild("Particle");
+            auto* arm = AddArmature(*p, particleRig, kLariSortingLayer, 1);
+            PlayFirst(*arm, particleRig);
+            auto* floater = root.AddComponent<SmallCorona>();
+            floater->objectToMove = p;
+            floater->speed = 0.35f;
+            floater->moveRadius = 0.45f;
+        };
+        lib.Register(std::move(t));
+    }
+    // The drifting haze of the virus arena: a strip of its own segments.
+    {
+        eng::Template t;
+        t.name = "CoronaHaze";
+        t.build = [](eng::GameObject& root) {
+            auto* strip = root.AddComponent<Scroller>();
+            strip->startPos = Marker(root, "StartPos", {-4.0f, 0.0f, 0.0f});
+            strip->partsCount = 2;
+            strip->prefabs = {TemplateRef{"Corona_Haze_0"}};
+            auto* drift = root.AddComponent<CoronaBackgroundController>();
+            drift->scroller = strip;
+            drift->coronaSpeed = 0.35f;
+        };
+        lib.Register(std::move(t));
+    }
+}
+
 }  // namespace
 
 void RegisterCharacterTemplates(eng::TemplateLibrary& lib, const std::filesystem::path& rigsDir) {
@@ -201,6 +367,7 @@ void RegisterCharacterTemplates(eng::TemplateLibrary& lib, const std::filesystem
         };
         lib.Register(std::move(t));
     }
+    RegisterBossesAB(lib, rigsDir);
     RegisterProjectile(lib, "SmegolProjectile", rockRig, -540.0f);
     RegisterProjectile(lib, "QuorlinProjectile", knifeRig, -720.0f);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Object templates of the characters: the hero ("Pelko"), his blob ("Tklarwi"), the bosses
-// ("Smegol", "Quorlin") and their projectiles, wired as a designer wires a prefab.
+// Object templates of the characters: the hero ("Pelko"), his blob ("Tklarwi"), the nine bosses
+// with their saucer, double, plane, bomb and squad, their projectiles, the scenery's coin
+// ("Lari") and the virus arena's particle and haze ("SmallCorona", "CoronaHaze"), wired as a
+// designer wires a prefab.
 #include <filesystem>
 
 #include "engine/core/Scene.h"
@@ -10,6 +12,8 @@ namespace pelko {
 // Sorting layers: characters above the scenery, projectiles above the characters.
 inline constexpr int kCharacterSortingLayer = 5;
 inline constexpr int kProjectileSortingLayer = 6;
+// Coins and particles stand in the scenery, over its pieces and under the road.
+inline constexpr int kLariSortingLayer = -8;
 
 // Rigs are read from `rigsDir` (pelko.json, pelko_boom.json, tklarwi.json, smegol.json,
 // quorlin.json, quorlin_book.json, projectile_rock.json, projectile_knife.json). A missing or

@@ -45,4 +45,12 @@ void Quorlin::Defeat(std::function<void()> onDeath, float timesScale,
     Boss::Defeat(std::move(dropBook), timesScale, std::move(customSound));
 }
 
+void Quorlin::DescribeNeeds(BossNeeds& needs) const {
+    Boss::DescribeNeeds(needs);
+    needs.skeletons.front().animations.push_back(Constants::BossShootAnim);
+    needs.skeletons.front().animations.push_back(Constants::PreDeath);
+    needs.templates.push_back(bulletPrefab.name);
+    needs.parts.push_back({"book", static_cast<bool>(book)});
+}
+
 }  // namespace pelko

@@ -51,4 +51,11 @@ void Smegol::Defeat(std::function<void()> onDeath, float timesScale,
     Boss::Defeat(std::move(onDeath), timesScale, std::move(customSound));
 }
 
+void Smegol::DescribeNeeds(BossNeeds& needs) const {
+    Boss::DescribeNeeds(needs);
+    needs.skeletons.front().animations.push_back(Constants::BossShootAnim);
+    needs.skeletons.front().animations.push_back(Constants::PreDeath);
+    needs.templates.push_back(bulletPrefab.name);
+}
+
 }  // namespace pelko

@@ -10,6 +10,7 @@ public:
     void OnVictory() override;
     void Defeat(std::function<void()> onDeath, float timesScale,
                 eng::AudioClipPtr customSound) override;
+    void DescribeNeeds(BossNeeds& needs) const override;
 
 protected:
     eng::Routine VictorySequence(float victoryAnimDuration,

@@ -2,6 +2,7 @@
 
 #include "game/scene/ContentRepeats.h"
 
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -16,12 +17,12 @@
 #include "engine/text/FontLibrary.h"
 #include "game/characters/Boss.h"
 #include "game/characters/CharacterTemplates.h"
+#include "game/characters/PlayableCharacters.h"
 #include "game/characters/PelkoController.h"
-#include "game/characters/Quorlin.h"
-#include "game/characters/Smegol.h"
 #include "game/core/Constants.h"
 #include "game/core/GameData.h"
 #include "game/scene/ContentTextFit.h"
+#include "game/world/LevelContent.h"
 #include "game/world/SceneryTemplates.h"
 #include "game/world/ScrollingPart.h"
 
@@ -59,6 +60,7 @@ class TemplateProbe {
 public:
     explicit TemplateProbe(const std::filesystem::path& assetsDir) {
         RegisterCharacterTemplates(engine_.Templates(), assetsDir / "rigs");
+        RegisterPlayableCharacters(engine_.Templates(), assetsDir / "rigs");
         RegisterSceneryTemplates(engine_.Templates(), assetsDir / "scenery");
     }
     bool Has(const std::string& name) { return engine_.Templates().Contains(name); }
@@ -82,6 +84,33 @@ void RequireAnimations(const eng::Armature* arm, const std::vector<std::string_v
         if (!arm->HasAnimation(n))
             faults.push_back(where + ": the rig \"" + arm->rig()->source +
                              "\" has no animation \"" + std::string(n) + "\"");
+}
+
+// What the boss's class plays on each of its skeletons, the speeds its sequences divide by, the
+// templates it creates and the parts of its template it moves.
+template <typename Probe>
+void CheckBoss(const Boss& boss, const std::string& name, const std::string& where, Probe& probe,
+               std::vector<std::string>& faults) {
+    BossNeeds needs;
+    boss.DescribeNeeds(needs);
+    for (const auto& s : needs.skeletons) {
+        std::string at = where + " (" + name + "." + s.what + ")";
+        RequireAnimations(s.armature, s.animations, at, faults);
+    }
+    for (const auto& speed : needs.speeds)
+        if (!(speed.value > 0.0f) || !std::isfinite(speed.value))
+            faults.push_back(where + " (" + name + "." + speed.what +
+                             "): must be above 0 (a sequence divides by it), not " +
+                             std::to_string(speed.value));
+    for (const auto& t : needs.templates) {
+        if (t.empty())
+            faults.push_back(where + " (" + name + "): names no projectile template");
+        else if (!probe.Has(t))
+            faults.push_back(where + " (" + name + "): no template \"" + t + "\"");
+    }
+    for (const auto& part : needs.parts)
+        if (!part.wired)
+            faults.push_back(where + " (" + name + "." + part.what + "): is not in the template");
 }
 
 }  // namespace
@@ -318,6 +347,13 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
     if (requireTemplate(where + ": tklarwiPrefab", data.tklarwiPrefab.name)) {
     }
 
+    // What the scenery pieces carry.
+    for (const SceneryEntry& e : ReadSceneryManifests(assetsDir / "scenery").entries)
+        for (std::size_t i = 0; i < e.props.size(); ++i)
+            if (!probe.Has(e.props[i].templateName))
+                faults.push_back(e.manifest + ": " + e.name + ".props[" + std::to_string(i) +
+                                 "]: no template \"" + e.props[i].templateName + "\"");
+
     // The playable characters and their menu animation.
     const GameData::ShopItemDataTab* characters = data.shopItems.Find(shopTabsTypes::Character);
     if (!characters || characters->TabData.empty())
@@ -388,15 +424,7 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
                         faults.push_back(iat + ": \"" + t + "\" is not a boss");
                         continue;
                     }
-                    std::vector<std::string_view> anims = {
-                        Constants::BossEnterAnim, Constants::BossGoToIdleAnim,
-                        Constants::BossIdleAnim, Constants::BossVictoryAnim,
-                        Constants::BossDeathAnim};
-                    if (dynamic_cast<Smegol*>(boss) || dynamic_cast<Quorlin*>(boss)) {
-                        anims.push_back(Constants::BossShootAnim);
-                        anims.push_back("Predeath");
-                    }
-                    RequireAnimations(boss->animator.Get(), anims, iat, faults);
+                    CheckBoss(*boss, t, iat, probe, faults);
                 } else if (member != "Backgrounds") {
                     eng::GameObject* obj = probe.Make(t);
                     auto* part = obj ? obj->GetComponent<ScrollingPart>() : nullptr;
@@ -455,6 +483,7 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
     }
     report.warnings = repeats.Warnings();
     report.subjectCounts = repeats.Counts();
+    CheckProgressLevels(contentDir, assetsDir, faults);
     return report;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/UiGridLayout.h"
 #include "game/audio/SoundController.h"
 #include "game/characters/CharacterTemplates.h"
+#include "game/characters/PlayableCharacters.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/meta/ConnectionChecker.h"
@@ -25,6 +26,7 @@
 #include "game/scene/ModeScenes.h"
 #include "game/scene/OnlinePanels.h"
 #include "game/scene/QuizTextBoxes.h"
+#include "game/scene/MetaScreens.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/TextChangingAnimation.h"
@@ -534,6 +536,8 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     eng::Engine* engine = eng::Engine::Current();
     if (engine) {
         RegisterCharacterTemplates(engine->Templates(), assets / "rigs");
+        RegisterPlayableCharacters(engine->Templates(), assets / "rigs");
+        RegisterMetaTemplates(engine->Templates());
         RegisterSceneryTemplates(engine->Templates(), assets / "scenery");
         RegisterModeScenes(*engine, {content, assets});
     }
@@ -672,6 +676,9 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     gm->BackgroundParent = backgroundParent;
     gm->news = news;
     gm->connectionChecker = checker;
+    // Shop, achievements and settings, with their buttons on the start screen.
+    for (eng::GameObject* cover : BuildMetaScreens(root, *managers, *ui, *gm, content))
+        figure->covers.emplace_back(cover);
     gm->loginManager = online.login;
     gm->dailyRewards = online.dailyRewards;
     gm->networkTimeSource = hosts.timeSource;

@@ -10,9 +10,9 @@
 #include "engine/anim/Armature.h"
 #include "engine/anim/RigData.h"
 #include "engine/core/Log.h"
-#include "game/world/NewsController.h"
 #include "engine/physics/Collider2D.h"
 #include "game/core/Constants.h"
+#include "game/world/NewsController.h"
 #include "game/world/Parallax.h"
 #include "game/world/ScrollingPart.h"
 
@@ -67,6 +67,25 @@ std::string ReadEntry(const nlohmann::ordered_json& v, const std::filesystem::pa
         e.bossStand = {(*s)[0].get<float>(), (*s)[1].get<float>()};
         if (!std::isfinite(e.bossStand.x) || !std::isfinite(e.bossStand.y))
             return "\"bossStand\" must be finite";
+    }
+    if (auto props = v.find("props"); props != v.end() && !props->is_null()) {
+        if (!props->is_array()) return "\"props\" must be a list";
+        for (std::size_t i = 0; i < props->size(); ++i) {
+            const auto& pv = (*props)[i];
+            std::string at = "\"props\"[" + std::to_string(i) + "]";
+            auto t = pv.is_object() ? pv.find("template") : pv.end();
+            if (t == pv.end() || !t->is_string() || t->get<std::string>().empty())
+                return at + " must name a template";
+            auto pos = pv.find("at");
+            if (pos == pv.end() || !pos->is_array() || pos->size() != 2 || !(*pos)[0].is_number() ||
+                !(*pos)[1].is_number())
+                return at + ".at must be [x, y]";
+            SceneryProp prop{t->get<std::string>(),
+                             {(*pos)[0].get<float>(), (*pos)[1].get<float>()}};
+            if (!std::isfinite(prop.at.x) || !std::isfinite(prop.at.y))
+                return at + ".at must be finite";
+            e.props.push_back(std::move(prop));
+        }
     }
     return {};
 }
@@ -126,6 +145,11 @@ void Build(eng::GameObject& root, const SceneryEntry& e,
             box->SetIsTrigger(true);
             break;
         }
+    }
+    // Props ride with their piece; an unknown template is logged by Instantiate.
+    for (const SceneryProp& prop : e.props) {
+        if (eng::GameObject* obj = root.scene().Instantiate(prop.templateName, &root))
+            obj->transform().SetLocalPosition({prop.at.x, prop.at.y, 0.0f});
     }
 }
 

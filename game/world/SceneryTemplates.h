@@ -23,6 +23,13 @@ inline constexpr int kRoadSortingLayer = -5;
 
 enum class SceneryKind { Environment, Road, Cloud, Background, News };
 
+// An object template placed inside a piece ("props": [{"template": "Lari", "at": [x, y]}]): the
+// coins of the road, the particles and haze of an arena.
+struct SceneryProp {
+    std::string templateName;
+    glm::vec2 at{0.0f};
+};
+
 struct SceneryEntry {
     std::string name;           // the template name
     std::filesystem::path rig;  // absolute (resolved against the scenery folder)
@@ -30,6 +37,7 @@ struct SceneryEntry {
     float width = 0.0f;
     bool isBoss = false;
     glm::vec2 bossStand{0.0f};
+    std::vector<SceneryProp> props;
     std::string manifest;  // the file it came from, for messages
 };
 
