@@ -17,6 +17,7 @@
 #include "engine/text/FontLibrary.h"
 #include "game/characters/Boss.h"
 #include "game/characters/CharacterTemplates.h"
+#include "game/characters/PlayableCharacters.h"
 #include "game/characters/PelkoController.h"
 #include "game/core/Constants.h"
 #include "game/core/GameData.h"
@@ -58,6 +59,7 @@ class TemplateProbe {
 public:
     explicit TemplateProbe(const std::filesystem::path& assetsDir) {
         RegisterCharacterTemplates(engine_.Templates(), assetsDir / "rigs");
+        RegisterPlayableCharacters(engine_.Templates(), assetsDir / "rigs");
         RegisterSceneryTemplates(engine_.Templates(), assetsDir / "scenery");
     }
     bool Has(const std::string& name) { return engine_.Templates().Contains(name); }

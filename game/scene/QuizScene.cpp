@@ -15,6 +15,7 @@
 #include "engine/ui/UiGridLayout.h"
 #include "game/audio/SoundController.h"
 #include "game/characters/CharacterTemplates.h"
+#include "game/characters/PlayableCharacters.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/meta/ConnectionChecker.h"
@@ -24,6 +25,7 @@
 #include "game/meta/LoginManager.h"
 #include "game/scene/OnlinePanels.h"
 #include "game/scene/ModeScenes.h"
+#include "game/scene/MetaScreens.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/TextChangingAnimation.h"
@@ -525,6 +527,8 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     eng::Engine* engine = eng::Engine::Current();
     if (engine) {
         RegisterCharacterTemplates(engine->Templates(), assets / "rigs");
+        RegisterPlayableCharacters(engine->Templates(), assets / "rigs");
+        RegisterMetaTemplates(engine->Templates());
         RegisterSceneryTemplates(engine->Templates(), assets / "scenery");
         RegisterModeScenes(*engine, {content, assets});
     }
@@ -663,6 +667,9 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     gm->BackgroundParent = backgroundParent;
     gm->news = news;
     gm->connectionChecker = checker;
+    // Shop, achievements and settings, with their buttons on the start screen.
+    for (eng::GameObject* cover : BuildMetaScreens(root, *managers, *ui, *gm, content))
+        figure->covers.emplace_back(cover);
     gm->loginManager = online.login;
     gm->dailyRewards = online.dailyRewards;
     gm->networkTimeSource = hosts.timeSource;

@@ -8,6 +8,7 @@
 #include "engine/core/Tween.h"
 #include "engine/loc/Localization.h"
 #include "engine/prefs/Prefs.h"
+#include "game/characters/PlayableCharacters.h"
 #include "engine/render/Input.h"
 #include "engine/ui/LocalizedText.h"
 #include "game/characters/PelkoController.h"
@@ -264,7 +265,13 @@ void UIController::refreshStartButtonAnimation() {
                                        std::to_string(static_cast<int>(shopTabsTypes::Character)),
                                    0);
     if (index < 0 || index >= static_cast<int>(tab->TabData.size())) index = 0;
-    startButtonAnimation->Play(tab->TabData[static_cast<std::size_t>(index)].MainMenuUIAnimName, 0);
+    const GameData::ShopItemData& item = tab->TabData[static_cast<std::size_t>(index)];
+    // The figure wears the selected character's look.
+    CharacterLook look = FindCharacterLook(item.prefab.name);
+    if (look.rig && startButtonAnimation->rig() != look.rig.get())
+        startButtonAnimation->SetRig(look.rig);
+    if (look.rig) startButtonAnimation->SetSkin(look.skin);
+    startButtonAnimation->Play(item.MainMenuUIAnimName, 0);
 }
 
 void UIController::OnLanguageChange(const std::string& language) {

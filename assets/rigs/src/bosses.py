@@ -295,7 +295,7 @@ def make_corona():
     a = r.anim("Enter", 0.6, 0)   # bounces in, rolling
     a.move("body", [0, 0.5, 1], [(0, 0), (0, 0.3), (0, 0)], "outQuad")
     a.scale("body", [0, 0.1, 0.5, 0.9, 1], [(1.12, 0.88), (1, 1), (0.95, 1.06), (1, 1), (1.12, 0.88)])
-    a.rot("crown", [0, 1], [0, 30], "linear")
+    a.rot("crown", [0, 0.5, 1], [0, 15, 0])
     a.rot("mouth", [0, 0.5, 1], [0, 4, 0])
     a = r.anim("GoToIdle", 0.5, 1)
     a.scale("body", [0, 0.3, 0.65, 1], [(1.12, 0.88), (0.94, 1.08), (1.03, 0.97), (1, 1)], "outQuad")
@@ -341,7 +341,7 @@ def make_corona():
     p.slot("virus", "spin", spikes(8, 0.1, 0.05, "#9ad04a", "#e8ff8a", OUT, 0.015) +
            [circle((0, 0), 0.1, "#c95c4e", OUT, 0.018), circle((-0.03, 0.03), 0.025, "#f09080", None)], 0,
            "#ffffffd8")
-    a = p.anim("Idle", 4.0, 0)
+    a = p.anim("Idle", 3.0, 0)
     a.rot("spin", [0, 1], [0, 360], "linear")
     a.scale("spin", [0, 0.25, 0.5, 0.75, 1], [(1, 1), (1.15, 1.15), (1, 1), (1.15, 1.15), (1, 1)])
     p.write(os.path.join(RIGS, "corona_small.json"))
