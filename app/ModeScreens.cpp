@@ -5,6 +5,7 @@
 #include "Screens.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/net/NetworkProbe.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiEventSystem.h"
@@ -14,6 +15,10 @@
 #include "game/scene/QuizScene.h"
 #include "game/ui/RelaxModeHead.h"
 #include "game/ui/RelaxModeManager.h"
+#include "game/world/GameManagerInfinitum.h"
+#include "game/world/ProgressLevel.h"
+#include "game/world/ProgressRunner.h"
+#include "game/world/Ui_Manager.h"
 
 namespace pelko {
 namespace {
@@ -60,6 +65,35 @@ bool PlayRelax(ScreenContext& ctx, int taps, float secondsAfter) {
     return relax->gameRunning() || relax->gameOverPanel->activeSelf();
 }
 
+ProgressLevel* Level(ScreenContext& ctx) {
+    return ctx.runtime.engine().GetScene().FindObjectOfType<ProgressLevel>();
+}
+
+// Starts the stored level with its start button and plays it with taps on the screen; with
+// `toTheEnd` false it stops `seconds` in, else when the run is over. `crash` lets the first
+// obstacle through.
+bool PlayLevel(ScreenContext& ctx, float seconds, bool toTheEnd, bool crash) {
+    if (!OpenMode(ctx, kProgressSceneName)) return false;
+    eng::Engine& engine = ctx.runtime.engine();
+    ProgressLevel* level = Level(ctx);
+    GameManagerInfinitum* gm = GameManagerInfinitum::Instance();
+    if (!level || !gm || !level->runner) return false;
+    engine.GetScene().Find("StartButton")->GetComponent<eng::UiButton>()->Click();
+    engine.Step();
+    ProgressRunner* runner = level->runner.Get();
+    auto* events = eng::UiEventSystem::Current();
+    bool ok = engine.RunUntil(
+        [&] {
+            if (!gm->gameActive) return toTheEnd;
+            const float x = runner->transform().Position().x;
+            if (!crash && runner->grounded() && ProgressLevel::JumpNow(level->current(), x))
+                events->SimulateTap({270, 420});
+            return !toTheEnd && eng::Time::GameTimeExact() > seconds;
+        },
+        toTheEnd ? 200.0f : seconds + 1.0f);
+    return ok;
+}
+
 }  // namespace
 
 void AddModeScreens(std::vector<ScreenDef>& screens) {
@@ -76,6 +110,22 @@ void AddModeScreens(std::vector<ScreenDef>& screens) {
                                relax->timerDuration + 2.0f);
                        },
                        0.6f});
+    screens.push_back({"progress-start", "the level-progress mode before a run: the level card",
+                       [](ScreenContext& ctx) { return OpenMode(ctx, kProgressSceneName); }, 0.6f});
+    screens.push_back({"progress-play", "a level under way: Pelko jumping, the progress bar",
+                       [](ScreenContext& ctx) {
+                           AppData::SetcurrentLevel(3);
+                           return PlayLevel(ctx, 7.3f, false, false);
+                       },
+                       0.0f});
+    screens.push_back({"progress-won", "a level won: the coins it paid and the next level",
+                       [](ScreenContext& ctx) {
+                           return PlayLevel(ctx, 0.0f, true, false) &&
+                                  Level(ctx)->runner->crashed() == false;
+                       },
+                       0.8f});
+    screens.push_back({"progress-over", "a run ended by an obstacle",
+                       [](ScreenContext& ctx) { return PlayLevel(ctx, 0.0f, true, true); }, 1.2f});
 }
 
 }  // namespace pelko

@@ -15,6 +15,8 @@ const std::vector<ScreenDef>& AllScreens() {
              0.9f},
         };
         AddQuizScreens(list);
+        AddShopScreens(list);
+        AddOnlineScreens(list);
         AddBossScreens(list);
         AddFeelScreens(list);
         AddModeScreens(list);

@@ -28,6 +28,8 @@ const std::vector<ScreenDef>& AllScreens();
 const ScreenDef* FindScreen(const std::string& name);
 
 void AddQuizScreens(std::vector<ScreenDef>& screens);
+void AddShopScreens(std::vector<ScreenDef>& screens);
+void AddOnlineScreens(std::vector<ScreenDef>& screens);
 void AddBossScreens(std::vector<ScreenDef>& screens);
 void AddFeelScreens(std::vector<ScreenDef>& screens);
 void AddModeScreens(std::vector<ScreenDef>& screens);

@@ -548,6 +548,40 @@ TEST(PrefsFacadeTest, OpenReplacesTheStore) {
 
 }  // namespace
 
+// Writes that belong together reach the file together or not at all.
+TEST(PrefsTransactionTest, CommitsTogetherRollsBackAtScopeEndAndNests) {
+    pelko::test::TempDir dir;
+    const auto file = dir / "tx.db";
+    {
+        eng::PrefsStore store(file);
+        {
+            eng::PrefsTransaction tx(store);
+            store.SetString("CurrentMoney", "0");
+            store.SetInt("ItemUnlockStatus01", 1);
+            EXPECT_TRUE(store.inTransaction());
+            EXPECT_EQ(store.GetString("CurrentMoney"), "0");  // reads see the new values
+            EXPECT_TRUE(tx.Commit());
+        }
+        {
+            eng::PrefsTransaction tx(store);
+            store.SetString("CurrentMoney", "-150");
+            {
+                eng::PrefsTransaction inner(store);  // joins the outer one
+                store.SetInt("ItemUnlockStatus02", 1);
+                EXPECT_TRUE(inner.Commit());
+            }
+            // No Commit: the whole purchase is undone.
+        }
+        EXPECT_FALSE(store.inTransaction());
+        EXPECT_EQ(store.GetString("CurrentMoney"), "0");
+        EXPECT_FALSE(store.HasKey("ItemUnlockStatus02"));
+    }
+    eng::PrefsStore reopened(file);
+    EXPECT_EQ(reopened.GetString("CurrentMoney"), "0");
+    EXPECT_EQ(reopened.GetInt("ItemUnlockStatus01"), 1);
+    EXPECT_FALSE(reopened.HasKey("ItemUnlockStatus02"));
+}
+
 namespace {
 
 // Drops root in a forked child, as a player's account would be: root ignores file modes.

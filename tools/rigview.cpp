@@ -37,7 +37,7 @@ eng::Color ParseHex(const std::string& s) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: pelko_rigview RIG.json OUT.png [--anim NAME] [--frames N] "
-                 "[--bg #rrggbb]\n");
+                 "[--bg #rrggbb] [--skins SKINS.json --skin NAME]\n");
     return 2;
 }
 
@@ -45,7 +45,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     if (argc < 3) return Usage();
-    std::string rigPath = argv[1], outPath = argv[2], only, bg = "#88ccee";
+    std::string rigPath = argv[1], outPath = argv[2], only, bg = "#88ccee", skinsPath, skin;
     int frames = 5;
     for (int i = 3; i < argc; ++i) {
         std::string a = argv[i];
@@ -55,12 +55,21 @@ int main(int argc, char** argv) {
             frames = std::clamp(std::atoi(argv[++i]), 1, 12);
         else if (a == "--bg" && i + 1 < argc)
             bg = argv[++i];
+        else if (a == "--skins" && i + 1 < argc)
+            skinsPath = argv[++i];
+        else if (a == "--skin" && i + 1 < argc)
+            skin = argv[++i];
         else
             return Usage();
     }
     std::shared_ptr<const eng::RigData> rig;
     try {
-        rig = eng::RigData::Load(rigPath);
+        rig = skinsPath.empty() ? eng::RigData::Load(rigPath)
+                                : eng::RigData::LoadWithSkins(rigPath, skinsPath);
+        if (!skin.empty() && !rig->FindSkin(skin)) {
+            std::fprintf(stderr, "no skin \"%s\"\n", skin.c_str());
+            return 1;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
@@ -96,6 +105,7 @@ int main(int argc, char** argv) {
     // Bounds of the rig over every pose shown, so all cells share one scale.
     eng::GameObject* probe = scene.CreateObject("probe");
     auto* probeArm = probe->AddComponent<eng::Armature>(rig);
+    probeArm->SetSkin(skin);
     eng::Rect box{};
     bool haveBox = false;
     for (const Row& row : rows) {
@@ -131,6 +141,7 @@ int main(int argc, char** argv) {
             obj->transform().SetPosition({ox, oy, 0});
             obj->transform().SetLocalScale({scale, scale, 1});
             auto* arm = obj->AddComponent<eng::Armature>(rig);
+            arm->SetSkin(skin);
             if (!rows[r].name.empty())
                 arm->ShowPose(rows[r].name, rows[r].duration * c / std::max(1, cols - 1));
         }

@@ -70,9 +70,32 @@ void SamplePose(const RigData& rig, const AnimationData* anim, float time,
 
 void Armature::SetRig(std::shared_ptr<const RigData> rig) {
     rig_ = std::move(rig);
+    skin_ = nullptr;
+    skinName_.clear();
     images_.assign(rig_ ? rig_->slots.size() : 0, nullptr);
     imageTried_.assign(images_.size(), false);
     Reset();
+}
+
+bool Armature::SetSkin(std::string_view skinName) {
+    if (skinName.empty()) {
+        skin_ = nullptr;
+        skinName_.clear();
+        return true;
+    }
+    const SkinData* skin = rig_ ? rig_->FindSkin(skinName) : nullptr;
+    if (!skin) {
+        Log::Error("Armature: no skin \"" + std::string(skinName) + "\" in rig " +
+                   (rig_ ? "\"" + rig_->source + "\"" : std::string("(none)")));
+        return false;
+    }
+    skin_ = skin;
+    skinName_ = std::string(skinName);
+    return true;
+}
+
+const std::vector<Shape>& Armature::SlotShapes(std::size_t slot) const {
+    return skin_ ? skin_->slotShapes[slot] : rig_->slots[slot].shapes;
 }
 
 bool Armature::LoadRig(const std::filesystem::path& path) {
@@ -206,7 +229,7 @@ void Armature::CollectDrawCommands(std::vector<SlotDraw>& out) const {
         Color c = slotColors_[si] * color;
         if (c.a <= 0.0f) continue;
         const Affine2& local = bones_[static_cast<std::size_t>(slot.bone)].world;
-        out.push_back(SlotDraw{&slot, local, object * local, c});
+        out.push_back(SlotDraw{&slot, &SlotShapes(si), local, object * local, c});
     }
 }
 
@@ -218,7 +241,7 @@ void Armature::Draw(DrawList& dl) {
         Color c = slotColors_[si] * color;
         if (c.a <= 0.0f) continue;
         dl.PushTransform(bones_[static_cast<std::size_t>(slot.bone)].world);
-        for (const Shape& s : slot.shapes) dl.DrawShape(s, c);
+        for (const Shape& s : SlotShapes(si)) dl.DrawShape(s, c);
         if (slot.image) DrawImage(dl, si, c);
         dl.PopTransform();
     }
@@ -254,7 +277,7 @@ std::optional<Rect> Armature::LocalBounds() const {
         const SlotData& slot = rig_->slots[i];
         if ((slotColors_[i] * color).a <= 0.0f) continue;
         const Affine2& m = bones_[static_cast<std::size_t>(slot.bone)].world;
-        for (const Shape& s : slot.shapes)
+        for (const Shape& s : SlotShapes(i))
             if (auto r = s.LocalBounds()) add(m, *r);
         if (slot.image) add(m, ImageRect(*slot.image));
     }

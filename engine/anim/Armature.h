@@ -42,6 +42,7 @@ void SamplePose(const RigData& rig, const AnimationData* anim, float time,
 // What one slot draws, for renderers other than DrawList and for tests.
 struct SlotDraw {
     const SlotData* slot = nullptr;
+    const std::vector<Shape>* shapes = nullptr;  // the slot's shapes in the armature's skin
     Affine2 local;      // bone matrix in the armature's space
     Affine2 world;      // the object's transform times `local`
     Color color{1.0f};  // slot colour times the armature's tint
@@ -58,6 +59,12 @@ public:
     // empty. True when the rig was loaded.
     bool LoadRig(const std::filesystem::path& path);
     const RigData* rig() const { return rig_.get(); }
+    // Draws the rig in one of its skins (empty: its own look). An unknown skin is logged and
+    // leaves the rig's own look. A new rig clears the skin.
+    bool SetSkin(std::string_view skinName);
+    const std::string& skinName() const { return skinName_; }
+    // The shapes slot `slot` draws in the present skin.
+    const std::vector<Shape>& SlotShapes(std::size_t slot) const;
 
     // Starts `name` from its first frame, replacing what plays. repeat: 0 loops forever, 1 once,
     // n > 1 n times, -1 the animation's stored count. An unknown name is logged as an error and
@@ -112,6 +119,8 @@ private:
     void DrawImage(DrawList& dl, std::size_t slot, const Color& tint);
 
     std::shared_ptr<const RigData> rig_;
+    const SkinData* skin_ = nullptr;
+    std::string skinName_;
     const AnimationData* current_ = nullptr;
     std::string lastName_;
     double time_ = 0.0;  // double: float sums of frame times drift over long loops

@@ -389,6 +389,94 @@ void ReadSlots(const JsonReader& doc, RigData& rig) {
     });
 }
 
+bool SameColor(const Color& a, const Color& b) {
+    constexpr float kTolerance = 0.6f / 255.0f;
+    return std::abs(a.r - b.r) < kTolerance && std::abs(a.g - b.g) < kTolerance &&
+           std::abs(a.b - b.b) < kTolerance;
+}
+
+// A swapped colour keeps the original's opacity times the new one's.
+void Recolor(std::optional<Color>& c, const std::vector<std::pair<Color, Color>>& swaps) {
+    if (!c) return;
+    for (const auto& [from, to] : swaps) {
+        if (SameColor(*c, from)) {
+            *c = Color{to.r, to.g, to.b, c->a * to.a};
+            return;
+        }
+    }
+}
+
+std::vector<Shape> ReadShapes(const JsonReader& r) {
+    r.ExpectArray();
+    std::vector<Shape> out;
+    r.ForEachElement([&](std::size_t, const JsonReader& sh) { out.push_back(ReadShape(sh)); });
+    return out;
+}
+
+// {"#rrggbb": colour, ...}: each colour found in a shape becomes the other.
+std::vector<std::pair<Color, Color>> ReadSwaps(const JsonReader& r, const RigData& rig) {
+    r.ExpectObject();
+    std::vector<std::pair<Color, Color>> swaps;
+    r.ForEachMember([&](const std::string& from, const JsonReader& to) {
+        ordered_json fromJson = from;
+        JsonReader fromReader(fromJson, rig.source);
+        Color f{1.0f};
+        try {
+            f = ReadColor(fromReader);
+        } catch (const JsonError&) {
+            to.Fail("a colour to swap must be \"#rrggbb\", got \"" + from + "\"");
+        }
+        swaps.emplace_back(f, ReadColor(to));
+    });
+    return swaps;
+}
+
+SkinData ReadSkin(const std::string& skinName, const JsonReader& r, const RigData& rig) {
+    r.ExpectObject();
+    SkinData skin;
+    skin.name = skinName;
+    std::vector<std::pair<Color, Color>> swaps;
+    if (auto recolor = r.TryChild("recolor")) swaps = ReadSwaps(*recolor, rig);
+    skin.slotShapes.reserve(rig.slots.size());
+    for (const SlotData& slot : rig.slots) {
+        std::vector<Shape> shapes = slot.shapes;
+        for (Shape& sh : shapes) {
+            Recolor(sh.fill, swaps);
+            Recolor(sh.stroke, swaps);
+        }
+        skin.slotShapes.push_back(std::move(shapes));
+    }
+    if (auto slots = r.TryChild("slots")) {
+        slots->ForEachMember([&](const std::string& slotName, const JsonReader& s) {
+            int slot = rig.FindSlot(slotName);
+            if (slot < 0) s.Fail("unknown slot " + Quote(slotName));
+            s.ExpectObject();
+            std::vector<Shape>& shapes = skin.slotShapes[static_cast<std::size_t>(slot)];
+            s.ForEachMember([&](const std::string& kind, const JsonReader& list) {
+                if (kind == "recolor") {
+                    std::vector<std::pair<Color, Color>> slotSwaps = ReadSwaps(list, rig);
+                    for (Shape& sh : shapes) {
+                        Recolor(sh.fill, slotSwaps);
+                        Recolor(sh.stroke, slotSwaps);
+                    }
+                } else if (kind == "shapes") {
+                    shapes = ReadShapes(list);  // [] hides the slot in this skin
+                } else if (kind == "before") {
+                    std::vector<Shape> front = ReadShapes(list);
+                    shapes.insert(shapes.begin(), front.begin(), front.end());
+                } else if (kind == "after") {
+                    std::vector<Shape> back = ReadShapes(list);
+                    shapes.insert(shapes.end(), back.begin(), back.end());
+                } else {
+                    list.Fail("unknown skin slot member " + Quote(kind) +
+                              " (recolor, shapes, before or after)");
+                }
+            });
+        });
+    }
+    return skin;
+}
+
 struct Cache {
     std::mutex mutex;
     std::unordered_map<std::string, std::shared_ptr<const RigData>> rigs;
@@ -431,7 +519,45 @@ RigData RigData::FromJson(const ordered_json& doc, std::string source) {
             rig.animations.emplace(animName, ReadAnimation(animName, a, rig));
         });
     }
+    if (auto skins = r.TryChild("skins")) rig.ReadSkins(*skins);
     return rig;
+}
+
+void RigData::ReadSkins(const JsonReader& skinsReader) {
+    skinsReader.ExpectObject();
+    skinsReader.ForEachMember([&](const std::string& skinName, const JsonReader& s) {
+        if (skinName.empty()) s.Fail("a skin needs a name");
+        skins.insert_or_assign(skinName, ReadSkin(skinName, s, *this));
+    });
+}
+
+const SkinData* RigData::FindSkin(std::string_view skinName) const {
+    auto it = skins.find(skinName);
+    return it == skins.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<const RigData> RigData::LoadWithSkins(const std::filesystem::path& rigPath,
+                                                      const std::filesystem::path& skinsPath) {
+    std::error_code ec;
+    std::filesystem::path a = std::filesystem::weakly_canonical(rigPath, ec);
+    std::filesystem::path b = std::filesystem::weakly_canonical(skinsPath, ec);
+    std::string key = a.lexically_normal().string() + "|" + b.lexically_normal().string();
+    Cache& cache = TheCache();
+    {
+        std::lock_guard lock(cache.mutex);
+        if (auto it = cache.rigs.find(key); it != cache.rigs.end()) return it->second;
+    }
+    auto rig = std::make_shared<RigData>(*Load(rigPath));
+    ordered_json doc = ParseJsonFile(skinsPath);
+    JsonReader r(doc, skinsPath.string());
+    r.ExpectObject();
+    std::string source = rig->source;
+    rig->source = skinsPath.string();  // faults in the skins name their own file
+    rig->ReadSkins(r.Child("skins"));
+    rig->source = source;
+    std::lock_guard lock(cache.mutex);
+    auto [it, inserted] = cache.rigs.emplace(key, std::move(rig));
+    return it->second;
 }
 
 std::shared_ptr<const RigData> RigData::Load(const std::filesystem::path& path) {

@@ -95,6 +95,13 @@ struct AnimationData {
     std::vector<SlotTimeline> slots;
 };
 
+// Another look for the same skeleton: every slot's shapes, after the skin's colour swaps and
+// its per-slot replacements (see assets/rigs/README.md). Animations are the rig's own.
+struct SkinData {
+    std::string name;
+    std::vector<std::vector<Shape>> slotShapes;  // one list per slot of the rig
+};
+
 class RigData {
 public:
     std::string name;
@@ -104,13 +111,22 @@ public:
     std::vector<SlotData> slots;  // authored order
     std::vector<int> drawOrder;   // slots bottom to top
     std::map<std::string, AnimationData, std::less<>> animations;
+    std::map<std::string, SkinData, std::less<>> skins;  // none: the setup look only
 
     // Throws JsonError naming `source` and the member path of the first fault found.
     static RigData FromJson(const ordered_json& doc, std::string source);
     // Reads a rig file once per process; later calls with the same file share it. Throws
     // JsonError for a missing, unreadable or bad file (and caches nothing then).
     static std::shared_ptr<const RigData> Load(const std::filesystem::path& path);
+    // The rig of `rigPath` with the skins of `skinsPath` (a JSON object whose "skins" member is
+    // as in a rig file), cached like Load. Throws JsonError for a fault in either file.
+    static std::shared_ptr<const RigData> LoadWithSkins(const std::filesystem::path& rigPath,
+                                                        const std::filesystem::path& skinsPath);
     static void ClearCache();
+
+    // Reads a "skins" object against this rig's slots; adds to (or replaces) its skins.
+    void ReadSkins(const JsonReader& skins);
+    const SkinData* FindSkin(std::string_view skinName) const;  // null when absent
 
     int FindBone(std::string_view boneName) const;  // -1 when absent
     int FindSlot(std::string_view slotName) const;  // -1 when absent

@@ -73,6 +73,32 @@ void Collider2D::SetBounciness(float bounciness) {
     Changed();
 }
 
+Bounds Collider2D::bounds() const {
+    const glm::mat4 m = transform().LocalToWorld();
+    glm::vec2 lo{1e30f}, hi{-1e30f};
+    auto add = [&](glm::vec2 local) {
+        glm::vec2 w = glm::vec2(m * glm::vec4(local, 0.0f, 1.0f));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    };
+    if (shape_ == Shape::Box) {
+        const glm::vec2 h = size_ * 0.5f;
+        for (int i = 0; i < 4; ++i)
+            add(offset_ + glm::vec2((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y));
+    } else {
+        // A circle stays round: its radius scales with the larger axis, as the physics does.
+        const glm::vec3 s = glm::abs(transform().LossyScale());
+        const float r = radius_ * std::max(s.x, s.y);
+        const glm::vec2 c = glm::vec2(m * glm::vec4(offset_, 0.0f, 1.0f));
+        lo = c - glm::vec2(r);
+        hi = c + glm::vec2(r);
+    }
+    Bounds b;
+    b.center = {(lo + hi) * 0.5f, transform().Position().z};
+    b.size = {hi - lo, depth};
+    return b;
+}
+
 void BoxCollider2D::SetSize(const glm::vec2& size) {
     if (!CheckFinite(detail::Finite(size), *this, "SetSize")) return;
     size_ = size;

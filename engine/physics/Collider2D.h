@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Affine2.h"
 
 class b2Body;
 class b2Fixture;
@@ -38,6 +39,11 @@ public:
     Rigidbody2D* attachedRigidbody() const { return host_; }
     // False while the collider touches nothing: disabled, inactive, no world, or zero size.
     bool HasShape() const { return fixture_ != nullptr; }
+
+    // The world box around the shape as its transform places it now (offset, size, rotation and
+    // scale), centred at the object's z and `depth` deep: the 3D bounds helpers reason about.
+    Bounds bounds() const;
+    float depth = 0.0f;
 
 protected:
     enum class Shape { Box, Circle };

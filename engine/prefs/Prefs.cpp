@@ -150,6 +150,9 @@ struct PrefsStore::Impl {
     Stmt put;
     // Values whose write failed: kept so this session stays consistent, retried on later writes.
     std::map<std::string, Value, std::less<>> unsaved;
+    // Depth of nested transactions; only the outermost one talks to SQLite.
+    int transactionDepth = 0;
+    bool transactionFailed = false;
 
     OpenError Open(const fs::path& file, OpenMode mode = OpenMode::ReadWrite);
     bool Exec(const char* sql, OpenError& err);
@@ -584,6 +587,63 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
 }
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
     impl_->Set(key, std::string(value));
+}
+
+bool PrefsStore::BeginTransaction() {
+    if (impl_->transactionDepth++ > 0) return true;
+    impl_->transactionFailed = false;
+    char* msg = nullptr;
+    int rc = sqlite3_exec(impl_->db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        Log::Error(std::string("Cannot begin a preferences transaction: ") +
+                   (msg ? msg : sqlite3_errstr(rc)));
+        sqlite3_free(msg);
+        // The writes still go through, one by one, as they would without a transaction.
+        impl_->transactionFailed = true;
+    }
+    return rc == SQLITE_OK;
+}
+
+bool PrefsStore::CommitTransaction() {
+    if (impl_->transactionDepth <= 0) return false;
+    if (--impl_->transactionDepth > 0) return true;
+    if (impl_->transactionFailed || sqlite3_get_autocommit(impl_->db.get())) return false;
+    char* msg = nullptr;
+    int rc = sqlite3_exec(impl_->db.get(), "COMMIT", nullptr, nullptr, &msg);
+    if (rc == SQLITE_OK) return true;
+    Log::Error(std::string("Cannot commit a preferences transaction: ") +
+               (msg ? msg : sqlite3_errstr(rc)) + "; its changes are undone");
+    sqlite3_free(msg);
+    sqlite3_exec(impl_->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+void PrefsStore::RollbackTransaction() {
+    if (impl_->transactionDepth <= 0) return;
+    impl_->transactionDepth = 0;
+    if (!sqlite3_get_autocommit(impl_->db.get()))
+        sqlite3_exec(impl_->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool PrefsStore::inTransaction() const {
+    return impl_->transactionDepth > 0;
+}
+
+PrefsTransaction::PrefsTransaction() : PrefsTransaction(Prefs::Store()) {}
+
+PrefsTransaction::PrefsTransaction(PrefsStore& store) : store_(&store) {
+    store_->BeginTransaction();
+    open_ = true;
+}
+
+PrefsTransaction::~PrefsTransaction() {
+    if (open_) store_->RollbackTransaction();
+}
+
+bool PrefsTransaction::Commit() {
+    if (!open_) return false;
+    open_ = false;
+    return store_->CommitTransaction();
 }
 
 namespace {

@@ -34,6 +34,14 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
+    // Writes that belong together (coins with what they paid for): between Begin and Commit
+    // they reach the file all at once or not at all, also when the process dies in between.
+    // Nested calls join the outermost one. Reads in between see the new values.
+    bool BeginTransaction();
+    bool CommitTransaction();  // false (and everything undone) when the store refused it
+    void RollbackTransaction();
+    bool inTransaction() const;
+
     // The file in use; empty when the store lives in memory (also after a failed open).
     const std::filesystem::path& File() const { return file_; }
     // Where a bad store was moved to when this one was opened; empty if nothing was moved.
@@ -47,6 +55,28 @@ private:
     std::filesystem::path file_;
     std::filesystem::path setAside_;
     bool readOnly_ = false;
+};
+
+// One transaction of a store for the life of a scope: committed by Commit(), undone when the
+// scope ends without it (an exception, an early return).
+//
+//   eng::PrefsTransaction tx;
+//   AppData::SetcurrentMoney(coins - price);
+//   SetShopItemUnlockStatus(tab, index, true);
+//   tx.Commit();
+class PrefsTransaction {
+public:
+    PrefsTransaction();  // on the game's store
+    explicit PrefsTransaction(PrefsStore& store);
+    ~PrefsTransaction();
+    PrefsTransaction(const PrefsTransaction&) = delete;
+    PrefsTransaction& operator=(const PrefsTransaction&) = delete;
+
+    bool Commit();
+
+private:
+    PrefsStore* store_;
+    bool open_ = false;
 };
 
 // The game's store, reached from anywhere on the main thread.

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 
@@ -247,7 +248,7 @@ void LocalLeaderboard::LoadScores(const std::string& name, int count,
 
 // ---------------------------------------------------------------- score service
 
-ScoreBoard ParseBoardAnswer(const std::string& body, const std::string& myId) {
+ScoreBoard ParseBoardAnswer(const std::string& body) {
     nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
     if (j.is_discarded() || !j.is_object()) throw std::runtime_error("not a JSON object");
     ScoreBoard b;
@@ -256,16 +257,16 @@ ScoreBoard ParseBoardAnswer(const std::string& body, const std::string& myId) {
     if (entries == j.end() || !entries->is_array()) throw std::runtime_error("no entries");
     for (const auto& e : *entries) {
         if (!e.is_object()) throw std::runtime_error("an entry is not an object");
-        auto rank = e.find("rank"), player = e.find("player"), id = e.find("id"),
-             score = e.find("score");
+        auto rank = e.find("rank"), player = e.find("player"), score = e.find("score"),
+             mine = e.find("mine");
         if (rank == e.end() || !rank->is_number_integer() || player == e.end() ||
             !player->is_string() || score == e.end() || !score->is_number_integer())
             throw std::runtime_error("an entry lacks rank, player or score");
         ScoreEntry s;
-        s.rank = rank->get<int>();
+        s.rank = static_cast<int>(std::clamp<long long>(rank->get<long long>(), 0, 1LL << 30));
         s.player = CleanPlayerName(player->get<std::string>());
         s.score = score->get<std::int64_t>();
-        s.mine = id != e.end() && id->is_string() && !myId.empty() && *id == myId;
+        s.mine = mine != e.end() && mine->is_boolean() && mine->get<bool>();
         b.entries.push_back(std::move(s));
         if (b.entries.size() >= 100) break;
     }
@@ -400,7 +401,7 @@ void ScoreServiceLeaderboard::Tick() {
             b.error = l.request->error;
         } else {
             try {
-                b = ParseBoardAnswer(l.request->body, playerId_);
+                b = ParseBoardAnswer(l.request->body);
             } catch (const std::exception& e) {
                 b = {};
                 b.error = std::string("the service's answer cannot be read: ") + e.what();

@@ -101,8 +101,8 @@ private:
     std::vector<Load> loads_;
 };
 
-// The board JSON of pelko-scores: {"board": name, "entries": [{"rank","player","id","score"}]}.
+// The board JSON of pelko-scores: {"board": name, "entries": [{"rank","player","score","mine"}]}.
 // Throws std::runtime_error on anything else.
-ScoreBoard ParseBoardAnswer(const std::string& body, const std::string& myId);
+ScoreBoard ParseBoardAnswer(const std::string& body);
 
 }  // namespace eng::services

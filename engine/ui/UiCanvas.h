@@ -19,6 +19,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Affine2.h"
+#include "engine/render/Camera.h"
 
 namespace eng {
 
@@ -34,6 +35,9 @@ public:
 
     int sortingLayer = 0;
     int sortingOrder = 0;
+    // The camera this canvas belongs to, for code that turns its points into the world and
+    // back; a screen canvas is drawn the same with or without one.
+    Handle<Camera> worldCamera;
     // Escape when no back button of this canvas is visible (see UiEventSystem).
     Event<> onBack;
 

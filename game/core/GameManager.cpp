@@ -21,8 +21,10 @@
 #include "game/core/AppData.h"
 #include "game/core/Constants.h"
 #include "game/core/ListExtensions.h"
+#include "game/meta/AchievementManager.h"
 #include "game/meta/ConnectionChecker.h"
 #include "game/meta/DailyRewards.h"
+#include "game/meta/ShopManager.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/UIController.h"
 #include "game/world/NewsController.h"
@@ -112,14 +114,15 @@ void GameManager::MoveWorld() {
 
 void GameManager::Initialise() {
     GameManager* gm = g_instance ? g_instance : this;
-    // The shop, daily rewards and achievements come with later features; their refresh runs
-    // here once they are in the scene.
     if (!gm->isActiveAndEnabled()) {
         eng::Log::Warning("GameManager: Initialise on an inactive manager; no download started");
         return;
     }
     gm->RefreshNetworkTime();
+    if (gm->shopManager) gm->shopManager->Refill();
     if (gm->dailyRewards) gm->dailyRewards->InitialiseScreen();
+    if (AchievementManager* achievements = AchievementManager::Instance())
+        achievements->RefreshAchievementsUI();
     gm->FetchRemoteData();
 }
 
@@ -793,8 +796,13 @@ void GameManager::QuestionAnswered(bool yesNo) {
         if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSound);
         int coins = gameData ? gameData->coinPerRightAnswer : 0;
         currentGameCoinsCount_ = SaturatingAdd(currentGameCoinsCount_, coins);
-        AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
-        AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
+        {
+            // Mended: the coins and the answer count are one write of the store.
+            eng::PrefsTransaction tx;
+            AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
+            AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
+            tx.Commit();
+        }
         if (pelko && pelko->isSitting()) {
             eng::Handle<GameManager> self = this;
             pelko->SitUp([self] {
@@ -932,8 +940,13 @@ void GameManager::BossQuestionAnswered(bool isCorrect) {
         if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSoundBoss);
         int coins = gameData ? gameData->coinPerRightAnswer : 0;
         currentGameCoinsCount_ = SaturatingAdd(currentGameCoinsCount_, coins);
-        AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
-        AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
+        {
+            // Mended: the coins and the answer count are one write of the store.
+            eng::PrefsTransaction tx;
+            AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
+            AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
+            tx.Commit();
+        }
         if (gameData && healthCount_ < gameData->startHealthAmount) healthCount_ += 1;
         if (ui_Manager) ui_Manager->UpdateHealth();
         auto defeat = [self] {

@@ -129,8 +129,8 @@ bool Finds(const std::string& word, const std::vector<std::string>& words) {
 // The words of a question that say what it asks about; the question words themselves and a
 // few that any statement may hold say nothing.
 bool Telling(const std::u32string& w) {
-    static const std::u32string kPlain[] = {U"რომელ", U"რამდენ",  U"როდის", U"როგორ",
-                                            U"რატომ", U"ყველაზე", U"ჰქვია", U"შეიძლება"};
+    static const std::u32string kPlain[] = {U"რომელ",   U"რამდენ", U"როდის",    U"როგორ",  U"რატომ",
+                                            U"ყველაზე", U"ჰქვია",  U"შეიძლება", U"ადამიან"};
     if (w.size() < 4) return false;
     for (const auto& p : kPlain)
         if (w.compare(0, p.size(), p) == 0) return false;

@@ -17,9 +17,13 @@
 #include "engine/text/FontLibrary.h"
 #include "game/characters/Boss.h"
 #include "game/characters/CharacterTemplates.h"
+#include "game/characters/PlayableCharacters.h"
+#include "game/scene/MetaContentCheck.h"
 #include "game/characters/PelkoController.h"
 #include "game/core/Constants.h"
 #include "game/core/GameData.h"
+#include "game/scene/ContentTextFit.h"
+#include "game/world/LevelContent.h"
 #include "game/world/SceneryTemplates.h"
 #include "game/world/ScrollingPart.h"
 
@@ -57,6 +61,7 @@ class TemplateProbe {
 public:
     explicit TemplateProbe(const std::filesystem::path& assetsDir) {
         RegisterCharacterTemplates(engine_.Templates(), assetsDir / "rigs");
+        RegisterPlayableCharacters(engine_.Templates(), assetsDir / "rigs");
         RegisterSceneryTemplates(engine_.Templates(), assetsDir / "scenery");
     }
     bool Has(const std::string& name) { return engine_.Templates().Contains(name); }
@@ -384,6 +389,10 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
         }
     }
 
+    // The shop's records and the achievements.
+    CheckShopRecords(data, languages, where, faults);
+    CheckAchievementRecords(contentDir / "achievements.json", data, languages, faults);
+
     // The subjects.
     RepeatCheck repeats;
     for (GameSubjectType subject : kAllGameSubjectTypes) {
@@ -472,11 +481,14 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
                     doc.boss ? repeats.AddBoss(name, *doc.url, text)
                              : repeats.AddStatements(name, *doc.url, text);
                 faults.insert(faults.end(), docFaults.begin(), docFaults.end());
+                auto fitFaults = CheckTextFit(text, *doc.url, doc.boss);
+                faults.insert(faults.end(), fitFaults.begin(), fitFaults.end());
             }
         }
     }
     report.warnings = repeats.Warnings();
     report.subjectCounts = repeats.Counts();
+    CheckProgressLevels(contentDir, assetsDir, faults);
     return report;
 }
 

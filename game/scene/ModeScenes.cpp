@@ -9,6 +9,8 @@ namespace pelko {
 
 void RegisterModeScenes(eng::Engine& engine, const ModeSceneOptions& options) {
     engine.AddScene(kRelaxSceneName, [options](eng::Scene& s) { BuildRelaxScene(s, options); });
+    engine.AddScene(kProgressSceneName,
+                    [options](eng::Scene& s) { BuildProgressScene(s, options); });
 }
 
 void AddModeButtons(eng::GameObject& startPanel) {

@@ -284,7 +284,7 @@ void BuildShareConfirmation(eng::GameObject& root, eng::GameObject& managers, UI
     eng::GameObject& s = shareCard->gameObject();
     kit::Text(s, "Title", Place::TopStretch(18, 70, 10), "პელკო", 56, pal::White, "GameTitle")
         ->SetOutline(4, pal::Ink);
-    Figure(s, "CardFigure", {-100, -30}, 64, "walk");
+    Figure(s, "CardFigure", {-100, -310}, 80, "walk");
     sc->cardNumberText =
         kit::Text(s, "Number", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-10, 10}, {190, 90}}, "0",
                   64, pal::Accent, {}, false);
@@ -316,12 +316,14 @@ OnlinePanels BuildOnlinePanels(eng::GameObject& root, eng::GameObject& managers,
     BuildProblem(root, ui, out);
     out.login->showLoginPanelAtStart = loginAtStart;
 
-    // The start screen's row of online buttons.
+    // The start screen's online buttons: a column on the right, under the title.
+    auto corner = [](int i) {
+        return Place{{1, 1}, {1, 1}, {1, 1}, {-16, -(262 + i * 70.0f)}, {62, 62}};
+    };
     if (ui.StartTheGamePanel) {
         eng::GameObject& start = *ui.StartTheGamePanel;
         eng::UiButton* board =
-            kit::Button(start, "LeaderboardButton", Place::Bottom(96, {84, 84}, -100), pal::Violet,
-                        {}, "leaderboard");
+            kit::Button(start, "LeaderboardButton", corner(0), pal::Violet, {}, "leaderboard");
         board->AddShortcut(SDLK_l);
         auto* lb = board->gameObject().AddComponent<LeaderBoard>();
         lb->button = board;
@@ -329,15 +331,15 @@ OnlinePanels BuildOnlinePanels(eng::GameObject& root, eng::GameObject& managers,
         board->onClick.AddListener([lbh] {
             if (lbh) lbh->OnClick();
         });
-        eng::UiButton* daily = kit::Button(start, "DailyRewardsButton",
-                                           Place::Bottom(96, {84, 84}, 0), pal::Accent, {}, "coin");
+        eng::UiButton* daily =
+            kit::Button(start, "DailyRewardsButton", corner(1), pal::Accent, {}, "coin");
         daily->AddShortcut(SDLK_d);
         eng::Handle<DailyRewards> dh = out.dailyRewards;
         daily->onClick.AddListener([dh] {
             if (dh) dh->Open();
         });
-        eng::UiButton* share = kit::Button(
-            start, "ShareBalanceButton", Place::Bottom(96, {84, 84}, 100), pal::True, {}, "share");
+        eng::UiButton* share =
+            kit::Button(start, "ShareBalanceButton", corner(2), pal::True, {}, "share");
         share->onClick.AddListener([&ui] { ui.AcceptShare(); });
     }
     // Sharing the score from the game-over card.

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/loc/Localization.h"
 #include "engine/platform/DataDir.h"
 #include "engine/render/Camera.h"
 #include "engine/text/AssetsDir.h"
@@ -15,15 +16,17 @@
 #include "engine/ui/UiGridLayout.h"
 #include "game/audio/SoundController.h"
 #include "game/characters/CharacterTemplates.h"
+#include "game/characters/PlayableCharacters.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/meta/ConnectionChecker.h"
-#include "game/scene/FeelPanels.h"
-#include "game/scene/QuizTextBoxes.h"
 #include "game/meta/DailyRewards.h"
 #include "game/meta/LoginManager.h"
-#include "game/scene/OnlinePanels.h"
+#include "game/scene/FeelPanels.h"
 #include "game/scene/ModeScenes.h"
+#include "game/scene/OnlinePanels.h"
+#include "game/scene/QuizTextBoxes.h"
+#include "game/scene/MetaScreens.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/TextChangingAnimation.h"
@@ -245,7 +248,8 @@ eng::GameObject* BuildStart(eng::GameObject& root, UIController& ui) {
     play->onClick.AddListener([&ui] { ui.GameSelect(); });
     // The selected character walks on the start button.
     eng::GameObject* figure = start->scene().CreateObject("StartButtonFigure", &play->gameObject());
-    figure->transform().SetLocalPosition({0, 58, 0});
+    // His shoes rest on the top edge of the button, clear of its label.
+    figure->transform().SetLocalPosition({0, 86, 0});
     figure->transform().SetLocalScale({62, 62, 1});
     auto* arm = figure->AddComponent<eng::Armature>();
     arm->renderSpace = eng::RenderSpace::Screen;
@@ -309,7 +313,12 @@ void BuildSubjects(eng::GameObject& root, UIController& ui, const std::string& a
                   {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -14}, {116, 116}}, "subject_" + name);
         eng::UiText* label = btn->gameObject().GetComponentInChildren<eng::UiText>();
         if (label) {
-            label->gameObject().AddComponent<eng::LocalizedText>()->SetPhrase("Subject_" + name);
+            // A name too long for one line at the others' size has a two-line label of its own.
+            eng::Localization* loc = eng::Localization::Current();
+            std::string phrase = loc && loc->HasPhrase("SubjectLabel_" + name)
+                                     ? "SubjectLabel_" + name
+                                     : "Subject_" + name;
+            label->gameObject().AddComponent<eng::LocalizedText>()->SetPhrase(phrase);
             label->color = pal::Ink;
             label->SetShadow({0, 0}, eng::colors::Clear);
             auto& rt = label->rectTransform();
@@ -338,8 +347,10 @@ void BuildGameOver(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* card =
         kit::Panel(cover->gameObject(), "Card", GameOverCardPlace(), pal::Card, 30.0f);
     eng::GameObject& c = card->gameObject();
-    kit::Text(c, "Title", Place::TopStretch(22, 62, 20), "თამაში დასრულდა", 40, pal::False,
-              "GameOver");
+    // Clear of the share button in the card's corner.
+    kit::Text(c, "Title", Place::TopStretch(22, 62, 84), "თამაში დასრულდა", 40, pal::False,
+              "GameOver")
+        ->SetBestFit(true, 24);
     BuildGameOverDetails(c, ui);
     eng::UiButton* restart = kit::Button(c, "RestartButton", Place::Bottom(118, {380, 92}),
                                          pal::True, "Restart", "restart", 30);
@@ -525,6 +536,8 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     eng::Engine* engine = eng::Engine::Current();
     if (engine) {
         RegisterCharacterTemplates(engine->Templates(), assets / "rigs");
+        RegisterPlayableCharacters(engine->Templates(), assets / "rigs");
+        RegisterMetaTemplates(engine->Templates());
         RegisterSceneryTemplates(engine->Templates(), assets / "scenery");
         RegisterModeScenes(*engine, {content, assets});
     }
@@ -571,9 +584,11 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     scene.Instantiate("Road_0", glm::vec3(0.0f, kGround, 0.0f), glm::quat(1, 0, 0, 0),
                       menuBackdrop);
     eng::GameObject* backgroundParent = scene.CreateObject("BackgroundParent");
-    Scroller* environment = Strip(scene, "Environment", {-3.2f, kGround, 0}, 4);
+    // Three pieces cover the view with one to spare; a fourth only lengthened the boss arena's
+    // way in (it is laid at the far end of the row).
+    Scroller* environment = Strip(scene, "Environment", {-3.2f, kGround, 0}, 3);
     environment->useMainPart = true;
-    environment->mainPartInitIndex = 3;
+    environment->mainPartInitIndex = 2;
     Scroller* road = Strip(scene, "Road", {-3.2f, kGround, 0}, 4);
     road->prefabs = Refs({"Road_0", "Road_1"});
     Scroller* clouds = Strip(scene, "Clouds", {-3.2f, 3.3f, 0}, 4);
@@ -663,6 +678,9 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     gm->BackgroundParent = backgroundParent;
     gm->news = news;
     gm->connectionChecker = checker;
+    // Shop, achievements and settings, with their buttons on the start screen.
+    for (eng::GameObject* cover : BuildMetaScreens(root, *managers, *ui, *gm, content))
+        figure->covers.emplace_back(cover);
     gm->loginManager = online.login;
     gm->dailyRewards = online.dailyRewards;
     gm->networkTimeSource = hosts.timeSource;

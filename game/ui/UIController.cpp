@@ -8,17 +8,18 @@
 #include "engine/core/Tween.h"
 #include "engine/loc/Localization.h"
 #include "engine/prefs/Prefs.h"
+#include "game/characters/PlayableCharacters.h"
 #include "engine/render/Input.h"
+#include "engine/services/ServiceRegistry.h"
 #include "engine/ui/LocalizedText.h"
 #include "game/characters/PelkoController.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/ListExtensions.h"
-#include "game/ui/AnswerFeedback.h"
-#include "engine/services/ServiceRegistry.h"
 #include "game/meta/FacebookManager.h"
 #include "game/meta/OnlineText.h"
 #include "game/meta/ShareConfirmation.h"
+#include "game/ui/AnswerFeedback.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/LevelBanner.h"
 
@@ -46,12 +47,15 @@ void UIController::Show(const eng::Handle<eng::GameObject>& panel, bool visible)
 }
 
 void UIController::ShowQuestionPanel() {
+    // A question takes the stage from the level announcement.
+    if (levelBanner) levelBanner->HideAnnouncement();
     Show(QuestionDisplayPanel, true);
 }
 void UIController::HideQuestionPanel() {
     Show(QuestionDisplayPanel, false);
 }
 void UIController::ShowBossQuestionPanel() {
+    if (levelBanner) levelBanner->HideAnnouncement();
     Show(BossQuestionDisplayPanel, true);
 }
 void UIController::HideBossQuestionPanel() {
@@ -264,7 +268,13 @@ void UIController::refreshStartButtonAnimation() {
                                        std::to_string(static_cast<int>(shopTabsTypes::Character)),
                                    0);
     if (index < 0 || index >= static_cast<int>(tab->TabData.size())) index = 0;
-    startButtonAnimation->Play(tab->TabData[static_cast<std::size_t>(index)].MainMenuUIAnimName, 0);
+    const GameData::ShopItemData& item = tab->TabData[static_cast<std::size_t>(index)];
+    // The figure wears the selected character's look.
+    CharacterLook look = FindCharacterLook(item.prefab.name);
+    if (look.rig && startButtonAnimation->rig() != look.rig.get())
+        startButtonAnimation->SetRig(look.rig);
+    if (look.rig) startButtonAnimation->SetSkin(look.skin);
+    startButtonAnimation->Play(item.MainMenuUIAnimName, 0);
 }
 
 void UIController::OnLanguageChange(const std::string& language) {

@@ -74,10 +74,10 @@ def dr_evil_parts(small=False):
         ellipse((0.03, 0.32), 0.05, 0.035, "#ffffff"),
         circle((0.01, 0.315), 0.02, "#1d1a26", None),
         # the monocle and its chain
-        circle((-0.15, 0.31), 0.085, None if False else "#cfe8ff55", "#d4a72c", 0.025),
+        circle((-0.15, 0.31), 0.085, "#cfe8ff55", "#d4a72c", 0.025),
         path("M -0.09 0.25 Q -0.05 0.05 0.05 -0.02", None, "#d4a72c", 0.015),
         # hooked nose
-        poly([(-0.22, 0.3), (-0.33, 0.17), (-0.2, 0.15)], SKIN, OUT),
+        path("M -0.2 0.27 Q -0.3 0.24 -0.33 0.15 Q -0.26 0.13 -0.2 0.16", SKIN, OUT, 0.025),
         # curled moustache and a thin smirk
         path("M -0.32 0.12 Q -0.22 0.14 -0.14 0.1 Q -0.06 0.14 0.0 0.1 Q 0.04 0.16 0.0 0.2", None, "#1d1a26", 0.035),
         path("M -0.32 0.12 Q -0.38 0.16 -0.35 0.2", None, "#1d1a26", 0.03),
@@ -295,7 +295,7 @@ def make_corona():
     a = r.anim("Enter", 0.6, 0)   # bounces in, rolling
     a.move("body", [0, 0.5, 1], [(0, 0), (0, 0.3), (0, 0)], "outQuad")
     a.scale("body", [0, 0.1, 0.5, 0.9, 1], [(1.12, 0.88), (1, 1), (0.95, 1.06), (1, 1), (1.12, 0.88)])
-    a.rot("crown", [0, 1], [0, 30], "linear")
+    a.rot("crown", [0, 0.5, 1], [0, 15, 0])
     a.rot("mouth", [0, 0.5, 1], [0, 4, 0])
     a = r.anim("GoToIdle", 0.5, 1)
     a.scale("body", [0, 0.3, 0.65, 1], [(1.12, 0.88), (0.94, 1.08), (1.03, 0.97), (1, 1)], "outQuad")
@@ -341,7 +341,7 @@ def make_corona():
     p.slot("virus", "spin", spikes(8, 0.1, 0.05, "#9ad04a", "#e8ff8a", OUT, 0.015) +
            [circle((0, 0), 0.1, "#c95c4e", OUT, 0.018), circle((-0.03, 0.03), 0.025, "#f09080", None)], 0,
            "#ffffffd8")
-    a = p.anim("Idle", 4.0, 0)
+    a = p.anim("Idle", 3.0, 0)
     a.rot("spin", [0, 1], [0, 360], "linear")
     a.scale("spin", [0, 0.25, 0.5, 0.75, 1], [(1, 1), (1.15, 1.15), (1, 1), (1.15, 1.15), (1, 1)])
     p.write(os.path.join(RIGS, "corona_small.json"))

@@ -1,0 +1,199 @@
+// The online screens for `--screenshot`: login (with a device code), the greeting, the login
+// problem, the leaderboard, the share confirmation and the daily rewards. Each runs the real
+// scene over scripted services, so no network is touched.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Screens.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetworkProbe.h"
+#include "engine/services/Doubles.h"
+#include "engine/services/ServiceRegistry.h"
+#include "engine/ui/UiButton.h"
+#include "game/core/AppData.h"
+#include "game/core/GameManager.h"
+#include "game/meta/DailyRewards.h"
+#include "game/meta/FacebookManager.h"
+#include "game/meta/ShareConfirmation.h"
+#include "game/scene/QuizScene.h"
+#include "game/ui/UIController.h"
+
+namespace pelko {
+namespace {
+
+namespace svc = eng::services;
+
+struct Doubles {
+    std::shared_ptr<svc::FakeSocialNetwork> social = std::make_shared<svc::FakeSocialNetwork>();
+    std::shared_ptr<svc::FakeAppleSignIn> apple = std::make_shared<svc::FakeAppleSignIn>();
+    std::shared_ptr<svc::FakeGameServices> games = std::make_shared<svc::FakeGameServices>();
+    std::shared_ptr<svc::RecordingShareSheet> share = std::make_shared<svc::RecordingShareSheet>();
+    std::shared_ptr<svc::MemoryDailyRewardsStore> daily =
+        std::make_shared<svc::MemoryDailyRewardsStore>();
+};
+
+bool Active(const eng::Handle<eng::GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
+
+std::string Lang(const ScreenContext& ctx) {
+    return ctx.language.empty() ? std::string("Georgian") : ctx.language;
+}
+
+// The quiz scene with the services scripted by `script`, the language stored and the login
+// panel at start, run until its questions are in.
+bool OpenOnline(ScreenContext& ctx, Doubles& d) {
+    const std::string language = Lang(ctx);
+    if (!ctx.runtime.localization().HasLanguage(language)) {
+        eng::Log::Error("screens: unknown language '" + language + "'");
+        return false;
+    }
+    eng::Engine& engine = ctx.runtime.engine();
+    auto& reg = engine.EmplaceSystem<svc::ServiceRegistry>();
+    d.apple->supported = false;  // as on a desktop
+    reg.social = d.social;
+    reg.apple = d.apple;
+    reg.games = d.games;
+    reg.share = d.share;
+    reg.dailyRewards = d.daily;
+    reg.settings.social.pageAddress = "https://www.facebook.com/pelkogame";
+    AppData::SetCurrentLanguage(language);
+    QuizSceneOptions options;
+    options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
+    options.loginAtStart = true;
+    engine.SetSceneBuilder([options](eng::Scene& scene) { BuildQuizScene(scene, options); });
+    engine.LoadScene();
+    engine.Step();
+    GameManager* gm = FindGameManager();
+    if (!gm) return false;
+    bool ok = engine.RunUntil([gm] { return !gm->downloading() && !gm->isInLaunchState(); }, 30.0f);
+    if (!ok) eng::Log::Error("screens: the question download did not finish");
+    return ok;
+}
+
+bool UntilActive(ScreenContext& ctx, const eng::Handle<eng::GameObject>& panel) {
+    return ctx.runtime.engine().RunUntil([panel] { return Active(panel); }, 10.0f);
+}
+
+// After the login panel: the greeting closed, as a player who chose to play as a guest.
+bool PastLogin(ScreenContext& ctx) {
+    UIController* ui = FindUIController();
+    if (!UntilActive(ctx, ui->LoginPanel)) return false;
+    ui->GuestLogIn();
+    ui->IntroPanel->SetActive(false);
+    ctx.runtime.engine().Step();
+    return true;
+}
+
+Doubles& Shared() {
+    static Doubles d;
+    return d;
+}
+
+}  // namespace
+
+void AddOnlineScreens(std::vector<ScreenDef>& screens) {
+    screens.push_back({"login", "the login panel after the language is set",
+                       [](ScreenContext& ctx) {
+                           if (!OpenOnline(ctx, Shared())) return false;
+                           return UntilActive(ctx, FindUIController()->LoginPanel);
+                       },
+                       0.5f});
+    screens.push_back({"login-code", "the social login waiting for its device code",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           d.social->holdLogin = true;
+                           d.social->prompt = svc::DeviceCodePrompt{
+                               "BQXK-7HMP", "https://www.facebook.com/device"};
+                           if (!OpenOnline(ctx, d)) return false;
+                           UIController* ui = FindUIController();
+                           if (!UntilActive(ctx, ui->LoginPanel)) return false;
+                           FacebookManager::Instance()->TryToLoginWithFacebook();
+                           return ctx.runtime.engine().RunUntil(
+                               [] {
+                                   auto* fb = FacebookManager::Instance();
+                                   return fb && Active(fb->deviceCodePanel);
+                               },
+                               5.0f);
+                       },
+                       0.5f});
+    screens.push_back({"intro", "the greeting after a social login",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           svc::GraphResult g;
+                           g.fields = {{"email", "nino@example.org"},
+                                       {"name", "ნინო ბერიძე"},
+                                       {"first_name", "ნინო"},
+                                       {"last_name", "ბერიძე"}};
+                           g.raw = g.fields.dump();
+                           d.social->graph["/me?fields=email,name,first_name,last_name"] = g;
+                           if (!OpenOnline(ctx, d)) return false;
+                           UIController* ui = FindUIController();
+                           if (!UntilActive(ctx, ui->LoginPanel)) return false;
+                           FacebookManager::Instance()->TryToLoginWithFacebook();
+                           return UntilActive(ctx, ui->IntroPanel);
+                       },
+                       0.6f});
+    screens.push_back({"login-problem", "the pop-up after a failed login",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           d.social->loginResult = {std::string("access denied"), ""};
+                           if (!OpenOnline(ctx, d)) return false;
+                           UIController* ui = FindUIController();
+                           if (!UntilActive(ctx, ui->LoginPanel)) return false;
+                           FacebookManager::Instance()->TryToLoginWithFacebook();
+                           return UntilActive(ctx, ui->AuthentificationProblemPopUp);
+                       },
+                       0.5f});
+    screens.push_back({"leaderboard", "the PelkoLD board with the player's own row",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           svc::ScoreBoard b;
+                           b.name = "PelkoLD";
+                           const char* names[] = {"ნინო", "Giorgi", "ლუკა", "Mariam", "სტუმარი",
+                                                  "Saba", "ანა",    "Dato", "თამარი", "Levan"};
+                           long long score = 4820;
+                           for (int i = 0; i < 10; ++i) {
+                               b.entries.push_back({i + 1, names[i], score, i == 4});
+                               score -= 180 + i * 35;
+                           }
+                           d.games->boards["PelkoLD"] = b;
+                           if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
+                           UIController* ui = FindUIController();
+                           auto* button = ui->StartTheGamePanel->FindChild("LeaderboardButton");
+                           if (!button) return false;
+                           button->GetComponent<eng::UiButton>()->Click();
+                           return UntilActive(ctx, ui->LeaderboardPanel);
+                       },
+                       0.5f});
+    screens.push_back({"share", "the share confirmation with its card (the coin balance)",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
+                           AppData::SetcurrentMoney(1250);
+                           UIController* ui = FindUIController();
+                           ui->shareConfirmation->cardFolder =
+                               std::filesystem::temp_directory_path() / "pelko-share-cards";
+                           ui->AcceptShare();
+                           return UntilActive(ctx, ui->shareConfirmation->panel);
+                       },
+                       0.6f});
+    screens.push_back({"dailyrewards", "the daily rewards: day 4 of the week to claim",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
+                           GameManager* gm = FindGameManager();
+                           auto now = gm->now();
+                           long offset = svc::DailyRewardCalendar::LocalUtcOffset(now);
+                           d.daily->state.lastClaimDay =
+                               svc::DailyRewardCalendar::DayNumber(now, offset) - 1;
+                           d.daily->state.streak = 3;
+                           gm->dailyRewards->Open();
+                           return Active(gm->dailyRewards->panel);
+                       },
+                       0.5f});
+}
+
+}  // namespace pelko
