@@ -9,6 +9,7 @@
 #include "engine/net/NetworkProbe.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
+#include "game/scene/ContentValidator.h"
 #include "game/scene/QuizScene.h"
 #include "game/ui/UIController.h"
 #include "tools/Transliterate.h"
@@ -99,12 +100,15 @@ bool UntilGameOver(ScreenContext& ctx, bool answerWrongly) {
         300.0f);
 }
 
-// The longest texts the content rules allow: 140 characters for a statement or a boss
-// question, 40 for an answer; Latin is the transliteration, as the documents are.
-std::string Longest(const std::string& georgian, std::size_t codePoints, bool latin) {
-    std::u32string cps;
+const ContentRules& Rules() {
+    return ShippedContentRules();
+}
+
+// `codePoints` characters of the words, repeated as needed; Latin is the transliteration, as
+// the documents are.
+std::string Longest(const std::string& georgian, int codePoints, bool latin) {
     std::string out;
-    std::size_t n = 0;
+    int n = 0;
     for (std::size_t i = 0; i < georgian.size() && n < codePoints;) {
         unsigned char c = static_cast<unsigned char>(georgian[i]);
         std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
@@ -155,6 +159,15 @@ void AddFeelScreens(std::vector<ScreenDef>& screens) {
                            return UntilGameOver(ctx, false);
                        },
                        0.8f});
+    screens.push_back({"boss-wins",
+                       "a lost boss fight ending (absurd: Smegol knocks the hero down)",
+                       [](ScreenContext& ctx) {
+                           if (!ToBossQuestion(ctx, 5)) return false;
+                           ClickBossAnswer(FindUIController(), false);
+                           ctx.runtime.engine().RunSeconds(2.6f);
+                           return !Active(FindUIController()->gameOverPanel);
+                       },
+                       0.0f});
     screens.push_back({"pause", "a running game paused",
                        [](ScreenContext& ctx) {
                            if (!Play(ctx, 0) || !UntilQuestion(ctx)) return false;
@@ -184,9 +197,10 @@ void AddFeelScreens(std::vector<ScreenDef>& screens) {
                            if (!ToBossQuestion(ctx, 5)) return false;
                            bool latin = Lang(ctx) == "Latin";
                            FourAnswersQuestion q;
-                           q.text = Longest(kStatementWords, 140, latin);
+                           q.text = Longest(kStatementWords, Rules().maxBossTextChars, latin);
                            for (int i = 0; i < 4; ++i)
-                               q.answers.push_back(Longest(kAnswerWords, 40 - i * 6, latin));
+                               q.answers.push_back(
+                                   Longest(kAnswerWords, Rules().maxAnswerChars - i * 6, latin));
                            FindUIController()->RefreshBossQuestionPanel(q);
                            return true;
                        },
@@ -195,8 +209,8 @@ void AddFeelScreens(std::vector<ScreenDef>& screens) {
                        [](ScreenContext& ctx) {
                            if (!Play(ctx, 0) || !UntilQuestion(ctx)) return false;
                            Question q;
-                           q.QuestionDescription =
-                               Longest(kStatementWords, 140, Lang(ctx) == "Latin");
+                           q.QuestionDescription = Longest(
+                               kStatementWords, Rules().maxStatementChars, Lang(ctx) == "Latin");
                            FindUIController()->RefreshQuestionPanel(q);
                            return true;
                        },
@@ -205,8 +219,8 @@ void AddFeelScreens(std::vector<ScreenDef>& screens) {
                        [](ScreenContext& ctx) {
                            if (!Play(ctx, 0) || !UntilQuestion(ctx)) return false;
                            Question q;
-                           q.QuestionDescription =
-                               Longest(kStatementWords, 140, Lang(ctx) == "Latin");
+                           q.QuestionDescription = Longest(
+                               kStatementWords, Rules().maxStatementChars, Lang(ctx) == "Latin");
                            FindUIController()->HideQuestionPanel();
                            FindUIController()->ShowTruth(q, false);
                            return true;

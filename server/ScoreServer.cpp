@@ -42,8 +42,17 @@ public:
         if (ctx_) redisFree(ctx_);
         ctx_ = nullptr;
     }
-    // Sends `commands` in one round trip; their replies, or empty when the link failed.
+    // Sends `commands` in one round trip; their replies, or empty when the link failed. A link
+    // that went stale while idle (Redis restarted) is replaced once.
     std::vector<Reply> Pipeline(const std::vector<std::vector<std::string>>& commands) {
+        const bool wasOpen = ctx_ != nullptr;
+        auto out = Send(commands);
+        if (out.empty() && wasOpen) out = Send(commands);
+        return out;
+    }
+
+private:
+    std::vector<Reply> Send(const std::vector<std::vector<std::string>>& commands) {
         redisContext* c = Get();
         if (!c) return {};
         for (const auto& cmd : commands) {
@@ -71,7 +80,6 @@ public:
         return out;
     }
 
-private:
     std::string host_;
     int port_;
     redisContext* ctx_ = nullptr;
@@ -143,6 +151,7 @@ void ScoreServer::Routes() {
     s.set_read_timeout(5, 0);
     s.set_write_timeout(5, 0);
     s.set_keep_alive_max_count(1000);
+    s.set_keep_alive_timeout(options_.keepAliveSeconds);
     const int threads = options_.threads;
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {

@@ -30,6 +30,8 @@ struct ServerOptions {
     // Requests per second per client address (a token bucket), and the burst it may spend.
     double ratePerSecond = 20.0;
     double burst = 40.0;
+    // How long an idle keep-alive connection is held (and so how long a stop may wait).
+    int keepAliveSeconds = 5;
     int threads = 128;  // a keep-alive connection holds a worker: one per expected client
 };
 

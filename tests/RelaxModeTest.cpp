@@ -92,12 +92,17 @@ TEST_F(RelaxSceneTest, AGamePlayedByTapsPaysEachTapAtOnceAndReportsTheTotal) {
         EXPECT_EQ(AppData::currentMoney(), money + i) << "paid at once, tap " << i;
     }
     EXPECT_EQ(relax->scoreText->text(), "0005");
+    // The keyboard taps as well.
+    eng::UiEventSystem::Current()->SimulateKey(SDLK_SPACE);
+    engine().RunFrames(2);
+    EXPECT_EQ(relax->scoreText->text(), "0006");
+    EXPECT_EQ(AppData::currentMoney(), money + 6);
     EXPECT_EQ(engine().GetScene().Find("CoinsText")->GetComponent<eng::UiText>()->text(),
-              std::to_string(money + 5));
+              std::to_string(money + 6));
     ASSERT_TRUE(engine().RunUntil([this] { return relax->gameOverPanel->activeSelf(); }, 5.0f));
-    EXPECT_EQ(relax->gameOverVictoryText->text(), "Shen moagrove 5 moneta!");
+    EXPECT_EQ(relax->gameOverVictoryText->text(), "Shen moagrove 6 moneta!");
     EXPECT_EQ(relax->timerText->text(), "00:00");
-    EXPECT_EQ(AppData::currentMoney(), money + 5) << "nothing more is paid at the end";
+    EXPECT_EQ(AppData::currentMoney(), money + 6) << "nothing more is paid at the end";
 
     // Restart: score back to 0, panel gone, a fresh game.
     Button("RestartButton")->Click();
@@ -251,6 +256,24 @@ TEST(RelaxFromTheQuiz, TheStartScreenButtonOpensTheModeAndHomeReturns) {
     EXPECT_EQ(engine.CurrentSceneName(), "");
     EXPECT_NE(pelko::GameManager::Instance(), nullptr);
     EXPECT_FALSE(engine.GetScene().FindObjectOfType<RelaxModeManager>(true));
+}
+
+}  // namespace
+namespace {
+
+TEST_F(RelaxSceneTest, TheBlobsStartSpreadOverTheHead) {
+    engine().RunFrames(3);
+    std::set<std::pair<int, int>> spots;
+    for (UI_Tylarwi* b : Blobs()) {
+        const glm::vec2 at = b->rectTransform->AnchoredPosition();
+        EXPECT_LE(glm::length(at), b->radius + 1e-3f);
+        EXPECT_FLOAT_EQ(b->radius, head->AreaWidth() * 0.5f);
+        const float side = b->rectTransform->SizeDelta().x;
+        EXPECT_GE(side, head->tylarwiSizeMinMax.x);
+        EXPECT_LE(side, head->tylarwiSizeMinMax.y);
+        spots.insert({static_cast<int>(at.x), static_cast<int>(at.y)});
+    }
+    EXPECT_EQ(spots.size(), Blobs().size()) << "each blob on a spot of its own";
 }
 
 }  // namespace

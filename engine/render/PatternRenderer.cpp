@@ -1,7 +1,9 @@
 #include "engine/render/PatternRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 
@@ -29,9 +31,28 @@ void PatternRenderer::Draw(DrawList& dl) {
         dl.FillRect(area, material.color);
         return;
     }
+    // Only the tiles the camera sees: a long surface is mostly off screen.
+    int i0 = -1, i1 = nx, j0 = -1, j1 = ny;
+    if (space() == RenderSpace::World) {
+        if (Camera* cam = Camera::main()) {
+            const Rect view = cam->ViewRect(transform().Position().z);
+            const Rect local = TransformRect(Affine2::FromMatrix(transform().WorldToLocal()), view);
+            i0 = std::max(i0,
+                          static_cast<int>(std::floor((local.x - area.x - shift.x) / tile.x)) - 1);
+            i1 = std::min(
+                i1,
+                static_cast<int>(std::ceil((local.x + local.w - area.x - shift.x) / tile.x)) + 1);
+            j0 = std::max(j0,
+                          static_cast<int>(std::floor((local.y - area.y - shift.y) / tile.y)) - 1);
+            j1 = std::min(
+                j1,
+                static_cast<int>(std::ceil((local.y + local.h - area.y - shift.y) / tile.y)) + 1);
+        }
+    }
+    if (i0 >= i1 || j0 >= j1) return;
     dl.PushClipRect(area);
-    for (int j = -1; j < ny; ++j)
-        for (int i = -1; i < nx; ++i) {
+    for (int j = j0; j < j1; ++j)
+        for (int i = i0; i < i1; ++i) {
             Rect r{area.x + shift.x + i * tile.x, area.y + shift.y + j * tile.y, tile.x, tile.y};
             if (r.x >= area.x + area.w || r.y >= area.y + area.h || r.x + r.w <= area.x ||
                 r.y + r.h <= area.y)

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/Tween.h"
+#include "engine/render/Camera.h"
 #include "game/audio/SoundController.h"
 #include "game/characters/PelkoController.h"
 #include "game/core/Constants.h"
@@ -29,6 +31,16 @@ void Smegol::OnVictory() {
         RequestGameOver();
         return;
     }
+    // The knock-down throws the hero on his back, head first to the left: from his place near
+    // the left edge only his legs would stay on screen. He falls a little forward instead, just
+    // far enough for the whole fall to be seen.
+    constexpr float kFallReach = 2.45f;  // world units from his feet to the top of his head
+    float left = -2.8125f;
+    if (eng::Camera* cam = eng::Camera::main())
+        left = cam->transform().Position().x - cam->ViewWidth() * 0.5f;
+    if (hero->transform().Position().x - kFallReach < left)
+        eng::Tweens::MoveX(&hero->gameObject(), left + kFallReach, 0.3f)
+            .SetEase(eng::Ease::OutQuad);
     hero->DieFromHit(GameOverCallback(), 1.0f);
 }
 

@@ -21,6 +21,7 @@
 #include "game/characters/PelkoController.h"
 #include "game/core/Constants.h"
 #include "game/core/GameData.h"
+#include "game/scene/ContentTextFit.h"
 #include "game/world/LevelContent.h"
 #include "game/world/SceneryTemplates.h"
 #include "game/world/ScrollingPart.h"
@@ -475,6 +476,8 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
                     doc.boss ? repeats.AddBoss(name, *doc.url, text)
                              : repeats.AddStatements(name, *doc.url, text);
                 faults.insert(faults.end(), docFaults.begin(), docFaults.end());
+                auto fitFaults = CheckTextFit(text, *doc.url, doc.boss);
+                faults.insert(faults.end(), fitFaults.begin(), fitFaults.end());
             }
         }
     }

@@ -103,7 +103,7 @@ void BuildLevelBanner(UIController& ui) {
     banner->badgeText = text;
 
     eng::UiPanel* card =
-        kit::Panel(game, "LevelAnnouncement", Place::Top(330, {420, 230}), kSlate, 28.0f);
+        kit::Panel(game, "LevelAnnouncement", Place::Top(250, {420, 230}), kSlate, 28.0f);
     card->raycastTarget = false;
     eng::GameObject& c = card->gameObject();
     banner->announcement = &c;

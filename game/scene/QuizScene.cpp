@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/loc/Localization.h"
 #include "engine/platform/DataDir.h"
 #include "engine/render/Camera.h"
 #include "engine/text/AssetsDir.h"
@@ -19,12 +20,12 @@
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/meta/ConnectionChecker.h"
-#include "game/scene/FeelPanels.h"
-#include "game/scene/QuizTextBoxes.h"
 #include "game/meta/DailyRewards.h"
 #include "game/meta/LoginManager.h"
-#include "game/scene/OnlinePanels.h"
+#include "game/scene/FeelPanels.h"
 #include "game/scene/ModeScenes.h"
+#include "game/scene/OnlinePanels.h"
+#include "game/scene/QuizTextBoxes.h"
 #include "game/scene/MetaScreens.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
@@ -247,7 +248,8 @@ eng::GameObject* BuildStart(eng::GameObject& root, UIController& ui) {
     play->onClick.AddListener([&ui] { ui.GameSelect(); });
     // The selected character walks on the start button.
     eng::GameObject* figure = start->scene().CreateObject("StartButtonFigure", &play->gameObject());
-    figure->transform().SetLocalPosition({0, 58, 0});
+    // His shoes rest on the top edge of the button, clear of its label.
+    figure->transform().SetLocalPosition({0, 86, 0});
     figure->transform().SetLocalScale({62, 62, 1});
     auto* arm = figure->AddComponent<eng::Armature>();
     arm->renderSpace = eng::RenderSpace::Screen;
@@ -311,7 +313,12 @@ void BuildSubjects(eng::GameObject& root, UIController& ui, const std::string& a
                   {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -14}, {116, 116}}, "subject_" + name);
         eng::UiText* label = btn->gameObject().GetComponentInChildren<eng::UiText>();
         if (label) {
-            label->gameObject().AddComponent<eng::LocalizedText>()->SetPhrase("Subject_" + name);
+            // A name too long for one line at the others' size has a two-line label of its own.
+            eng::Localization* loc = eng::Localization::Current();
+            std::string phrase = loc && loc->HasPhrase("SubjectLabel_" + name)
+                                     ? "SubjectLabel_" + name
+                                     : "Subject_" + name;
+            label->gameObject().AddComponent<eng::LocalizedText>()->SetPhrase(phrase);
             label->color = pal::Ink;
             label->SetShadow({0, 0}, eng::colors::Clear);
             auto& rt = label->rectTransform();
@@ -340,8 +347,10 @@ void BuildGameOver(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* card =
         kit::Panel(cover->gameObject(), "Card", GameOverCardPlace(), pal::Card, 30.0f);
     eng::GameObject& c = card->gameObject();
-    kit::Text(c, "Title", Place::TopStretch(22, 62, 20), "თამაში დასრულდა", 40, pal::False,
-              "GameOver");
+    // Clear of the share button in the card's corner.
+    kit::Text(c, "Title", Place::TopStretch(22, 62, 84), "თამაში დასრულდა", 40, pal::False,
+              "GameOver")
+        ->SetBestFit(true, 24);
     BuildGameOverDetails(c, ui);
     eng::UiButton* restart = kit::Button(c, "RestartButton", Place::Bottom(118, {380, 92}),
                                          pal::True, "Restart", "restart", 30);

@@ -106,7 +106,10 @@ eng::UiButton* Button(eng::GameObject& parent, const std::string& name, const Pl
     }
     if (hasLabel) {
         float left = icon.empty() ? 10.0f : std::min(place.size.x, place.size.y) * 0.5f + 22.0f;
-        Place tp{{0, 0}, {1, 1}, {0.5f, 0.5f}, {left * 0.5f - 5.0f, 0}, {-left - 10.0f, -8}};
+        // A margin on the right as wide as on a plain button's left, so a long label never
+        // touches the edge.
+        const float right = 18.0f;
+        Place tp{{0, 0}, {1, 1}, {0.5f, 0.5f}, {(left - right) * 0.5f, 0}, {-left - right, -8}};
         bool light = fill.r * 0.3f + fill.g * 0.59f + fill.b * 0.11f < 0.8f;
         eng::UiText* label = Text(face->gameObject(), "Label", tp, fixedText, textSize,
                                   light ? palette::White : palette::Ink, phrase, true);

@@ -12,6 +12,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Input.h"
 #include "engine/ui/UiPressEvents.h"
 #include "game/ui/RelaxModeManager.h"
 #include "game/ui/UI_Tylarwi.h"
@@ -30,6 +31,11 @@ void RelaxModeHead::Awake() {
     auto* press = gameObject().GetComponent<eng::UiPressEvents>();
     if (!press) press = gameObject().AddComponent<eng::UiPressEvents>();
     press->onPointerDown.AddListener([this](glm::vec2) { OnHeadPressed(); }, LifeToken());
+}
+
+void RelaxModeHead::Update() {
+    if (relaxMode && relaxMode->gameRunning() && eng::Input::GetKeyDown(SDL_SCANCODE_SPACE))
+        OnHeadPressed();
 }
 
 void RelaxModeHead::OnEnable() {

@@ -44,6 +44,8 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    // Space taps the head too, while a game runs.
+    void Update() override;
 
     // Width of the blob container: the diameter of the area the blobs live in.
     float AreaWidth() const;

@@ -10,16 +10,16 @@
 #include "engine/prefs/Prefs.h"
 #include "game/characters/PlayableCharacters.h"
 #include "engine/render/Input.h"
+#include "engine/services/ServiceRegistry.h"
 #include "engine/ui/LocalizedText.h"
 #include "game/characters/PelkoController.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/ListExtensions.h"
-#include "game/ui/AnswerFeedback.h"
-#include "engine/services/ServiceRegistry.h"
 #include "game/meta/FacebookManager.h"
 #include "game/meta/OnlineText.h"
 #include "game/meta/ShareConfirmation.h"
+#include "game/ui/AnswerFeedback.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/LevelBanner.h"
 
@@ -47,12 +47,15 @@ void UIController::Show(const eng::Handle<eng::GameObject>& panel, bool visible)
 }
 
 void UIController::ShowQuestionPanel() {
+    // A question takes the stage from the level announcement.
+    if (levelBanner) levelBanner->HideAnnouncement();
     Show(QuestionDisplayPanel, true);
 }
 void UIController::HideQuestionPanel() {
     Show(QuestionDisplayPanel, false);
 }
 void UIController::ShowBossQuestionPanel() {
+    if (levelBanner) levelBanner->HideAnnouncement();
     Show(BossQuestionDisplayPanel, true);
 }
 void UIController::HideBossQuestionPanel() {

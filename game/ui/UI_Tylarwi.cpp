@@ -23,7 +23,13 @@ int Sign() {
 }  // namespace
 
 void UI_Tylarwi::Awake() {
+    Rect();
+}
+
+eng::RectTransform* UI_Tylarwi::Rect() {
+    // The head may place its blobs before they woke up: the rectangle is found when needed.
     if (!rectTransform) rectTransform = gameObject().GetComponent<eng::RectTransform>();
+    return rectTransform.Get();
 }
 
 void UI_Tylarwi::initBorders(eng::RectTransform* centerRect, float r) {
@@ -32,7 +38,7 @@ void UI_Tylarwi::initBorders(eng::RectTransform* centerRect, float r) {
 }
 
 void UI_Tylarwi::PlaceAnchored(const glm::vec2& pos) {
-    if (!rectTransform) return;
+    if (!Rect()) return;
     // A layout first folds any move of the Transform into the anchored position; then the new
     // one is laid out at once, so nothing of the old place leaks into it.
     eng::UiLayout::LayoutSubtree(gameObject());
@@ -62,7 +68,7 @@ eng::Routine UI_Tylarwi::ShakeRoutine(float shakeDuration) {
         transform().RotateZ(eng::Time::DeltaTime() * spin * static_cast<float>(spinSign));
         transform().SetPosition({origin.x + std::sin(t * xSpeed) * xAmount * xSign,
                                  origin.y + std::cos(t * ySpeed) * yAmount * ySign, origin.z});
-        if (rectTransform) {
+        if (Rect()) {
             eng::UiLayout::LayoutSubtree(gameObject());
             glm::vec2 anchored = rectTransform->AnchoredPosition();
             float d = glm::length(anchored);
@@ -90,7 +96,7 @@ void UI_Tylarwi::Throw(const glm::vec3& dest, float duration, float rotationSpee
 }
 
 void UI_Tylarwi::Reset(const glm::vec2& pos, const glm::vec2& size) {
-    if (rectTransform) rectTransform->SetSizeDelta(size);
+    if (Rect()) rectTransform->SetSizeDelta(size);
     PlaceAnchored(pos);
     transform().SetLocalScale(glm::vec3(1.0f));
     transform().RotateZ(eng::Random::Global().Range(0.0f, 360.0f));

@@ -36,6 +36,7 @@ public:
 
     // Puts the anchored position to `pos` now, whatever moved the object this frame.
     void PlaceAnchored(const glm::vec2& pos);
+    eng::RectTransform* Rect();
 
 private:
     eng::Routine ShakeRoutine(float shakeDuration);

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/PatternRenderer.h"
@@ -305,17 +306,19 @@ void ProgressLevel::RefreshCounter() {
 
 void ProgressLevel::OnEnded(bool won) {
     int pay = coins_;
-    if (won) {
-        pay += winBonus;
-        // The next level first: a crash before the coins loses coins, never hands them twice.
-        AppData::SetcurrentLevel(AppData::currentLevel() + 1);
-        Sound(&SoundController::rightAnswerSoundSoundBoss);
-    } else {
-        Sound(&SoundController::gameOverSound);
+    if (won) pay += winBonus;
+    {
+        // The next level and the coins it paid are stored together or not at all.
+        eng::PrefsTransaction tx;
+        if (won) AppData::SetcurrentLevel(AppData::currentLevel() + 1);
+        if (pay > 0) AppData::SetcurrentMoney(AppData::currentMoney() + pay);
+        tx.Commit();
     }
-    if (ui) ui->levelCoins = pay;
-    if (pay > 0) AppData::SetcurrentMoney(AppData::currentMoney() + pay);
-    if (ui) ui->RefreshCoinsUI();
+    Sound(won ? &SoundController::rightAnswerSoundSoundBoss : &SoundController::gameOverSound);
+    if (ui) {
+        ui->levelCoins = pay;
+        ui->RefreshCoinsUI();
+    }
 }
 
 bool ProgressLevel::JumpNow(const LevelData& level, float x) {

@@ -64,6 +64,8 @@ Quiz OpenQuiz(const QuizOptions& options) {
     scene.contentDir = options.contentDir;
     scene.gameData = options.gameData;
     scene.probe = std::make_shared<eng::ScriptedNetworkProbe>();
+    scene.loginAtStart = options.loginAtStart;
+    if (options.beforeScene) options.beforeScene(quiz.runtime->engine());
     quiz.runtime->engine().SetSceneBuilder([scene](eng::Scene& s) { BuildQuizScene(s, scene); });
     quiz.runtime->engine().LoadScene();
     quiz.runtime->engine().Step();

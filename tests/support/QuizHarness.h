@@ -6,6 +6,7 @@
 //   ASSERT_TRUE(quiz.WaitForContent());
 //   quiz.ui->GamePlayStart(0);
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,9 @@ struct QuizOptions {
     std::shared_ptr<GameData> gameData;
     float frameTime = 1.0f / 60.0f;
     std::filesystem::path dataDir;  // the player data's folder; empty: in memory
+    // Runs on the new engine before the scene is built (outside services, for instance).
+    std::function<void(eng::Engine&)> beforeScene;
+    bool loginAtStart = false;  // the login panel comes up once the language is applied
 };
 
 struct Quiz {

@@ -1,0 +1,358 @@
+// The online side in the real quiz scene over scripted services: the login panel after the
+// language, the greeting of each login, the problem pop-up and its retry, the leaderboard
+// button and the final score, the share texts and the share card.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/services/Doubles.h"
+#include "engine/services/ServiceRegistry.h"
+#include "game/core/AppData.h"
+#include "game/core/GameManager.h"
+#include "game/meta/AppleManager.h"
+#include "game/meta/ConnectionChecker.h"
+#include "game/meta/FacebookManager.h"
+#include "game/meta/LeaderBoard.h"
+#include "game/meta/LoginManager.h"
+#include "game/meta/ShareConfirmation.h"
+#include "game/scene/QuizScene.h"
+#include "game/ui/UIController.h"
+#include "support/QuizHarness.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace svc = eng::services;
+using pelko::test::Active;
+
+struct Online {
+    std::shared_ptr<svc::FakeSocialNetwork> social = std::make_shared<svc::FakeSocialNetwork>();
+    std::shared_ptr<svc::FakeAppleSignIn> apple = std::make_shared<svc::FakeAppleSignIn>();
+    std::shared_ptr<svc::FakeGameServices> games = std::make_shared<svc::FakeGameServices>();
+    std::shared_ptr<svc::RecordingShareSheet> share = std::make_shared<svc::RecordingShareSheet>();
+    pelko::test::Quiz quiz;
+
+    void Open(bool loginAtStart = true) {
+        pelko::test::QuizOptions o;
+        o.loginAtStart = loginAtStart;
+        o.beforeScene = [this](eng::Engine& engine) {
+            auto& reg = engine.EmplaceSystem<svc::ServiceRegistry>();
+            reg.social = social;
+            reg.apple = apple;
+            reg.games = games;
+            reg.share = share;
+            reg.settings.social.pageAddress = "https://www.facebook.com/pelkogame";
+            reg.settings.social.instantPlayLink = "https://fb.gg/play/pelko";
+        };
+        quiz = pelko::test::OpenQuiz(o);
+    }
+    bool Until(const std::function<bool()>& f, float seconds = 5.0f) {
+        return quiz.engine().RunUntil(f, seconds);
+    }
+    void Steps(int n = 3) {
+        for (int i = 0; i < n; ++i) quiz.engine().Step();
+    }
+    pelko::FacebookManager& fb() { return *pelko::FacebookManager::Instance(); }
+    std::string Greeting() { return quiz.ui->IntroPanelText->text(); }
+};
+
+svc::GraphResult Profile(nlohmann::json fields) {
+    svc::GraphResult g;
+    g.fields = std::move(fields);
+    g.raw = g.fields.dump();
+    return g;
+}
+
+const char* kAllFields = "/me?fields=email,name,first_name,last_name";
+
+TEST(OnlineLogin, ThePanelComesAfterTheLanguageAndNeverGatesTheContent) {
+    Online o;
+    o.Open();
+    ASSERT_TRUE(o.Until([&] { return Active(o.quiz.ui->LoginPanel); }));
+    // The download ran behind it all the same.
+    ASSERT_TRUE(o.quiz.WaitForContent());
+    EXPECT_TRUE(Active(o.quiz.ui->LoginPanel));
+    o.quiz.ui->GuestLogIn();
+    EXPECT_FALSE(Active(o.quiz.ui->LoginPanel));
+    EXPECT_TRUE(Active(o.quiz.ui->IntroPanel));
+    EXPECT_NE(o.Greeting().find("სტუმარი"), std::string::npos);
+}
+
+TEST(OnlineLogin, EachPathGreetsWhomItShould) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> permissions;
+        nlohmann::json profile;
+        const char* path;
+        std::string expectIn;     // part of the greeting
+        std::string expectNotIn;  // never in it
+    };
+    const Case cases[] = {
+        {"first name",
+         {"public_profile", "email"},
+         {{"email", "n@x.test"}, {"name", "ნინო ბ"}, {"first_name", "ნინო"}, {"last_name", "ბ"}},
+         kAllFields,
+         "გამარჯობა, ნინო!",
+         ""},
+        // Mended: the names were not granted, the answer has none: the guest name greets.
+        {"no names granted",
+         {"email"},
+         {{"email", "n@x.test"}},
+         "/me?fields=email",
+         "გამარჯობა, სტუმარი!",
+         ""},
+        {"names missing from the answer",
+         {"public_profile", "email"},
+         {{"email", "n@x.test"}},
+         kAllFields,
+         "გამარჯობა, სტუმარი!",
+         ""},
+        // Mended: markup in a name is shown as text, never read as a tag.
+        {"markup in the name",
+         {"public_profile"},
+         {{"first_name", "<color=#ff0000>Evil</color>\x01"}, {"name", "x"}, {"last_name", "y"}},
+         "/me?fields=name,first_name,last_name",
+         "Evil",
+         "<color=#"},
+    };
+    for (const Case& c : cases) {
+        Online o;
+        o.social->token.permissions = c.permissions;
+        o.social->graph[c.path] = Profile(c.profile);
+        o.Open();
+        ASSERT_TRUE(o.Until([&] { return Active(o.quiz.ui->LoginPanel); })) << c.name;
+        o.fb().TryToLoginWithFacebook();
+        ASSERT_TRUE(o.Until([&] { return Active(o.quiz.ui->IntroPanel); })) << c.name;
+        EXPECT_FALSE(Active(o.quiz.ui->LoginPanel)) << c.name;
+        EXPECT_NE(o.Greeting().find(c.expectIn), std::string::npos)
+            << c.name << ": " << o.Greeting();
+        if (!c.expectNotIn.empty()) {
+            EXPECT_EQ(o.Greeting().find(c.expectNotIn), std::string::npos) << c.name;
+        }
+        EXPECT_EQ(o.social->graphRequests.back(), c.path) << c.name;
+    }
+}
+
+TEST(OnlineLogin, AKeptLoginSkipsTheDialog) {
+    Online o;
+    o.social->loggedInAtStart = true;
+    o.social->graph[kAllFields] = Profile({{"first_name", "Giorgi"}});
+    o.Open();
+    o.Steps();
+    o.fb().TryToLoginWithFacebook();
+    ASSERT_TRUE(o.Until([&] { return Active(o.quiz.ui->IntroPanel); }));
+    EXPECT_TRUE(o.social->loginRequests.empty());
+    EXPECT_NE(o.Greeting().find("Giorgi"), std::string::npos);
+}
+
+TEST(OnlineLogin, AppleGreetsNobodyAndKeepsTheUserId) {
+    Online a;
+    a.Open();
+    a.Steps();
+    a.quiz.gm->loginManager->appleManager->OnLoginClick();
+    ASSERT_TRUE(a.Until([&] { return Active(a.quiz.ui->IntroPanel); }));
+    EXPECT_NE(a.Greeting().find("გამარჯობა, !"), std::string::npos) << a.Greeting();
+    EXPECT_EQ(eng::Prefs::GetString("AppleUserId"), a.apple->user);
+    EXPECT_FALSE(Active(a.quiz.ui->LoadingScreen));
+}
+
+TEST(OnlineLogin, FailuresOpenTheProblemPopUpAndRetryRepeatsTheMethod) {
+    // A login error, a cancel, a graph failure: the pop-up each time; the retry asks again.
+    struct Case {
+        const char* name;
+        svc::SocialLoginResult result;
+        bool logsIn;
+        bool graph;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"error", {std::string("denied"), ""}, false, true, "<facebook> Failed To LOG IN"},
+        {"cancel", {std::nullopt, "cancelled"}, false, true, "<facebook> User Cancelled"},
+        {"graph", {std::nullopt, "Success"}, true, false, "no answer scripted"},
+    };
+    for (const Case& c : cases) {
+        Online o;
+        o.social->loginResult = c.result;
+        o.social->loginLogsIn = c.logsIn;
+        if (c.graph) o.social->graph[kAllFields] = Profile({{"first_name", "Nino"}});
+        o.Open();
+        o.Steps();
+        eng::LogCapture log;
+        o.fb().TryToLoginWithFacebook();
+        ASSERT_TRUE(o.Until([&] { return Active(o.quiz.ui->AuthentificationProblemPopUp); }))
+            << c.name;
+        EXPECT_TRUE(log.Contains(c.log)) << c.name;
+        EXPECT_EQ(o.quiz.gm->loginManager->lastLogin, pelko::LoginManager::LoginMethods::Facebook);
+        const auto asked = o.social->loginRequests.size();
+        o.quiz.gm->loginManager->RetryLogin();
+        o.Steps();
+        EXPECT_GE(o.social->loginRequests.size() + o.social->graphRequests.size(), asked + 1)
+            << c.name;
+    }
+}
+
+TEST(OnlineLogin, AFailedAppleLoginLeavesTheLoadingCoverUnderThePopUp) {
+    Online a;
+    a.apple->fails = svc::AppleError{svc::AuthorizationErrorCode::Canceled, "no"};
+    a.Open();
+    a.Steps();
+    eng::LogCapture log;
+    a.quiz.gm->loginManager->appleManager->OnLoginClick();
+    ASSERT_TRUE(a.Until([&] { return Active(a.quiz.ui->AuthentificationProblemPopUp); }));
+    EXPECT_TRUE(log.Contains("Sign in with Apple failed Canceled no", eng::LogLevel::Warning));
+    EXPECT_TRUE(Active(a.quiz.ui->LoadingScreen));
+    a.quiz.gm->loginManager->RetryLogin();
+    EXPECT_EQ(a.apple->calls, 2);
+}
+
+TEST(OnlineLogin, ARetryWithoutAMethodReloadsTheSceneAndTheLoginPanelComesBack) {
+    Online o;
+    o.Open();
+    ASSERT_TRUE(o.Until([&] { return Active(o.quiz.ui->LoginPanel); }));
+    o.quiz.ui->GuestLogIn();  // a guest login is not a method
+    eng::Handle<pelko::GameManager> before = o.quiz.gm;
+    o.quiz.gm->loginManager->RetryLogin();
+    o.Steps(3);
+    EXPECT_FALSE(before);
+    pelko::UIController* ui = pelko::FindUIController();
+    ASSERT_TRUE(ui);
+    EXPECT_TRUE(o.Until([&] { return Active(ui->LoginPanel); }));
+}
+
+TEST(OnlineLogin, ASocialNetworkThatIsNotReadyIsAFailedLoginNotAnOutage) {
+    // Mended: the login before the SDK is ready opens the pop-up; a start-up failure with the
+    // network up disables the button instead of showing the no-network panel.
+    Online o;
+    o.social->initSucceeds = false;
+    eng::LogCapture log;
+    o.Open();
+    o.Steps(10);
+    EXPECT_FALSE(o.fb().IsSDKReady);
+    EXPECT_TRUE(log.Contains("<facebook> Failed To Initialize"));
+    EXPECT_FALSE(o.fb().loginButton->interactable());
+    o.Until([] { return false; }, 4.0f);  // the connectivity check has had its time
+    EXPECT_FALSE(o.quiz.gm->connectionChecker->NoNetworkPanel->activeSelf());
+    o.fb().TryToLoginWithFacebook();
+    EXPECT_TRUE(Active(o.quiz.ui->AuthentificationProblemPopUp));
+    EXPECT_TRUE(log.Contains("<facebook> Failed To LOG IN"));
+    EXPECT_TRUE(o.social->loginRequests.empty());
+}
+
+TEST(OnlineLogin, WithoutEndpointsTheButtonSaysSoAndAnUnsupportedAppleHides) {
+    Online n;
+    n.social->available = false;
+    n.apple->supported = false;
+    n.Open();
+    n.Steps(5);
+    EXPECT_FALSE(n.fb().loginButton->interactable());
+    EXPECT_NE(n.fb().loginButtonText->text().find("აქ არ არის"), std::string::npos);
+    EXPECT_FALSE(n.quiz.gm->loginManager->appleManager->AppleLoginVisual->activeSelf());
+}
+
+TEST(OnlineLeaderboard, OpensOnceHoweverManyClicksWaitForTheSignIn) {
+    Online o;
+    o.games->holdSignIn = true;
+    o.Open(false);
+    o.Steps();
+    auto* button = o.quiz.ui->StartTheGamePanel->FindChild("LeaderboardButton");
+    ASSERT_TRUE(button);
+    auto* lb = button->GetComponent<pelko::LeaderBoard>();
+    for (int i = 0; i < 3; ++i) lb->OnClick();
+    EXPECT_TRUE(lb->signInPending());
+    EXPECT_TRUE(button->GetComponent<eng::UiButton>()->interactable());
+    o.games->holdSignIn = false;
+    o.Steps();
+    EXPECT_EQ(o.games->shown, std::vector<std::string>{"PelkoLD"});
+    EXPECT_TRUE(Active(o.quiz.ui->LeaderboardPanel));
+    EXPECT_FALSE(lb->signInPending());
+}
+
+TEST(OnlineLeaderboard, ALostGameReportsItsScoreOnlyWhenSignedIn) {
+    for (bool signedIn : {true, false}) {
+        Online o;
+        o.games->signInSucceeds = signedIn;
+        eng::LogCapture log;
+        o.Open(false);
+        ASSERT_TRUE(o.quiz.WaitForContent());
+        o.quiz.ui->GamePlayStart(0);
+        // Wrong answers until the game is lost, one right first for a score.
+        bool first = true;
+        ASSERT_TRUE(o.Until(
+            [&] {
+                if (Active(o.quiz.ui->QuestionDisplayPanel) && o.quiz.gm->currentQuestion()) {
+                    bool answer = o.quiz.gm->currentQuestion()->Answer;
+                    o.quiz.ui->AnswerQuestionGM(first ? answer : !answer);
+                    first = false;
+                }
+                return Active(o.quiz.ui->gameOverPanel);
+            },
+            300.0f));
+        if (signedIn) {
+            ASSERT_EQ(o.games->reports.size(), 1u);
+            // Reported when the last heart goes; that answer's penalty comes after.
+            EXPECT_GE(o.games->reports[0].first, o.quiz.gm->score());
+            EXPECT_GT(o.games->reports[0].first, 0);
+            EXPECT_EQ(o.games->reports[0].second, "PelkoLD");
+        } else {
+            EXPECT_TRUE(o.games->reports.empty());
+            EXPECT_TRUE(log.Contains("User login failed."));
+        }
+    }
+}
+
+TEST(OnlineShare, TheTextsGoToTheClipboardWithAConfirmationAndACard) {
+    pelko::test::TempDir cards;
+    Online o;
+    o.Open(false);
+    o.Steps();
+    pelko::AppData::SetcurrentMoney(0);
+    o.quiz.ui->shareConfirmation->cardFolder = cards.Path();
+    o.quiz.ui->AcceptShare();
+    o.Steps(4);
+    ASSERT_EQ(o.share->items.size(), 1u);
+    EXPECT_EQ(o.share->items[0].subject, "მე მაქვს 0 ქულა პელკოში! მოდი და შემეჯიბრე!");
+    EXPECT_EQ(o.share->items[0].link, "https://fb.gg/play/pelko");
+    EXPECT_TRUE(Active(o.quiz.ui->shareConfirmation->panel));
+    EXPECT_NE(o.quiz.ui->shareConfirmation->messageText->text().find("დაკოპირდა"),
+              std::string::npos);
+    const auto card = o.quiz.ui->shareConfirmation->lastCard();
+    ASSERT_FALSE(card.empty());
+    EXPECT_EQ(card.parent_path(), cards.Path());
+    EXPECT_GT(std::filesystem::file_size(card), 1000u);
+
+    o.share->clipboardWorks = false;
+    o.quiz.ui->ShareScores();
+    o.Steps(4);
+    ASSERT_EQ(o.share->items.size(), 2u);
+    EXPECT_EQ(o.share->items[1].text,
+              "https://www.facebook.com/pelkogame\nმე ავაგროვე 0 ქულა პელკოში! მოდი და შემეჯიბრე!");
+    EXPECT_EQ(o.share->items[1].subject, o.share->items[1].text);
+    EXPECT_NE(o.quiz.ui->shareConfirmation->messageText->text().find("ვერ მოხერხდა"),
+              std::string::npos);
+}
+
+TEST(OnlineShare, LinkSharesAndRequestsNeedALoginAndFriendsNeedTheirPermission) {
+    Online o;
+    o.Open(false);
+    o.Steps();
+    eng::LogCapture log;
+    o.fb().Share();
+    o.fb().SendAppRequest("come");
+    o.fb().ReqInvitableFriends(25);
+    EXPECT_TRUE(log.Contains("<facebook> LOGIN Required For LINK Sharing"));
+    EXPECT_TRUE(log.Contains("<facebook> LOGIN Required For Sending App Requests"));
+    EXPECT_TRUE(log.Contains("<facebook> USER FIRENDS : Permission Required"));
+    EXPECT_TRUE(o.social->sharedLinks.empty() && o.social->appRequests.empty());
+    o.fb().AmILoggedIn = true;
+    o.fb().PERM_USERFRIENDS = true;
+    o.fb().Share();
+    o.fb().ReqInvitableFriends(25);
+    o.Steps();
+    EXPECT_EQ(o.social->sharedLinks.size(), 1u);
+    EXPECT_EQ(o.social->graphRequests.back(), "/me/invitable_friends?limit=25");
+    EXPECT_TRUE(log.Contains("<facebook> Link Shared"));
+}
+
+}  // namespace

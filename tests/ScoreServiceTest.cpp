@@ -1,0 +1,279 @@
+// pelko-scores against a real redis-server started on a free loopback port: reports are
+// read back, survive a Redis crash and restart, bad requests are refused, clients are
+// limited; and the game's client keeps a report until the service takes it.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Runtime.h"
+#include "engine/services/Leaderboards.h"
+#include "server/ScoreServer.h"
+#include "support/LoopbackServer.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+using pelko::test::LoopbackServer;
+
+std::string FindRedis() {
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/usr/sbin"}) {
+        std::string p = std::string(dir) + "/redis-server";
+        if (access(p.c_str(), X_OK) == 0) return p;
+    }
+    return {};
+}
+
+// redis-server on 127.0.0.1 with its append-only file synced on every write.
+class RedisProcess {
+public:
+    RedisProcess(std::string binary, std::filesystem::path dir)
+        : binary_(std::move(binary)), dir_(std::move(dir)), port_(LoopbackServer::UnusedPort()) {}
+    ~RedisProcess() { Kill(); }
+    bool Start() {
+        std::vector<std::string> args = {binary_,
+                                         "--bind",
+                                         "127.0.0.1",
+                                         "--port",
+                                         std::to_string(port_),
+                                         "--dir",
+                                         dir_.string(),
+                                         "--appendonly",
+                                         "yes",
+                                         "--appendfsync",
+                                         "always",
+                                         "--save",
+                                         "",
+                                         "--daemonize",
+                                         "no",
+                                         "--logfile",
+                                         (dir_ / "redis.log").string()};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, binary_.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+            return false;
+        for (int i = 0; i < 400; ++i) {
+            httplib::Client probe("127.0.0.1", port_);
+            probe.set_connection_timeout(0, 20000);
+            // Redis answers an HTTP line with an error and closes: enough to know it listens.
+            if (probe.Get("/")) return true;
+            auto r = probe.Get("/");
+            if (r.error() != httplib::Error::Connection) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);  // a crash: no shutdown save
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    int port() const { return port_; }
+
+private:
+    std::string binary_;
+    std::filesystem::path dir_;
+    int port_;
+    pid_t pid_ = -1;
+};
+
+struct Service {
+    pelko::test::TempDir dir{"pelko-redis"};
+    std::string redisBinary = FindRedis();
+    std::unique_ptr<RedisProcess> redis;
+    std::unique_ptr<pelko::scores::ScoreServer> server;
+
+    bool Start(double rate = 0, double burst = 40, int port = 0) {
+        if (!redis) {
+            redis = std::make_unique<RedisProcess>(redisBinary, dir.Path());
+            if (!redis->Start()) return false;
+        }
+        pelko::scores::ServerOptions o;
+        o.port = port;
+        o.redisPort = redis->port();
+        o.ratePerSecond = rate;
+        o.burst = burst;
+        o.threads = 8;
+        o.keepAliveSeconds = 1;
+        server = std::make_unique<pelko::scores::ScoreServer>(o);
+        return server->Start();
+    }
+    httplib::Client Client() { return httplib::Client("127.0.0.1", server->Port()); }
+};
+
+std::string Report(const std::string& id, const std::string& player, long long score,
+                   const std::string& board = "PelkoLD") {
+    return nlohmann::json{{"board", board}, {"id", id}, {"player", player}, {"score", score}}
+        .dump();
+}
+
+#define NEED_REDIS(s)                                                             \
+    if ((s).redisBinary.empty()) GTEST_SKIP() << "redis-server is not installed"; \
+    ASSERT_TRUE((s).Start())
+
+TEST(ScoreService, KeepsTheBestOfEachPlayerAndLosesNothingWhenRedisCrashes) {
+    Service s;
+    NEED_REDIS(s);
+    auto c = s.Client();
+    EXPECT_EQ(c.Get("/v1/health")->status, 200);
+    EXPECT_EQ(
+        c.Post("/v1/scores", Report("00000000000000a1", "ნინო", 120), "application/json")->status,
+        200);
+    EXPECT_EQ(
+        c.Post("/v1/scores", Report("00000000000000a1", "ნინო", 80), "application/json")->status,
+        200);
+    EXPECT_EQ(
+        c.Post("/v1/scores", Report("00000000000000b2", "Giorgi", 300), "application/json")->status,
+        200);
+    EXPECT_EQ(
+        c.Post("/v1/scores", Report("00000000000000c3", "Ana", 120), "application/json")->status,
+        200);
+    auto read = [&c](const char* path) {
+        auto r = c.Get(path);
+        EXPECT_TRUE(r && r->status == 200);
+        return r ? eng::services::ParseBoardAnswer(r->body) : eng::services::ScoreBoard{};
+    };
+    auto b = read("/v1/boards/PelkoLD?limit=10&player=00000000000000a1");
+    ASSERT_EQ(b.entries.size(), 3u);
+    EXPECT_EQ(b.entries[0].player, "Giorgi");
+    EXPECT_EQ(b.entries[0].score, 300);
+    EXPECT_EQ(b.entries[1].score, 120);
+    EXPECT_EQ(b.entries[2].score, 120);
+    int mine = 0;
+    for (auto& e : b.entries) mine += e.mine && e.player == "ნინო" && e.score == 120;
+    EXPECT_EQ(mine, 1);  // the better score stays
+    // Outside the top, the player's own row comes last with its rank.
+    auto top1 = read("/v1/boards/PelkoLD?limit=1&player=00000000000000c3");
+    ASSERT_EQ(top1.entries.size(), 2u);
+    EXPECT_TRUE(top1.entries[1].mine);
+    EXPECT_GE(top1.entries[1].rank, 2);
+
+    s.redis->Kill();
+    EXPECT_EQ(c.Get("/v1/health")->status, 503);
+    EXPECT_EQ(
+        c.Post("/v1/scores", Report("00000000000000d4", "Lost", 1), "application/json")->status,
+        503);
+    ASSERT_TRUE(s.redis->Start());
+    // While Redis replays its log the service answers 503 (try again), never a partial board.
+    bool up = false;
+    for (int i = 0; i < 300 && !up; ++i) {
+        auto h = c.Get("/v1/health");
+        up = h && h->status == 200;
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(up);
+    auto again = read("/v1/boards/PelkoLD?limit=10");
+    ASSERT_EQ(again.entries.size(), 3u);
+    EXPECT_EQ(again.entries[0].score, 300);
+}
+
+TEST(ScoreService, RefusesBadRequestsWithClearErrors) {
+    Service s;
+    NEED_REDIS(s);
+    auto c = s.Client();
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string type;
+        int status;
+    };
+    const std::string id = "0123456789abcdef";
+    const Case cases[] = {
+        {"board", Report(id, "a", 1, "Pelko LD"), "application/json", 400},
+        {"board length", Report(id, "a", 1, std::string(33, 'b')), "application/json", 400},
+        {"id", Report("XYZ", "a", 1), "application/json", 400},
+        {"empty name", Report(id, "", 1), "application/json", 400},
+        {"long name", Report(id, std::string(25, 'n'), 1), "application/json", 400},
+        {"markup", Report(id, "<b>x</b>", 1), "application/json", 400},
+        {"control", Report(id, "a\nb", 1), "application/json", 400},
+        {"negative", Report(id, "a", -1), "application/json", 400},
+        {"too high", Report(id, "a", 1'000'000'001), "application/json", 400},
+        {"fraction", R"({"board":"PelkoLD","id":"0123456789abcdef","player":"a","score":1.5})",
+         "application/json", 400},
+        {"not json", "score=1", "application/json", 400},
+        {"type", Report(id, "a", 1), "text/plain", 415},
+        {"size", std::string(2000, ' ') + Report(id, "a", 1), "application/json", 413},
+    };
+    for (const Case& k : cases) {
+        auto r = c.Post("/v1/scores", k.body, k.type.c_str());
+        ASSERT_TRUE(r) << k.what;
+        EXPECT_EQ(r->status, k.status) << k.what << ": " << r->body;
+        auto j = nlohmann::json::parse(r->body, nullptr, false);
+        EXPECT_TRUE(j.is_object() && j.contains("error")) << k.what << ": " << r->body;
+    }
+    EXPECT_EQ(c.Get("/v1/boards/PelkoLD?limit=0")->status, 400);
+    EXPECT_EQ(c.Get("/v1/boards/PelkoLD?limit=101")->status, 400);
+    EXPECT_EQ(c.Get("/v1/boards/PelkoLD?player=nothex")->status, 400);
+    EXPECT_EQ(c.Get("/v1/boards/a%20b")->status, 400);
+    EXPECT_EQ(c.Get("/v1/boards/PelkoLD")->status, 200);
+    EXPECT_EQ(c.Get("/nothing")->status, 404);
+}
+
+TEST(ScoreService, LimitsEachClient) {
+    Service s;
+    if (s.redisBinary.empty()) GTEST_SKIP() << "redis-server is not installed";
+    ASSERT_TRUE(s.Start(0.5, 3));
+    auto c = s.Client();
+    int ok = 0, limited = 0;
+    for (int i = 0; i < 6; ++i) {
+        auto r = c.Get("/v1/health");
+        ASSERT_TRUE(r);
+        ok += r->status == 200;
+        limited += r->status == 429;
+    }
+    EXPECT_EQ(ok, 3);
+    EXPECT_EQ(limited, 3);
+}
+
+TEST(ScoreService, TheGameKeepsAReportUntilTheServiceTakesIt) {
+    Service s;
+    if (s.redisBinary.empty()) GTEST_SKIP() << "redis-server is not installed";
+    const int port = LoopbackServer::UnusedPort();
+    ASSERT_TRUE(s.Start(0, 40, port));
+    pelko::test::TempDir data;
+    eng::Runtime runtime(eng::RuntimeOptions{});
+    auto db = std::make_shared<eng::services::ServiceDb>(data / "prefs.db");
+    eng::services::ScoreServiceLeaderboard game(db, "http://127.0.0.1:" + std::to_string(port),
+                                                "ნინო");
+    game.retrySeconds = 0.1;
+    auto run = [&](const std::function<bool()>& until, int frames = 3000) {
+        for (int i = 0; i < frames && !until(); ++i) {
+            runtime.engine().Step();
+            game.Tick();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return until();
+    };
+    bool signedIn = false;
+    game.loginSucceeded.AddListener([&] { signedIn = true; });
+    game.Init();
+    ASSERT_TRUE(run([&] { return signedIn; }));
+
+    s.server->Stop();  // the service goes away
+    game.ReportScore(777, "PelkoLD");
+    EXPECT_EQ(game.QueuedReports(), 1u);
+    run([] { return false; }, 60);  // tries fail; the game runs on
+    EXPECT_EQ(game.QueuedReports(), 1u);
+    ASSERT_TRUE(s.Start(0, 40, port));
+    ASSERT_TRUE(run([&] { return game.QueuedReports() == 0; }));
+    std::optional<eng::services::ScoreBoard> board;
+    game.LoadScores("PelkoLD", 10, [&](const eng::services::ScoreBoard& b) { board = b; });
+    ASSERT_TRUE(run([&] { return board.has_value(); }));
+    ASSERT_EQ(board->entries.size(), 1u);
+    EXPECT_EQ(board->entries[0].score, 777);
+    EXPECT_EQ(board->entries[0].player, "ნინო");
+    EXPECT_TRUE(board->entries[0].mine);
+}
+
+}  // namespace
