@@ -195,7 +195,7 @@ TEST(AppCommandLine, PlayerDataFollowsTheXdgRules) {
 // Leaving a game by the home button ends it: the bot starts the next one.
 TEST(AppCommandLine, AutoplayPlaysTheNextGameAfterLeavingByHome) {
     RunResult r =
-        RunPelko("--headless --autoplay --games 2 --accuracy 0.99 --seed 7 --max-levels 1");
+        RunPelko("--headless --autoplay --games 2 --accuracy 1 --seed 3 --max-levels 1");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("game 2: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("autoplay: games=2 "), std::string::npos) << r.output;

@@ -109,25 +109,17 @@ TEST(DailyRewardCalendar, ADayAtATimeRisingOverAWeek) {
               std::chrono::seconds(36 * 3600));
 }
 
-TEST(DailyRewardsStore, AClaimCutShortIsPaidOnceWhenTheStoreIsNextRead) {
+TEST(DailyRewardsStore, TheDayAndItsCoinsAreOneWrite) {
     eng::Runtime runtime(eng::RuntimeOptions{});
     pelko::AppData::SetcurrentMoney(100);
     pelko::PrefsDailyRewardsStore store;
     EXPECT_EQ(store.Load().streak, 0);
-    // As if the game stopped after the state and before the coins.
-    eng::Prefs::SetString(pelko::PrefsDailyRewardsStore::Key,
-                          R"({"day":5,"streak":2,"balance":115,"pending":true})");
-    auto s = store.Load();
-    EXPECT_EQ(s.streak, 2);
-    EXPECT_EQ(s.lastClaimDay, 5);
-    EXPECT_EQ(pelko::AppData::currentMoney(), 115);
-    store.Load();
-    EXPECT_EQ(pelko::AppData::currentMoney(), 115);  // not again
     ASSERT_TRUE(store.Commit({6, 3}, 135));
     EXPECT_EQ(pelko::AppData::currentMoney(), 135);
     EXPECT_EQ(store.Load().streak, 3);
+    EXPECT_EQ(store.Load().lastClaimDay, 6);
     eng::Prefs::SetString(pelko::PrefsDailyRewardsStore::Key, "{broken");
-    EXPECT_EQ(store.Load().streak, 0);
+    EXPECT_EQ(store.Load().streak, 0);  // read as no claim, with a warning
 }
 
 TEST(DailyRewardsScreen, ClaimingPaysTheCoinsAndShowsTheCountdown) {

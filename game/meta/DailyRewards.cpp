@@ -44,26 +44,20 @@ eng::services::DailyRewardState PrefsDailyRewardsStore::Load() {
     s.lastClaimDay = j.value("day", -1);
     s.streak = j.value("streak", 0);
     if (s.streak < 0 || s.streak > 7) s.streak = 0;
-    if (j.value("pending", false)) {
-        // A claim was cut short: finish paying it.
-        std::int64_t balance = j.value("balance", static_cast<std::int64_t>(-1));
-        if (balance >= 0 && AppData::currentMoney() != balance) AppData::SetcurrentMoney(balance);
-        j["pending"] = false;
-        eng::Prefs::SetString(Key, j.dump());
-    }
     return s;
 }
 
 bool PrefsDailyRewardsStore::Commit(const eng::services::DailyRewardState& state,
                                     std::int64_t newBalance) {
-    nlohmann::json j = {{"day", state.lastClaimDay},
-                        {"streak", state.streak},
-                        {"balance", newBalance},
-                        {"pending", true}};
+    // The day and the coins it paid are one write: both or neither.
+    eng::PrefsTransaction tx;
+    nlohmann::json j = {{"day", state.lastClaimDay}, {"streak", state.streak}};
     eng::Prefs::SetString(Key, j.dump());
     AppData::SetcurrentMoney(newBalance);
-    j["pending"] = false;
-    eng::Prefs::SetString(Key, j.dump());
+    if (!tx.Commit()) {
+        eng::Log::Error("daily rewards: the claim could not be stored; nothing was paid");
+        return false;
+    }
     return true;
 }
 
@@ -114,7 +108,10 @@ bool DailyRewards::Claim() {
         return false;
     }
     std::int64_t balance = AppData::currentMoney() + claim->first;
-    Store().Commit(claim->second, balance);
+    if (!Store().Commit(claim->second, balance)) {
+        Refresh();
+        return false;
+    }
     eng::Log::Info("daily rewards: day " + std::to_string(claim->second.streak) + " paid " +
                    std::to_string(claim->first) + " coins");
     Refresh();

@@ -15,9 +15,8 @@
 
 namespace pelko {
 
-// The calendar's state in its own preference key, beside the coins it pays. A claim first
-// writes the new state with the balance it pays to, then the balance, then marks it done; a
-// claim cut short is completed when the store is next read, so a day is paid exactly once.
+// The calendar's state in its own preference key, written in one transaction with the coins
+// it pays, so a day is paid exactly once.
 class PrefsDailyRewardsStore : public eng::services::DailyRewardsStore {
 public:
     static constexpr const char* Key = "DailyRewards.state";
