@@ -316,9 +316,9 @@ OnlinePanels BuildOnlinePanels(eng::GameObject& root, eng::GameObject& managers,
     BuildProblem(root, ui, out);
     out.login->showLoginPanelAtStart = loginAtStart;
 
-    // The start screen's online buttons, in the top-left corner across from the coins.
+    // The start screen's online buttons: a column on the right, under the title.
     auto corner = [](int i) {
-        return Place{{0, 1}, {0, 1}, {0, 1}, {16 + i * 68.0f, -16}, {60, 60}};
+        return Place{{1, 1}, {1, 1}, {1, 1}, {-16, -(262 + i * 70.0f)}, {62, 62}};
     };
     if (ui.StartTheGamePanel) {
         eng::GameObject& start = *ui.StartTheGamePanel;
