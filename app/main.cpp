@@ -190,6 +190,7 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
     double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("%s\n", pelko::AutoplaySummary(b->totals(), wall).c_str());
+    std::printf("%s\n", pelko::AutoplayBossSummary(b->totals()).c_str());
     bool complete = b->done() && !b->stalled();
     engine.Quit();
     if (!complete) {
