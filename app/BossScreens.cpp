@@ -28,6 +28,8 @@ struct BossShot {
     float beforeGameOver;
     // Seconds into its death: most bosses are thrown out of sight within a moment.
     float intoDeath = 0.05f;
+    // Closes a beaten level with its own sound and panel (in Georgian).
+    bool closing = false;
 };
 
 constexpr BossShot kBosses[] = {
@@ -36,10 +38,10 @@ constexpr BossShot kBosses[] = {
     {"DrEvil", GameSubjectType::AMERIKEBI, 1.5f},
     {"Smegol", GameSubjectType::ABSURDI, 0.5f},
     {"Terminator", GameSubjectType::KIBER_USAFRTXOEBA, 0.45f},
-    {"Brakov", GameSubjectType::ISTORIA, 0.5f},
+    {"Brakov", GameSubjectType::ISTORIA, 0.5f, 0.05f, true},
     {"Zemlar", GameSubjectType::EVROPEBI, 1.4f},
     // The march is his ending: the silence and the shot come after.
-    {"Gorvat", GameSubjectType::POLITIKA, 3.6f},
+    {"Gorvat", GameSubjectType::POLITIKA, 3.6f, 0.05f, true},
     {"Quorlin", GameSubjectType::EKONOMIKA, 0.5f},
 };
 
@@ -142,6 +144,21 @@ void AddBossScreens(std::vector<ScreenDef>& screens) {
                                return true;
                            },
                            0.0f});
+        if (shot.closing)
+            screens.push_back({"closing-" + name,
+                               std::string(shot.name) + " beaten: the level's own closing panel",
+                               [shot](ScreenContext& ctx) {
+                                   if (!OpenWithBoss(ctx, shot)) return false;
+                                   Answer(true);
+                                   UIController* ui = FindUIController();
+                                   return ctx.runtime.engine().RunUntil(
+                                       [ui] {
+                                           return Active(ui->DaunViDictatePanel) ||
+                                                  Active(ui->victoryPanel);
+                                       },
+                                       30.0f);
+                               },
+                               0.8f});
         screens.push_back({"defeat-" + name, std::string(shot.name) + " beaten, in its death",
                            [shot](ScreenContext& ctx) {
                                if (!OpenWithBoss(ctx, shot)) return false;

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "CommandLine.h"
 
 #include <charconv>
@@ -40,7 +42,10 @@ std::string UsageText() {
            "  --games N              with --autoplay: games to play (default 1)\n"
            "  --accuracy P           with --autoplay: chance of a right answer, 0..1 (0.8)\n"
            "  --max-levels K         with --autoplay: a game ends by the home button after\n"
-           "                         K beaten bosses (default 5)\n";
+           "                         K beaten bosses (default 5)\n"
+           "  --safe-area TOP,BOTTOM keep TOP and BOTTOM pixels of the screen clear, as a\n"
+           "                         notch or a home bar would (960 pixels high)\n"
+           "  --show-fps             show the frame time in the corner (any build)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -133,6 +138,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             const std::string* v = value("--language");
             if (!v) return std::nullopt;
             cl.language = *v;
+        } else if (a == "--safe-area") {
+            const std::string* v = value("--safe-area");
+            if (!v) return std::nullopt;
+            int top = -1, bottom = -1;
+            char end = 0;
+            if (std::sscanf(v->c_str(), "%d,%d%c", &top, &bottom, &end) != 2 || top < 0 ||
+                bottom < 0 || top + bottom >= 960) {
+                error = "--safe-area needs TOP,BOTTOM in pixels, together under 960, got '" + *v +
+                        "'";
+                return std::nullopt;
+            }
+            cl.safeArea = std::make_pair(top, bottom);
+        } else if (a == "--show-fps") {
+            cl.showFps = true;
         } else if (a == "--list-screens") {
             cl.listScreens = true;
         } else if (a == "--validate-content") {

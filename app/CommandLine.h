@@ -2,6 +2,7 @@
 // The pelko command line.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pelko {
@@ -25,6 +26,11 @@ struct CommandLine {
     bool listScreens = false;
 
     bool validateContent = false;
+
+    // --safe-area TOP,BOTTOM: logical pixels kept clear at the top and bottom (a notch to try).
+    std::optional<std::pair<int, int>> safeArea;
+    // --show-fps: the frame-time read-out in any build.
+    bool showFps = false;
     std::string contentDir;  // --content-dir: the folder to validate instead of the bundled one
 
     // Outside services (override the "services" section of game_data.json).

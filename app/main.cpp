@@ -22,7 +22,9 @@
 #include "game/meta/ConnectionChecker.h"
 #include "game/scene/AutoplayBot.h"
 #include "game/scene/ContentValidator.h"
+#include "engine/render/Letterbox.h"
 #include "game/scene/QuizScene.h"
+#include "game/ui/FPSDisplay.h"
 #include "tools/Transliterate.h"
 
 namespace {
@@ -188,6 +190,7 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
     double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("%s\n", pelko::AutoplaySummary(b->totals(), wall).c_str());
+    std::printf("%s\n", pelko::AutoplayBossSummary(b->totals()).c_str());
     bool complete = b->done() && !b->stalled();
     engine.Quit();
     if (!complete) {
@@ -295,6 +298,10 @@ int Dispatch(const pelko::CommandLine& cl) {
                      "XDG_DATA_HOME), or give --data-dir DIR\n");
         return 2;
     }
+    if (cl.safeArea)
+        eng::Screen::SetSafeInsets(static_cast<float>(cl.safeArea->first),
+                                   static_cast<float>(cl.safeArea->second));
+    pelko::FPSDisplay::SetForced(cl.showFps);
     if (cl.listScreens) return ListScreens();
     if (cl.validateContent) return RunValidateContent(cl);
     if (!cl.screenshot.empty()) return RunScreenshot(cl, dataDir);

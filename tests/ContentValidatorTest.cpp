@@ -145,6 +145,8 @@ TEST(ContentValidator, ConfiguredValuesOutsideTheirBoundsAreFaults) {
     data["startHealthAmount"] = 1000000;
     std::ofstream(dir / "game_data.json") << data.dump(2);
     std::filesystem::copy_file(eng::FindContentDir() / "locale.json", dir / "locale.json");
+    std::filesystem::copy_file(eng::FindContentDir() / "achievements.json",
+                               dir / "achievements.json");
     std::filesystem::copy(eng::FindContentDir() / "questions", dir.Path() / "questions",
                           std::filesystem::copy_options::recursive);
     auto f = pelko::ValidateContent(dir.Path(), eng::FindAssetsDir()).faults;
@@ -169,6 +171,8 @@ TEST(ContentValidator, ConfigurationFaultsNameTheirPath) {
     data["categories"]["ABSURDI"]["jsonData"].erase("Latin");
     std::ofstream(dir / "game_data.json") << data.dump(2);
     std::filesystem::copy_file(eng::FindContentDir() / "locale.json", dir / "locale.json");
+    std::filesystem::copy_file(eng::FindContentDir() / "achievements.json",
+                               dir / "achievements.json");
     std::filesystem::create_directories(dir.Path() / "questions");
     std::filesystem::copy(eng::FindContentDir() / "questions", dir.Path() / "questions",
                           std::filesystem::copy_options::recursive);

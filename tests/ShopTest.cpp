@@ -2,17 +2,20 @@
 // playing as a character, and what a purchase stores.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "engine/anim/Armature.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiElement.h"
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiText.h"
 #include "game/characters/PelkoController.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
+#include "game/meta/AchievementManager.h"
 #include "game/meta/ShopItemInfo.h"
 #include "game/meta/ShopManager.h"
 #include "game/ui/UIController.h"
@@ -184,6 +187,104 @@ TEST_F(ShopTest, EscapeClosesTheShopAndTabReachesEveryCard) {
     input->SimulateKey(SDLK_ESCAPE);
     quiz.engine().RunSeconds(0.2f);
     EXPECT_FALSE(shop->refusalNotice->transform().Parent()->gameObject().activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// A newcomer's whole way through the input layer alone: coins earned by playing, a boss beaten
+// (its achievement message), a character bought in the shop (another message), a game as it.
+class ShopByInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pelko::test::QuizOptions o;
+        o.language = "";
+        quiz = pelko::test::OpenQuiz(o);
+        quiz.engine().RunSeconds(0.5f);
+        gm = quiz.gm;
+        ui = quiz.ui;
+        input = eng::UiEventSystem::Current();
+        ASSERT_TRUE(gm && ui && input);
+    }
+    void Tap(eng::GameObject* button) {
+        ASSERT_TRUE(button) << "no such button";
+        input->SimulateTap(button->GetComponent<eng::UiElement>()->rect().Center());
+        quiz.engine().RunSeconds(0.3f);
+    }
+    bool Until(const std::function<bool()>& f, float s) { return quiz.engine().RunUntil(f, s); }
+    // Answers every statement rightly by tapping, and the boss question too.
+    void PlayRightly() {
+        if (Active(ui->QuestionDisplayPanel)) {
+            bool t = gm->currentQuestion()->Answer;
+            Tap(ui->QuestionDisplayPanel->FindChild(t ? "TrueButton" : "FalseButton"));
+        }
+        if (Active(ui->BossQuestionDisplayPanel)) {
+            for (std::size_t i = 0; i < 4; ++i)
+                if (ui->answerOrder()[i] == 0)
+                    Tap(&ui->BossQuestionAnswers[i].AnswerButton->gameObject());
+        }
+    }
+
+    pelko::test::Quiz quiz;
+    pelko::GameManager* gm = nullptr;
+    pelko::UIController* ui = nullptr;
+    eng::UiEventSystem* input = nullptr;
+};
+
+TEST_F(ShopByInputTest, EarnBuyAndPlayAsTheNewCharacter) {
+    Tap(ui->LanguageChangePanel->FindChild("GeorgianButton"));
+    ASSERT_TRUE(Until([this] { return !gm->downloading() && !gm->isInLaunchState(); }, 30));
+    Tap(ui->StartTheGamePanel->FindChild("StartButton"));
+    Tap(ui->SelectSubjectPanel->FindChild("Grid/Subject_ISTORIA"));
+    ASSERT_TRUE(gm->gameActive());
+    auto* achievements = pelko::AchievementManager::Instance();
+    // A boss beaten: its tier unlocks that frame and the message shows.
+    ASSERT_TRUE(Until(
+        [&] {
+            PlayRightly();
+            return AppData::bossesDefeated() == 1;
+        },
+        400));
+    EXPECT_EQ(eng::Prefs::GetInt("Warrior", -1), 0);
+    EXPECT_TRUE(Active(achievements->achievementMessageDisplay));
+    EXPECT_EQ(achievements->achievementMessageDisplayDescription->text(),
+              "მეომარი 3: დაამარცხე პირველი ბოსი.");
+    // On until Nino is affordable, then home through the pause panel.
+    ASSERT_TRUE(Until(
+        [&] {
+            PlayRightly();
+            return AppData::currentMoney() >= 150 && !gm->goToMainMenuLocked() &&
+                   !Active(ui->QuestionDisplayPanel) && !Active(ui->BossQuestionDisplayPanel);
+        },
+        400));
+    const std::int64_t earned = AppData::currentMoney();
+    input->SimulateKey(SDLK_ESCAPE);
+    quiz.engine().RunSeconds(0.3f);
+    ASSERT_TRUE(gm->paused());
+    Tap(&ui->PauseHomeButton->gameObject());
+    ASSERT_TRUE(Active(ui->StartTheGamePanel));
+    // The shop: a tap on Nino's card buys and wears her.
+    Tap(ui->StartTheGamePanel->FindChild("ShopButton"));
+    ShopManager* shop = gm->shopManager.Get();
+    auto& cards = shop->FindTab(shopTabsTypes::Character)->ItemUIs;
+    Tap(&cards[1]->gameObject());
+    EXPECT_EQ(AppData::currentMoney(), earned - 150);
+    EXPECT_TRUE(ShopManager::GetShopItemUnlockStatus(0, 1));
+    EXPECT_EQ(shop->getItemUnlockStatus(*cards[1]), shopItemStatus::selected);
+    EXPECT_TRUE(Active(achievements->achievementMessageDisplay));
+    EXPECT_EQ(achievements->achievementMessageDisplayDescription->text(),
+              "ქამელეონი 3: იყიდე პირველი პერსონაჟი.");
+    EXPECT_EQ(ui->startButtonAnimation->skinName(), "nino");
+    // Escape closes the shop; the next game is played as Nino.
+    input->SimulateKey(SDLK_ESCAPE);
+    quiz.engine().RunSeconds(0.3f);
+    Tap(ui->StartTheGamePanel->FindChild("StartButton"));
+    Tap(ui->SelectSubjectPanel->FindChild("Grid/Subject_POLITIKA"));
+    ASSERT_TRUE(gm->gameActive());
+    EXPECT_EQ(gm->pelko->animator->skinName(), "nino");
+    EXPECT_TRUE(gm->pelko->gameObject().activeSelf());
+    ASSERT_TRUE(Until([&] { return Active(ui->QuestionDisplayPanel); }, 60));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/common.hpp>
+
 namespace eng {
 
 Letterbox Letterbox::Fit(float windowWidth, float windowHeight) {
@@ -32,6 +34,24 @@ bool Letterbox::Covers(glm::vec2 window) const {
 
 Affine2 Letterbox::LogicalToWindowTransform() const {
     return Affine2{scale, 0.0f, 0.0f, -scale, area.x, area.y + kLogicalHeight * scale};
+}
+
+void Screen::SetSafeInsets(float top, float bottom) {
+    top = std::clamp(top, 0.0f, static_cast<float>(kLogicalHeight));
+    bottom = std::clamp(bottom, 0.0f, static_cast<float>(kLogicalHeight) - top);
+    safeArea_ = Rect{0.0f, bottom, static_cast<float>(kLogicalWidth),
+                     static_cast<float>(kLogicalHeight) - top - bottom};
+}
+
+Rect Screen::SafeAreaWithin(const Letterbox& box, const Rect& usable) {
+    // Window pixels are y down; the logical screen is y up.
+    glm::vec2 a = box.WindowToLogical({usable.x, usable.y + usable.h});
+    glm::vec2 b = box.WindowToLogical({usable.x + usable.w, usable.y});
+    glm::vec2 lo = glm::clamp(glm::min(a, b), glm::vec2(0.0f),
+                              glm::vec2(kLogicalWidth, kLogicalHeight));
+    glm::vec2 hi = glm::clamp(glm::max(a, b), glm::vec2(0.0f),
+                              glm::vec2(kLogicalWidth, kLogicalHeight));
+    return Rect::FromMinMax(lo, hi);
 }
 
 }  // namespace eng

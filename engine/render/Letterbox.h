@@ -40,8 +40,18 @@ public:
     static int width() { return kLogicalWidth; }
     static int height() { return kLogicalHeight; }
     static float aspect() { return static_cast<float>(kLogicalWidth) / kLogicalHeight; }
-    // The whole logical screen is safe: the letterbox keeps it clear of cut-outs.
-    static Rect safeArea() { return Rect{0.0f, 0.0f, kLogicalWidth, kLogicalHeight}; }
+    // The part of the logical screen clear of cut-outs and system bars (logical pixels, y up):
+    // the whole screen unless the platform or --safe-area says otherwise.
+    static Rect safeArea() { return safeArea_; }
+    static void SetSafeArea(const Rect& area) { safeArea_ = area; }
+    // Insets in logical pixels from the top and the bottom edge.
+    static void SetSafeInsets(float top, float bottom);
+    // The safe area of a window whose letterbox is `box`, from the usable part of its display
+    // (both in window pixels, y down): what the bars and cut-outs leave of the logical screen.
+    static Rect SafeAreaWithin(const Letterbox& box, const Rect& usableWindowRect);
+
+private:
+    static inline Rect safeArea_{0.0f, 0.0f, kLogicalWidth, kLogicalHeight};
 };
 
 }  // namespace eng

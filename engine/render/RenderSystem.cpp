@@ -36,7 +36,27 @@ std::unique_ptr<Window> Window::Open(const RenderOptions& options) {
         headless = true;
     }
     if (!headless) {
-        if (w->OpenWindowed(options)) return w;
+        if (w->OpenWindowed(options)) {
+            // A full-screen window on a device with bars or a cut-out: the display's usable
+            // part is what the interface may count on.
+            SDL_Rect usable;
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(w->window_, &x, &y);
+            glm::ivec2 s = w->size();
+            int display = SDL_GetWindowDisplayIndex(w->window_);
+            // A safe area given on the command line wins.
+            const Rect full{0.0f, 0.0f, kLogicalWidth, kLogicalHeight};
+            const Rect now = Screen::safeArea();
+            const bool untouched =
+                now.x == full.x && now.y == full.y && now.w == full.w && now.h == full.h;
+            if (untouched && w->fullscreen() && display >= 0 &&
+                SDL_GetDisplayUsableBounds(display, &usable) == 0)
+                Screen::SetSafeArea(Screen::SafeAreaWithin(
+                    Letterbox::Fit(static_cast<float>(s.x), static_cast<float>(s.y)),
+                    Rect{static_cast<float>(usable.x - x), static_cast<float>(usable.y - y),
+                         static_cast<float>(usable.w), static_cast<float>(usable.h)}));
+            return w;
+        }
         Log::Warning(std::string("Render: cannot open a window (") + SDL_GetError() +
                      "); drawing headless (dummy video, software renderer)");
         w->Close();

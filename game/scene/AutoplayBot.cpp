@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UiButton.h"
+#include "game/characters/Boss.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSubjectType.h"
 #include "game/ui/UIController.h"
@@ -25,7 +26,13 @@ eng::GameObject* Child(const eng::Handle<eng::GameObject>& panel, const char* pa
 void AutoplayBot::Start() {
     random_.Seed(settings.seed ^ 0xb07b07ULL);
     if (GameManager* gm = GameManager::Instance()) {
-        gm->OnNextLevel().AddListener([this] { game_.bossesDefeated += 1; }, LifeToken());
+        gm->OnNextLevel().AddListener(
+            [this] {
+                game_.bossesDefeated += 1;
+                if (!fightingBoss_.empty()) totals_.bossFights[fightingBoss_].first += 1;
+                fightingBoss_.clear();
+            },
+            LifeToken());
         gm->OnTimeOut().AddListener([this] { timedOut_ = true; }, LifeToken());
     }
 }
@@ -59,6 +66,7 @@ void AutoplayBot::FinishGame(bool lost) {
     game_.score = gm ? gm->score() : 0;
     game_.simSeconds = eng::Time::GameTimeExact() - gameStart_;
     totals_.games += 1;
+    fightingBoss_.clear();  // a lost fight stays lost
     totals_.levels += game_.levels;
     totals_.bossesDefeated += game_.bossesDefeated;
     totals_.right += game_.right;
@@ -151,6 +159,10 @@ void AutoplayBot::Update() {
         return;
     }
     if (Active(ui->BossQuestionDisplayPanel)) {
+        if (fightingBoss_.empty() && gm->currentBoss) {
+            fightingBoss_ = gm->currentBoss->gameObject().name();
+            totals_.bossFights[fightingBoss_].second += 1;
+        }
         auto& slots = ui->BossQuestionAnswers;
         if (!slots[0].AnswerButton || !slots[0].AnswerButton->interactable()) return;
         if (!Think()) return;
@@ -187,6 +199,14 @@ std::string AutoplaySummary(const AutoplayTotals& t, double wallSeconds) {
                   t.games, t.levels, t.bossesDefeated, t.right, t.wrong, t.timeouts, mean,
                   t.bestScore, t.simSeconds, wallSeconds);
     return buf;
+}
+
+std::string AutoplayBossSummary(const AutoplayTotals& t) {
+    std::string line = "autoplay bosses:";
+    for (const auto& [name, fights] : t.bossFights)
+        line +=
+            " " + name + "=" + std::to_string(fights.first) + "/" + std::to_string(fights.second);
+    return line;
 }
 
 }  // namespace pelko

@@ -4,6 +4,7 @@
 // probability. It plays whole games through the real scene and counts what happened.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -29,7 +30,7 @@ struct AutoplayGame {
     int wrong = 0;
     int timeouts = 0;
     int score = 0;
-    bool lost = false;  // false: left by the home button after maxLevels bosses
+    bool lost = false;     // false: left by the home button after maxLevels bosses
     bool stalled = false;  // stopped: nothing happened for the stall time
     double simSeconds = 0.0;
 };
@@ -44,6 +45,8 @@ struct AutoplayTotals {
     long long scoreSum = 0;
     int bestScore = 0;
     double simSeconds = 0.0;
+    // Per boss (by name, in name order): fights won by the player, fights.
+    std::map<std::string, std::pair<int, int>> bossFights;
 };
 
 class AutoplayBot : public eng::Component {
@@ -79,10 +82,13 @@ private:
     bool timedOut_ = false;
     double lastProgress_ = 0.0;
     bool stalled_ = false;
+    std::string fightingBoss_;  // the boss whose question is out, until the fight is decided
 };
 
 // "autoplay: games=N levels=L ..." (sim_seconds and wall_seconds given by the caller).
 std::string AutoplaySummary(const AutoplayTotals& t, double wallSeconds);
 std::string AutoplayGameLine(int index, const AutoplayGame& g);
+// "autoplay bosses: Alien=W/F Brakov=W/F ...": fights won by the player / fights, per boss.
+std::string AutoplayBossSummary(const AutoplayTotals& t);
 
 }  // namespace pelko

@@ -18,6 +18,7 @@
 #include "game/characters/Boss.h"
 #include "game/characters/CharacterTemplates.h"
 #include "game/characters/PlayableCharacters.h"
+#include "game/scene/MetaContentCheck.h"
 #include "game/characters/PelkoController.h"
 #include "game/core/Constants.h"
 #include "game/core/GameData.h"
@@ -387,6 +388,10 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
                                  item.MainMenuUIAnimName + "\"");
         }
     }
+
+    // The shop's records and the achievements.
+    CheckShopRecords(data, languages, where, faults);
+    CheckAchievementRecords(contentDir / "achievements.json", data, languages, faults);
 
     // The subjects.
     RepeatCheck repeats;

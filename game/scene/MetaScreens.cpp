@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/loc/Localization.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiGridLayout.h"
 #include "engine/ui/UiScrollView.h"
 #include "game/core/GameManager.h"
@@ -15,8 +17,13 @@
 #include "game/meta/ShopItemInfo.h"
 #include "game/meta/ShopManager.h"
 #include "game/scene/UiKit.h"
+#include "game/ui/ChangeUiElementYIfNotch.h"
+#include "game/ui/CircleLayout.h"
+#include "game/ui/FPSDisplay.h"
+#include "game/ui/ImageChangingAnimation.h"
 #include "game/ui/ScrollRectSnap.h"
 #include "game/ui/Settings.h"
+#include "game/ui/UIBlockDetector.h"
 #include "game/ui/UIController.h"
 
 namespace pelko {
@@ -28,9 +35,30 @@ namespace pal = kit::palette;
 constexpr eng::Color kScreenBlue = eng::Hex(0x14213d);
 constexpr glm::vec2 kCardSize{160.0f, 232.0f};
 
-// The start screen's corner row: shop, achievements, settings.
-Place TopLeft(int i) {
-    return {{0, 1}, {0, 1}, {0, 1}, {16.0f + 80.0f * static_cast<float>(i), -14}, {70, 70}};
+// Keeps an element clear of a cut-out or home bar: moved by `dy` when the safe area ends above
+// the bottom edge.
+void ShiftIfNotch(eng::GameObject& o, float dy) {
+    o.AddComponent<ChangeUiElementYIfNotch>()->Yoffset = dy;
+}
+
+// A four-pointed sparkle of the given size in the rectangle's middle.
+eng::UiSprite Sparkle(float scale) {
+    eng::UiSprite s;
+    s.name = "sparkle" + std::to_string(static_cast<int>(scale * 100));
+    s.draw = [scale](eng::DrawList& dl, const eng::Rect& r) {
+        glm::vec2 c = r.Center();
+        float a = std::min(r.w, r.h) * 0.5f * scale, b = a * 0.28f;
+        std::vector<glm::vec2> star = {{c.x, c.y + a},     {c.x + b, c.y + b}, {c.x + a, c.y},
+                                       {c.x + b, c.y - b}, {c.x, c.y - a},     {c.x - b, c.y - b},
+                                       {c.x - a, c.y},     {c.x - b, c.y + b}};
+        dl.FillPolygon(star, eng::Color{1.0f, 0.93f, 0.55f, 0.95f});
+    };
+    return s;
+}
+
+// The start screen's column at the right edge, under the coins: shop, achievements, settings.
+Place RightColumn(int i) {
+    return {{1, 1}, {1, 1}, {1, 1}, {-14, -252.0f - 84.0f * static_cast<float>(i)}, {72, 72}};
 }
 
 void ApplyPlace(eng::GameObject& o, const Place& p) {
@@ -230,6 +258,12 @@ eng::GameObject* BuildShop(eng::GameObject& root, eng::GameObject& managers, UIC
         kit::Panel(*consumables, "ExtraHealthCard", Place::Top(20, {440, 470}), pal::Card, 28.0f);
     eng::GameObject& o = offer->gameObject();
     kit::Icon(o, "Heart", Place::Top(24, {170, 170}), "heart");
+    eng::UiImage* shine = kit::Icon(o, "Shine", Place::Top(30, {54, 54}, 58), {});
+    auto* twinkle = shine->gameObject().AddComponent<ImageChangingAnimation>();
+    twinkle->imageToAnimate = shine;
+    twinkle->Delay = 0.18f;
+    twinkle->ImagessToDisplay = {Sparkle(0.35f), Sparkle(0.7f), Sparkle(1.0f), Sparkle(0.7f),
+                                 Sparkle(0.35f), Sparkle(0.0f), Sparkle(0.0f)};
     shop->extraHealthCountText =
         kit::Text(o, "ExtraHealthCountText", Place::Top(70, {120, 80}), "4", 58, pal::White);
     shop->extraHealthCountText->SetOutline(4, eng::Hex(0xa8311c));
@@ -285,13 +319,14 @@ eng::GameObject* BuildShop(eng::GameObject& root, eng::GameObject& managers, UIC
     shop->refusalNoticeText =
         kit::Text(notice->gameObject(), "Text", Place::Fill(10), "", 26, pal::White);
     shop->refusalNoticeText->SetBestFit(true, 12);
+    ShiftIfNotch(notice->gameObject(), 40.0f);
     notice->gameObject().SetActive(false);
 
     // Opened from the start screen only: a purchase there never replaces a walking hero.
     eng::GameObject* start = ui.StartTheGamePanel.Get();
     if (start) {
         eng::UiButton* open =
-            kit::Button(*start, "ShopButton", TopLeft(0), pal::Accent, {}, "shop");
+            kit::Button(*start, "ShopButton", RightColumn(0), pal::Accent, {}, "shop");
         open->AddShortcut(SDLK_s);
         eng::Handle<eng::GameObject> shopPanel = &c;
         open->onClick.AddListener([shopPanel, shopHandle, pagerHandle] {
@@ -409,6 +444,18 @@ eng::GameObject* BuildAchievements(eng::GameObject& root, eng::GameObject& manag
     manager->achievementMessageDisplay = &m;
     manager->achievementMessageDisplayImage =
         kit::Icon(m, "Image", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {118, 118}}, {});
+    // Sparkles around the medal.
+    eng::GameObject* ring = kit::Node(manager->achievementMessageDisplayImage->gameObject(),
+                                      "Sparkles", Place::Centered({0, 0}, {0, 0}));
+    auto* circle = ring->AddComponent<CircleLayout>();
+    circle->distanceFromPivot = 62.0f;
+    circle->firstElementDirection = {1.0f, 1.0f};
+    for (int i = 0; i < 6; ++i) {
+        eng::UiImage* spark =
+            kit::Icon(*ring, "Sparkle" + std::to_string(i), Place::Centered({0, 0}, {18, 18}), {});
+        spark->SetSprite(Sparkle(i % 2 ? 0.6f : 1.0f));
+    }
+    ShiftIfNotch(m, -36.0f);
     manager->achievementMessageDisplayLabel =
         kit::Text(m, "Label", {{0, 1}, {1, 1}, {0, 1}, {144, -12}, {-160, 40}}, "ახალი მიღწევა!",
                   26, pal::Accent, "AchievementUnlocked", false);
@@ -420,7 +467,7 @@ eng::GameObject* BuildAchievements(eng::GameObject& root, eng::GameObject& manag
 
     if (eng::GameObject* start = ui.StartTheGamePanel.Get()) {
         eng::UiButton* open =
-            kit::Button(*start, "AchievementsButton", TopLeft(1), pal::Violet, {}, "trophy");
+            kit::Button(*start, "AchievementsButton", RightColumn(1), pal::Violet, {}, "trophy");
         open->AddShortcut(SDLK_a);
         eng::Handle<eng::GameObject> panel = &c;
         eng::Handle<AchievementManager> handle = manager;
@@ -492,7 +539,7 @@ eng::GameObject* BuildSettings(eng::GameObject& root, UIController& ui) {
     });
     if (eng::GameObject* start = ui.StartTheGamePanel.Get()) {
         eng::UiButton* open =
-            kit::Button(*start, "SettingsButton", TopLeft(2), pal::Blue, {}, "settings");
+            kit::Button(*start, "SettingsButton", RightColumn(2), pal::Blue, {}, "settings");
         open->onClick.AddListener([panel] {
             if (panel) panel->SetActive(true);
         });
@@ -516,6 +563,18 @@ std::vector<eng::GameObject*> BuildMetaScreens(eng::GameObject& root, eng::GameO
     covers.push_back(BuildShop(root, managers, ui, gm));
     covers.push_back(BuildAchievements(root, managers, ui, gm, contentDir));
     covers.push_back(BuildSettings(root, ui));
+    managers.AddChild("UIBlockDetector")->AddComponent<UIBlockDetector>();
+    // The frame-time read-out, over everything.
+    eng::UiCanvas* fpsCanvas = eng::UiCanvas::Create(root.scene(), "FPSCanvas", 1000);
+    fpsCanvas->sortingLayer = 1000;
+    auto* fps = fpsCanvas->gameObject().AddComponent<FPSDisplay>();
+    fps->label = kit::Text(fpsCanvas->gameObject(), "FPSText", Place::Top(25, {540, 19}), "", 19,
+                           eng::Color{0, 1, 0, 1}, {}, false);
+    fps->label->SetShadow({1, -1}, eng::Color{0, 0, 0, 0.6f});
+    // Screenshots and tests draw headless: the read-out stays out of them unless asked for.
+    eng::RenderSystem* render = eng::RenderSystem::Current();
+    fps->hideInBuild = !render || render->headless();
+    fps->label->gameObject().SetActive(false);
     return covers;
 }
 

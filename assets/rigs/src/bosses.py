@@ -74,10 +74,10 @@ def dr_evil_parts(small=False):
         ellipse((0.03, 0.32), 0.05, 0.035, "#ffffff"),
         circle((0.01, 0.315), 0.02, "#1d1a26", None),
         # the monocle and its chain
-        circle((-0.15, 0.31), 0.085, None if False else "#cfe8ff55", "#d4a72c", 0.025),
+        circle((-0.15, 0.31), 0.085, "#cfe8ff55", "#d4a72c", 0.025),
         path("M -0.09 0.25 Q -0.05 0.05 0.05 -0.02", None, "#d4a72c", 0.015),
         # hooked nose
-        poly([(-0.22, 0.3), (-0.33, 0.17), (-0.2, 0.15)], SKIN, OUT),
+        path("M -0.2 0.27 Q -0.3 0.24 -0.33 0.15 Q -0.26 0.13 -0.2 0.16", SKIN, OUT, 0.025),
         # curled moustache and a thin smirk
         path("M -0.32 0.12 Q -0.22 0.14 -0.14 0.1 Q -0.06 0.14 0.0 0.1 Q 0.04 0.16 0.0 0.2", None, "#1d1a26", 0.035),
         path("M -0.32 0.12 Q -0.38 0.16 -0.35 0.2", None, "#1d1a26", 0.03),
