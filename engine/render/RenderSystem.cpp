@@ -6,6 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <time.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/nav/CameraBasis.h"
@@ -98,7 +104,9 @@ bool Window::OpenWindowed(const RenderOptions& o) {
         w = static_cast<int>(std::lround(kLogicalWidth * scale));
         h = static_cast<int>(std::lround(kLogicalHeight * scale));
     }
-    std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until the first frame is drawn: SDL may make the window again for the renderer,
+    // which would flash an empty one on screen.
+    std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (!o.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                h, flags);
@@ -116,8 +124,45 @@ bool Window::OpenWindowed(const RenderOptions& o) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    SDL_ShowWindow(window_);
     return true;
+}
+
+namespace {
+
+// Milliseconds since the process started (Linux; -1 elsewhere), to the kernel clock's tick.
+long MsSinceProcessStart() {
+#if defined(__linux__)
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && rest >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    if (!(rest >> startTicks)) return -1;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double ms = (static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 -
+                       static_cast<double>(startTicks) / ticks) *
+                      1000.0;
+    return static_cast<long>(std::lround(ms));
+#else
+    return -1;
+#endif
+}
+
+}  // namespace
+
+void Window::Show() {
+    if (shown_ || headless_ || !window_) return;
+    SDL_ShowWindow(window_);
+    shown_ = true;
+    if (long ms = MsSinceProcessStart(); ms >= 0)
+        Log::Info("Render: first frame shown " + std::to_string(ms) + " ms after start");
 }
 
 void Window::Close() {
@@ -264,6 +309,7 @@ void RenderSystem::Render() {
         return;
     }
     DrawFrame(nullptr, window_->outputSize());
+    window_->Show();
     SDL_RenderPresent(sdlRenderer());
 }
 

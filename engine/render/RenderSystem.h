@@ -77,6 +77,9 @@ public:
     glm::ivec2 size() const;        // window coordinates (mouse events use these)
     glm::ivec2 outputSize() const;  // renderer pixels (more than size() on high-DPI screens)
     bool fullscreen() const;
+    // A window opens hidden; the first drawn frame shows it.
+    void Show();
+    bool shown() const { return shown_; }
     void SetFullscreen(bool on);
 
 private:
@@ -90,6 +93,7 @@ private:
     bool headless_ = true;
     bool vsync_ = false;
     bool videoInit_ = false;
+    bool shown_ = false;
 };
 
 class RenderSystem : public System {
