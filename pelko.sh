@@ -4,6 +4,7 @@
 #   ./pelko.sh test                       build and run every test
 #   ./pelko.sh bench                      build and run the benchmarks
 #   ./pelko.sh build [preset]             only build (presets: dev, release, asan)
+#   ./pelko.sh package                    build the release and a .deb of it (build/release)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +16,7 @@ PACKAGES=(
   redis-server libhiredis-dev curl python3
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  dpkg-dev file
 )
 
 install_packages() {
@@ -63,8 +65,13 @@ case "$cmd" in
     install_packages
     build "${1:-dev}"
     ;;
+  package)
+    install_packages
+    build release
+    (cd build/release && cpack -G DEB)
+    ;;
   *)
-    echo "usage: $0 play|test|test-asan|bench|build [args]" >&2
+    echo "usage: $0 play|test|test-asan|bench|build|package [args]" >&2
     exit 2
     ;;
 esac

@@ -11,11 +11,15 @@
 #include "engine/audio/SoundCache.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CacheDir.h"
+#include "engine/text/AssetsDir.h"
 
 namespace eng {
 
 std::filesystem::path SoundLibrary::FindSoundsDir() {
     std::error_code ec;
+    if (auto installed = InstalledDataDir(); !installed.empty())
+        if (std::filesystem::is_directory(installed / "assets" / "sounds", ec))
+            return installed / "assets" / "sounds";
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         auto dir = exe.parent_path();

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/text/AssetsDir.h"
+
 namespace eng {
 
 std::filesystem::path DefaultDataDir() {
@@ -22,6 +24,9 @@ namespace eng {
 
 std::filesystem::path FindContentDir() {
     std::error_code ec;
+    if (auto installed = InstalledDataDir(); !installed.empty())
+        if (std::filesystem::exists(installed / "content" / "game_data.json", ec))
+            return installed / "content";
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         auto dir = exe.parent_path();

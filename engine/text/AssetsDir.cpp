@@ -2,8 +2,19 @@
 
 namespace eng {
 
+std::filesystem::path InstalledDataDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    auto dir = exe.parent_path().parent_path() / "share" / "pelko";
+    return std::filesystem::is_directory(dir, ec) ? dir : std::filesystem::path();
+}
+
 std::filesystem::path FindAssetsDir() {
     std::error_code ec;
+    if (auto installed = InstalledDataDir(); !installed.empty())
+        if (std::filesystem::is_directory(installed / "assets" / "fonts", ec))
+            return installed / "assets";
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         auto dir = exe.parent_path();

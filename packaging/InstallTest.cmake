@@ -1,0 +1,44 @@
+# Installs the build into a fresh prefix and runs the installed game from there: its content
+# check and one headless frame. The installed copy must be the one read: a damaged installed
+# document has to make the check fail.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder to use> -P InstallTest.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc})")
+endif()
+
+foreach(f bin/pelko share/applications/pelko.desktop share/icons/hicolor/scalable/apps/pelko.svg
+          share/metainfo/pelko.metainfo.xml share/pelko/content/game_data.json
+          share/pelko/assets/fonts share/pelko/assets/sounds)
+  if(NOT EXISTS "${PREFIX}/${f}")
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+
+# The game's own folders stay inside the prefix.
+set(ENV{XDG_CACHE_HOME} "${PREFIX}/cache")
+set(ENV{XDG_DATA_HOME} "${PREFIX}/data")
+set(ENV{SDL_VIDEODRIVER} "dummy")
+set(ENV{SDL_AUDIODRIVER} "dummy")
+
+execute_process(COMMAND "${PREFIX}/bin/pelko" --validate-content
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "installed pelko --validate-content failed (${rc}):\n${out}\n${err}")
+endif()
+execute_process(COMMAND "${PREFIX}/bin/pelko" --headless --frames 1 --data-dir "${PREFIX}/data"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "installed pelko --headless --frames 1 failed (${rc}):\n${out}\n${err}")
+endif()
+
+file(WRITE "${PREFIX}/share/pelko/content/game_data.json" "{ not json")
+execute_process(COMMAND "${PREFIX}/bin/pelko" --validate-content
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "the installed pelko did not read its installed content")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
+message(STATUS "installed game runs from ${PREFIX}")
