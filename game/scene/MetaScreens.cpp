@@ -56,6 +56,29 @@ eng::UiSprite Sparkle(float scale) {
     return s;
 }
 
+// An opaque full-screen panel hides what it covers while it is open: nothing under it is drawn
+// or reachable by Tab, and it all comes back as it was when the panel closes.
+class HideWhileOpen : public eng::Component {
+public:
+    std::vector<eng::Handle<eng::GameObject>> covered;
+    void OnEnable() override {
+        hidden_.clear();
+        for (auto& o : covered)
+            if (o && o->activeSelf()) {
+                o->SetActive(false);
+                hidden_.push_back(o);
+            }
+    }
+    void OnDisable() override {
+        for (auto& o : hidden_)
+            if (o) o->SetActive(true);
+        hidden_.clear();
+    }
+
+private:
+    std::vector<eng::Handle<eng::GameObject>> hidden_;
+};
+
 // The start screen's column at the right edge, under the coins: shop, achievements, settings.
 Place RightColumn(int i) {
     return {{1, 1}, {1, 1}, {1, 1}, {-14, -252.0f - 84.0f * static_cast<float>(i)}, {72, 72}};
@@ -325,6 +348,7 @@ eng::GameObject* BuildShop(eng::GameObject& root, eng::GameObject& managers, UIC
     // Opened from the start screen only: a purchase there never replaces a walking hero.
     eng::GameObject* start = ui.StartTheGamePanel.Get();
     if (start) {
+        c.AddComponent<HideWhileOpen>()->covered.emplace_back(start);
         eng::UiButton* open =
             kit::Button(*start, "ShopButton", RightColumn(0), pal::Accent, {}, "shop");
         open->AddShortcut(SDLK_s);
@@ -466,6 +490,7 @@ eng::GameObject* BuildAchievements(eng::GameObject& root, eng::GameObject& manag
     m.SetActive(false);
 
     if (eng::GameObject* start = ui.StartTheGamePanel.Get()) {
+        c.AddComponent<HideWhileOpen>()->covered.emplace_back(start);
         eng::UiButton* open =
             kit::Button(*start, "AchievementsButton", RightColumn(1), pal::Violet, {}, "trophy");
         open->AddShortcut(SDLK_a);
