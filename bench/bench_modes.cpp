@@ -60,6 +60,8 @@ void BM_ProgressFrame(benchmark::State& state) {
     }
     state.counters["objects"] = static_cast<double>(engine.GetScene().ObjectCount());
     state.counters["runs"] = static_cast<double>(runs);
+    if (rt->render())
+        state.counters["triangles"] = static_cast<double>(rt->render()->lastFrame().triangles);
 }
 BENCHMARK(BM_ProgressFrame)->Arg(0)->Arg(1)->ArgName("drawn")->Unit(benchmark::kMicrosecond);
 

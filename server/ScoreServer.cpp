@@ -152,6 +152,7 @@ void ScoreServer::Routes() {
     s.set_write_timeout(5, 0);
     s.set_keep_alive_max_count(1000);
     s.set_keep_alive_timeout(options_.keepAliveSeconds);
+    s.set_tcp_nodelay(true);  // answers are small: no waiting for a delayed ACK
     const int threads = options_.threads;
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         threads.emplace_back([&, c] {
             httplib::Client cli(host, port);
             cli.set_keep_alive(true);
+            cli.set_tcp_nodelay(true);
             cli.set_connection_timeout(5, 0);
             cli.set_read_timeout(10, 0);
             for (int i; (i = next.fetch_add(1)) < reports;) {

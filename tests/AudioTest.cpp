@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <numbers>
@@ -76,6 +78,33 @@ TEST(AudioClipTest, LengthComesFromFramesAtTheEngineRate) {
     ASSERT_TRUE(fromInt);
     EXPECT_FLOAT_EQ(fromInt->length(), 0.5f);
     EXPECT_FLOAT_EQ(fromInt->Sample(0, 1), 0.5f);
+}
+
+TEST(AudioClipTest, HoldsSixteenBitSamplesAtTheSizeTheyNeed) {
+    struct Case {
+        float in;
+        std::int16_t stored;
+    };
+    const Case cases[] = {{0.5f, 16384},   {-0.25f, -8192}, {1.0f, 32767},
+                          {-1.0f, -32768}, {3.0f, 32767},   {-3.0f, -32768},
+                          {1e-6f, 0},      {NAN, 0},        {INFINITY, 0}};
+    for (const Case& c : cases) {
+        auto clip = AudioClip::FromFloat("c", {c.in}, 1);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->pcm()[0], c.stored) << c.in;
+        EXPECT_FLOAT_EQ(clip->Sample(0, 0), c.stored / 32768.0f) << c.in;
+    }
+    // Two bytes a sample; a mono clip stays mono and reads the same on both sides.
+    auto mono = AudioClip::FromFloat("m", std::vector<float>(44100, 0.25f), 1);
+    auto stereo = AudioClip::FromFloat("s", std::vector<float>(88200, 0.25f), 2);
+    EXPECT_EQ(mono->SizeBytes(), 44100u * 2);
+    EXPECT_EQ(stereo->SizeBytes(), 88200u * 2);
+    EXPECT_EQ(mono->Sample(10, 1), mono->Sample(10, 0));
+    // 16-bit input is kept as it is.
+    const std::vector<std::int16_t> pcm = {-32768, -1, 0, 1, 32767, 12345};
+    auto exact = AudioClip::FromInt16("pcm", pcm, 2);
+    ASSERT_EQ(exact->pcm().size(), pcm.size());
+    EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), exact->pcm().begin()));
 }
 
 TEST(AudioClipTest, BadInputIsRefusedWithAReason) {
@@ -391,6 +420,46 @@ TEST_F(AudioDeviceTest, NullModeOpensNothing) {
     EXPECT_EQ(audio.DriverName(), "null");
     auto* source = engine.GetScene().CreateObject("s")->AddComponent<AudioSource>();
     EXPECT_EQ(FramesOfATenthOfASecond(engine, *source), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// Headless runs keep the sound clock without mixing: every voice ends on the frame it would
+// have ended on, looping ones keep their place, and nothing is heard.
+TEST(SilentAudioTest, KeepsTheClockOfTheMixerWithoutMixing) {
+    struct Run {
+        std::vector<std::size_t> voices;
+        std::vector<float> positions;
+        float peak = 0.0f;
+    };
+    auto run = [](AudioMode mode) {
+        Engine engine;
+        auto& audio = engine.EmplaceSystem<AudioSystem>(AudioOptions{.mode = mode});
+        GameObject* o = engine.GetScene().CreateObject("speaker");
+        auto* music = o->AddComponent<AudioSource>();
+        music->SetClip(Constant("loop", 0.25f));
+        music->SetLoop(true);
+        music->Play();
+        auto* fx = o->AddComponent<AudioSource>();
+        fx->PlayOneShot(Constant("short", 0.1f));
+        fx->PlayOneShot(Constant("odd", 0.123f));
+        Run r;
+        for (int i = 0; i < 40; ++i) {
+            engine.Step();
+            r.voices.push_back(audio.VoiceCount());
+            r.peak = std::max(r.peak, audio.LastBlockPeak());
+        }
+        for (const VoiceInfo& v : audio.Voices()) r.positions.push_back(v.position);
+        return r;
+    };
+    const Run mixed = run(AudioMode::Null);
+    const Run silent = run(AudioMode::Silent);
+    EXPECT_EQ(silent.voices, mixed.voices);
+    EXPECT_EQ(silent.positions, mixed.positions);
+    EXPECT_GT(mixed.peak, 0.4f);
+    EXPECT_EQ(silent.peak, 0.0f);
 }
 
 }  // namespace

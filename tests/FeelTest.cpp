@@ -2,12 +2,15 @@
 // after a miss or a time-out, why the game ended, the best score, the pause and the quit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/loc/Localization.h"
+#include "engine/platform/DataDir.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiEventSystem.h"
@@ -20,6 +23,8 @@
 #include "game/ui/ComboPanel.h"
 #include "game/ui/LevelBanner.h"
 #include "game/ui/UIController.h"
+#include "game/world/Scroller.h"
+#include "game/world/ScrollingPart.h"
 #include "tests/support/QuizHarness.h"
 #include "tests/support/TempDir.h"
 
@@ -326,6 +331,49 @@ TEST_F(FeelTest, EachLevelShowsItsNumberAndSubjectAndANewOneIsAnnounced) {
     EXPECT_EQ(ui->levelBanner->announcementSubject->text(),
               pelko::LevelBanner::SubjectName(gm->currSubject()));
     EXPECT_EQ(ui->levelBanner->badgeLevel->text(), pelko::LevelBanner::LevelText(2));
+}
+
+}  // namespace
+
+namespace {
+
+// With the shipped configuration the boss comes soon after the last statement: the world stops at
+// its arena within a few seconds, and the scenery always reaches past the right of the view.
+TEST(FeelBossTiming, TheArenaArrivesSoonAfterTheLastStatement) {
+    pelko::test::QuizOptions o;
+    auto quiz = pelko::test::OpenQuiz(o);
+    ASSERT_TRUE(quiz.WaitForContent());
+    const float viewRight = 2.8125f;
+    using S = pelko::GameSubjectType;
+    for (S subject : {S::POLITIKA, S::MECNIEREBA, S::ABSURDI}) {
+        SCOPED_TRACE(pelko::ToString(subject));
+        quiz.gm->ResetManager();
+        quiz.ui->GameSelect();
+        quiz.ui->GamePlayStart(static_cast<int>(subject));
+        ASSERT_TRUE(quiz.gm->gameActive());
+        double lastAnswer = 0, stopAt = 0;
+        float reach = 1e9f;
+        ASSERT_TRUE(quiz.engine().RunUntil(
+            [&] {
+                const double t = eng::Time::GameTimeExact();
+                if (Active(quiz.ui->QuestionDisplayPanel) && !quiz.gm->revealingTruth()) {
+                    quiz.ui->AnswerQuestionGM(quiz.gm->currentQuestion()->Answer);
+                    lastAnswer = t;
+                }
+                if (!stopAt && quiz.gm->isBossFight() && !quiz.gm->waitingForBoss()) stopAt = t;
+                const auto& parts = quiz.gm->environment->parts;
+                if (!parts.empty() && parts.back())
+                    reach = std::min(reach, parts.back()->RightEdgeX());
+                return Active(quiz.ui->BossQuestionDisplayPanel);
+            },
+            400));
+        EXPECT_LE(stopAt - lastAnswer, 7.0) << "the arena took long to arrive";
+        EXPECT_GT(reach, viewRight) << "a gap in the scenery at the right of the view";
+        if (std::getenv("FEEL_TIMING"))
+            std::printf("%s: arena %.1f s, question %.1f s after the last answer\n",
+                        pelko::ToString(subject).c_str(), stopAt - lastAnswer,
+                        eng::Time::GameTimeExact() - lastAnswer);
+    }
 }
 
 }  // namespace

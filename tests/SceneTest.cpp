@@ -59,7 +59,7 @@ TEST_F(SceneTest, LifecycleRunsInOrder) {
     p->SetEnabled(true);
     scene.Destroy(obj);
     engine.Step();
-    std::vector<std::string> expected{"awake", "enable", "start", "update", "disable",
+    std::vector<std::string> expected{"awake",  "enable", "start",   "update", "disable",
                                       "enable", "update", "disable", "destroy"};
     EXPECT_EQ(log, expected);
 }
@@ -107,6 +107,43 @@ TEST_F(SceneTest, ParentCycleIsRefused) {
     a->transform().SetParent(&b->transform());
     EXPECT_EQ(a->Parent(), nullptr);
     EXPECT_EQ(b->Parent(), a);
+}
+
+TEST_F(SceneTest, ActivityInTheHierarchyFollowsEveryChange) {
+    GameObject* a = scene.CreateObject("a");
+    GameObject* b = a->AddChild("b");
+    GameObject* c = b->AddChild("c");
+    GameObject* other = scene.CreateObject("other");
+    EXPECT_TRUE(c->activeInHierarchy());
+    a->SetActive(false);
+    EXPECT_FALSE(c->activeInHierarchy());
+    EXPECT_TRUE(other->activeInHierarchy());
+    c->transform().SetParent(&other->transform());  // moved out from under the hidden one
+    EXPECT_TRUE(c->activeInHierarchy());
+    other->SetActive(false);
+    EXPECT_FALSE(c->activeInHierarchy());
+    c->transform().SetParent(nullptr);
+    EXPECT_TRUE(c->activeInHierarchy());
+    b->transform().SetParent(nullptr);
+    EXPECT_TRUE(b->activeInHierarchy());
+    // Under construction from a template counts as inactive, for the whole tree.
+    Template t;
+    t.name = "Tree";
+    bool seenInactive = false;
+    t.build = [&](GameObject& root) {
+        GameObject* leaf = root.AddChild("leaf");
+        seenInactive = !leaf->activeInHierarchy() && !root.activeInHierarchy();
+    };
+    engine.Templates().Register(t);
+    GameObject* tree = scene.Instantiate("Tree");
+    EXPECT_TRUE(seenInactive);
+    EXPECT_TRUE(tree->FindChild("leaf")->activeInHierarchy());
+    // Moved under another tree, it follows that tree.
+    GameObject* kept = tree->FindChild("leaf");
+    kept->transform().SetParent(&a->transform());
+    EXPECT_FALSE(kept->activeInHierarchy());
+    a->SetActive(true);
+    EXPECT_TRUE(kept->activeInHierarchy());
 }
 
 TEST_F(SceneTest, InstantiateBuildsTheWholeTreeBeforeAwake) {

@@ -25,7 +25,10 @@ const std::filesystem::path kSoundsDir = std::filesystem::path(PELKO_SOURCE_DIR)
 
 // Every clip the sound controller names, and its three themes.
 const char* const kClipNames[] = {"mainThemeDefault",
-                                  "combo_3", "combo_5", "combo_10", "combo_20",
+                                  "combo_3",
+                                  "combo_5",
+                                  "combo_10",
+                                  "combo_20",
                                   "mainThemeBoss",
                                   "onClickSound",
                                   "TimerTicking",
@@ -208,8 +211,9 @@ TEST_F(SynthTest, EveryClipIsCleanAudioThatSurvivesAWavFile) {
     for (const char* name : kClipNames) {
         auto clip = Clip(name);
         ASSERT_TRUE(clip);
-        bool finite = std::all_of(clip->samples().begin(), clip->samples().end(),
-                                  [](float s) { return std::isfinite(s); });
+        const std::vector<float> samples = clip->samples();
+        bool finite =
+            std::all_of(samples.begin(), samples.end(), [](float s) { return std::isfinite(s); });
         EXPECT_TRUE(finite) << name;
         EXPECT_LE(clip->Peak(), 0.99f) << name << " clips";
         EXPECT_GT(clip->Peak(), 0.3f) << name << " is too quiet";
@@ -223,12 +227,27 @@ TEST_F(SynthTest, EveryClipIsCleanAudioThatSurvivesAWavFile) {
         EXPECT_EQ(back->name(), name);
         EXPECT_EQ(back->frames(), clip->frames()) << name;
         EXPECT_EQ(back->channels(), clip->channels()) << name;
+        const std::vector<float> read = back->samples();
         float worst = 0.0f;
-        for (std::size_t i = 0; i < clip->samples().size(); i += 97)
-            worst = std::max(worst, std::fabs(back->samples()[i] - clip->samples()[i]));
+        for (std::size_t i = 0; i < samples.size(); i += 97)
+            worst = std::max(worst, std::fabs(read[i] - samples[i]));
         EXPECT_LT(worst, 2.0f / 32768.0f) << name;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(SynthTest, ClipsKeepTheChannelsOfTheirRecipes) {
+    // Themes are stereo; effects are mono unless their recipe asks for two channels.
+    for (const auto& file : std::filesystem::directory_iterator(kSoundsDir)) {
+        if (file.path().extension() != ".json") continue;
+        for (const auto& recipe : ParseSoundFile(file.path()).recipes) {
+            auto clip = library->Find(recipe.name);
+            ASSERT_TRUE(clip) << recipe.name;
+            const auto* e = std::get_if<synth::EffectRecipe>(&recipe.body);
+            EXPECT_EQ(clip->channels(), e && e->channels != 2 ? 1 : 2) << recipe.name;
+            EXPECT_EQ(clip->SizeBytes(), clip->frames() * clip->channels() * 2) << recipe.name;
+        }
+    }
 }
 
 TEST_F(SynthTest, TickIsShortAndClicky) {

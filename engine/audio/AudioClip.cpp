@@ -64,10 +64,31 @@ void PutLe(std::ofstream& out, std::uint32_t v, int bytes) {
 
 }  // namespace
 
-AudioClip::AudioClip(std::string name, std::vector<float> interleaved, int channels)
-    : name_(std::move(name)), samples_(std::move(interleaved)), channels_(channels) {
-    frames_ = samples_.size() / static_cast<std::size_t>(channels_);
-    samples_.resize(frames_ * static_cast<std::size_t>(channels_));
+AudioClip::AudioClip(std::string name, std::vector<std::int16_t> pcm, int channels)
+    : name_(std::move(name)), pcm_(std::move(pcm)), channels_(channels == 2 ? 2 : 1) {
+    frames_ = pcm_.size() / static_cast<std::size_t>(channels_);
+    pcm_.resize(frames_ * static_cast<std::size_t>(channels_));
+    pcm_.shrink_to_fit();
+    view_ = pcm_;
+}
+
+AudioClip::AudioClip(std::string name, std::shared_ptr<const void> owner,
+                     std::span<const std::int16_t> pcm, int channels)
+    : name_(std::move(name)), owner_(std::move(owner)), channels_(channels == 2 ? 2 : 1) {
+    frames_ = pcm.size() / static_cast<std::size_t>(channels_);
+    view_ = pcm.first(frames_ * static_cast<std::size_t>(channels_));
+}
+
+std::int16_t AudioClip::ToPcm(float x) {
+    if (!std::isfinite(x)) return 0;
+    const float v = std::round(x * 32768.0f);
+    return static_cast<std::int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+}
+
+std::vector<float> AudioClip::samples() const {
+    std::vector<float> out(view_.size());
+    for (std::size_t i = 0; i < view_.size(); ++i) out[i] = static_cast<float>(view_[i]) * kScale;
+    return out;
 }
 
 AudioClipPtr AudioClip::FromFloat(std::string name, std::vector<float> interleaved, int channels,
@@ -84,14 +105,21 @@ AudioClipPtr AudioClip::FromFloat(std::string name, std::vector<float> interleav
     for (float& s : interleaved)
         if (!std::isfinite(s)) s = 0.0f;  // one bad sample must not poison the whole mix
     if (sampleRate != kSampleRate) interleaved = Resample(interleaved, channels, sampleRate);
-    return std::make_shared<AudioClip>(std::move(name), std::move(interleaved), channels);
+    std::vector<std::int16_t> pcm(interleaved.size());
+    for (std::size_t i = 0; i < interleaved.size(); ++i) pcm[i] = ToPcm(interleaved[i]);
+    interleaved = {};
+    return std::make_shared<AudioClip>(std::move(name), std::move(pcm), channels);
 }
 
 AudioClipPtr AudioClip::FromInt16(std::string name, std::span<const std::int16_t> interleaved,
                                   int channels, int sampleRate) {
+    if (sampleRate == kSampleRate && (channels == 1 || channels == 2))
+        return std::make_shared<AudioClip>(
+            std::move(name), std::vector<std::int16_t>(interleaved.begin(), interleaved.end()),
+            channels);
     std::vector<float> samples(interleaved.size());
     for (std::size_t i = 0; i < interleaved.size(); ++i)
-        samples[i] = static_cast<float>(interleaved[i]) / 32768.0f;
+        samples[i] = static_cast<float>(interleaved[i]) * kScale;
     return FromFloat(std::move(name), std::move(samples), channels, sampleRate);
 }
 
@@ -138,9 +166,9 @@ void AudioClip::SetVolume(float volume) {
 }
 
 float AudioClip::Peak() const {
-    float peak = 0.0f;
-    for (float s : samples_) peak = std::max(peak, std::fabs(s));
-    return peak;
+    int peak = 0;
+    for (std::int16_t s : view_) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return static_cast<float>(peak) * kScale;
 }
 
 bool AudioClip::SaveWav(const std::filesystem::path& path) const {
@@ -149,7 +177,7 @@ bool AudioClip::SaveWav(const std::filesystem::path& path) const {
         Log::Error(path.string() + ": cannot write sound file");
         return false;
     }
-    const auto dataBytes = static_cast<std::uint32_t>(samples_.size() * 2);
+    const auto dataBytes = static_cast<std::uint32_t>(view_.size() * 2);
     const auto ch = static_cast<std::uint32_t>(channels_);
     out.write("RIFF", 4);
     PutLe(out, 36 + dataBytes, 4);
@@ -163,11 +191,7 @@ bool AudioClip::SaveWav(const std::filesystem::path& path) const {
     PutLe(out, 16, 2);
     out.write("data", 4);
     PutLe(out, dataBytes, 4);
-    for (float s : samples_) {
-        float c = std::clamp(s, -1.0f, 1.0f);
-        auto v = static_cast<std::int16_t>(std::lround(c * 32767.0f));
-        PutLe(out, static_cast<std::uint16_t>(v), 2);
-    }
+    for (std::int16_t v : view_) PutLe(out, static_cast<std::uint16_t>(v), 2);
     out.flush();
     if (!out) {
         Log::Error(path.string() + ": cannot write sound file");

@@ -1,5 +1,7 @@
 #pragma once
-// A sound: 32-bit float PCM at the engine's rate (44100 Hz), mono or stereo, interleaved.
+// A sound at the engine's rate (44100 Hz), mono or stereo, interleaved, held as 16-bit PCM: what
+// a sound card plays, and half the memory of float (the mixer works in float). A float sample x
+// is stored as round(x * 32768) clamped to the 16-bit range; a stored v reads as v / 32768.
 // Clips are shared: every source playing one holds it, so a clip never dies under a voice.
 #include <cstdint>
 #include <filesystem>
@@ -28,7 +30,15 @@ public:
     // SDL_mixer, which needs the audio device open. Null, with the reason logged, on failure.
     static AudioClipPtr LoadFile(const std::filesystem::path& path, std::string name = {});
 
-    AudioClip(std::string name, std::vector<float> interleaved, int channels);
+    // `pcm` as it is (one or two channels); a partial last frame is dropped.
+    AudioClip(std::string name, std::vector<std::int16_t> pcm, int channels);
+    // Samples held elsewhere (a mapped file), alive as long as `owner` is.
+    AudioClip(std::string name, std::shared_ptr<const void> owner,
+              std::span<const std::int16_t> pcm, int channels);
+    AudioClip(const AudioClip&) = delete;  // the view points into this clip's own samples
+    AudioClip& operator=(const AudioClip&) = delete;
+    static constexpr float kScale = 1.0f / 32768.0f;
+    static std::int16_t ToPcm(float x);
 
     const std::string& name() const { return name_; }
     // Seconds.
@@ -36,12 +46,18 @@ public:
     std::size_t frames() const { return frames_; }
     int channels() const { return channels_; }
     int frequency() const { return kSampleRate; }
-    const std::vector<float>& samples() const { return samples_; }
+    // The stored samples, interleaved.
+    std::span<const std::int16_t> pcm() const { return view_; }
+    // A float copy of every sample, interleaved.
+    std::vector<float> samples() const;
     // Sample of `channel` at `frame`; a mono clip gives the same sample on both channels.
     float Sample(std::size_t frame, int channel) const {
-        return samples_[frame * static_cast<std::size_t>(channels_) +
-                        (channels_ == 1 ? 0 : static_cast<std::size_t>(channel))];
+        return static_cast<float>(view_[frame * static_cast<std::size_t>(channels_) +
+                                        (channels_ == 1 ? 0 : static_cast<std::size_t>(channel))]) *
+               kScale;
     }
+    // Bytes held by the samples.
+    std::size_t SizeBytes() const { return view_.size() * sizeof(std::int16_t); }
 
     // The clip's own playback level (0..1), applied on top of every source's volume.
     float volume() const { return volume_; }
@@ -53,7 +69,9 @@ public:
 
 private:
     std::string name_;
-    std::vector<float> samples_;
+    std::vector<std::int16_t> pcm_;      // owned samples, or
+    std::shared_ptr<const void> owner_;  // whatever holds them
+    std::span<const std::int16_t> view_;
     int channels_ = 1;
     std::size_t frames_ = 0;
     float volume_ = 1.0f;

@@ -97,7 +97,7 @@ AudioSystem::AudioSystem(AudioOptions options) : options_(options), previous_(cu
     options_.bufferFrames = std::clamp(options_.bufferFrames, 64, 16384);
     options_.maxVoices = std::max(options_.maxVoices, 1);
     voices_.reserve(static_cast<std::size_t>(options_.maxVoices));
-    if (options_.mode != AudioMode::Null) OpenDevice();
+    if (options_.mode != AudioMode::Null && options_.mode != AudioMode::Silent) OpenDevice();
 }
 
 AudioSystem::~AudioSystem() {
@@ -208,14 +208,30 @@ void AudioSystem::Mix(std::size_t frames) {
         // Gain changes (tweens of the mixer or a volume) ramp over the block: no zipper noise.
         const float from = v.mixed ? v.lastGain : gain;
         const float step = frames ? (gain - from) / static_cast<float>(frames) : 0.0f;
+        if (options_.mode == AudioMode::Silent) {
+            // The same positions as mixing reaches, without reading a sample.
+            if (length == 0)
+                v.done = true;
+            else if (loop)
+                v.pos = (v.pos + frames) % length;
+            else if ((v.pos = std::min(v.pos + frames, length)) >= length)
+                v.done = true;
+            v.lastGain = gain;
+            v.mixed = true;
+            continue;
+        }
+        const std::int16_t* pcm = clip.pcm().data();
+        const std::size_t stride = static_cast<std::size_t>(clip.channels());
+        const std::size_t right = stride - 1;  // a mono clip feeds both sides
         for (std::size_t i = 0; i < frames; ++i) {
             if (v.pos >= length) {
                 v.done = true;
                 break;
             }
-            float g = from + step * static_cast<float>(i + 1);
-            block_[i * 2] += clip.Sample(v.pos, 0) * g;
-            block_[i * 2 + 1] += clip.Sample(v.pos, 1) * g;
+            const float g = from + step * static_cast<float>(i + 1);
+            const std::int16_t* at = pcm + v.pos * stride;
+            block_[i * 2] += static_cast<float>(at[0]) * AudioClip::kScale * g;
+            block_[i * 2 + 1] += static_cast<float>(at[right]) * AudioClip::kScale * g;
             if (++v.pos >= length && loop) v.pos = 0;
         }
         if (!v.done && !loop && v.pos >= length) v.done = true;
@@ -223,6 +239,10 @@ void AudioSystem::Mix(std::size_t frames) {
         v.mixed = true;
     }
     std::erase_if(voices_, [](const Voice& v) { return v.done; });
+    if (options_.mode == AudioMode::Silent) {
+        lastPeak_ = lastRms_ = 0.0f;
+        return;
+    }
 
     const float listener = AudioListener::volume();
     double sum = 0.0;

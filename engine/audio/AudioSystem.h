@@ -28,6 +28,8 @@ enum class AudioMode {
     Device,  // the default driver; on failure SDL's dummy driver; on failure no device
     Dummy,   // SDL's dummy driver (the whole SDL path, no sound card needed)
     Null,    // nothing is opened
+    Silent,  // nothing is opened or mixed: voices keep the clock, blocks stay silent (for runs
+             // nobody hears, which then never read the clips' samples)
 };
 
 struct AudioOptions {

@@ -5,9 +5,12 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "engine/audio/SoundCache.h"
 #include "engine/core/Log.h"
+#include "engine/platform/CacheDir.h"
 
 namespace eng {
 
@@ -24,7 +27,43 @@ std::filesystem::path SoundLibrary::FindSoundsDir() {
     return std::filesystem::path(PELKO_SOURCE_DIR) / "assets" / "sounds";
 }
 
+namespace {
+
+std::mutex& CacheDirMutex() {
+    static std::mutex m;
+    return m;
+}
+std::optional<std::filesystem::path>& CacheDirSetting() {
+    static std::optional<std::filesystem::path> dir;
+    return dir;
+}
+
+}  // namespace
+
+std::filesystem::path SoundLibrary::CacheDir() {
+    std::lock_guard lock(CacheDirMutex());
+    if (CacheDirSetting()) return *CacheDirSetting();
+    const std::filesystem::path root = DefaultCacheDir();
+    return root.empty() ? root : root / "sounds";
+}
+
+void SoundLibrary::SetCacheDir(std::filesystem::path dir) {
+    std::lock_guard lock(CacheDirMutex());
+    CacheDirSetting() = std::move(dir);
+}
+
+std::size_t SoundLibrary::SizeBytes() const {
+    std::size_t n = 0;
+    for (const auto& [name, clip] : clips_) n += clip->SizeBytes();
+    return n;
+}
+
 std::shared_ptr<const SoundLibrary> SoundLibrary::Load(const std::filesystem::path& dir) {
+    return Load(dir, CacheDir());
+}
+
+std::shared_ptr<const SoundLibrary> SoundLibrary::Load(const std::filesystem::path& dir,
+                                                       const std::filesystem::path& cacheDir) {
     auto lib = std::make_shared<SoundLibrary>();
     std::error_code ec;
     std::vector<std::filesystem::path> files;
@@ -51,6 +90,12 @@ std::shared_ptr<const SoundLibrary> SoundLibrary::Load(const std::filesystem::pa
         }
     }
 
+    // What an earlier run rendered is read back; only the rest is rendered.
+    const SoundCache cache(cacheDir);
+    std::vector<AudioClipPtr> clips(recipes.size());
+    for (std::size_t i = 0; i < recipes.size(); ++i)
+        if ((clips[i] = cache.Find(recipes[i]))) ++lib->cached_;
+
     // Recipes are independent: render them on a few threads.
     const auto start = std::chrono::steady_clock::now();
     // Work in units: an effect, or a stretch of bars of a theme (themes take longest; they go
@@ -68,6 +113,7 @@ std::shared_ptr<const SoundLibrary> SoundLibrary::Load(const std::filesystem::pa
     auto pending = std::make_unique<std::atomic<int>[]>(recipes.size());
     for (std::size_t i = 0; i < recipes.size(); ++i) {
         pending[i] = 0;
+        if (clips[i]) continue;
         if (const auto* t = std::get_if<synth::ThemeRecipe>(&recipes[i].body)) {
             const int stepsPerSection = kBarsPerSection * t->beatsPerBar * t->stepsPerBeat;
             int k = 0;
@@ -78,8 +124,9 @@ std::shared_ptr<const SoundLibrary> SoundLibrary::Load(const std::filesystem::pa
         }
     }
     for (std::size_t i = 0; i < recipes.size(); ++i)
-        if (sections[i].empty()) units.push_back({i, -1, 0, 0});
-    std::vector<AudioClipPtr> clips(recipes.size());
+        if (!clips[i] && sections[i].empty()) units.push_back({i, -1, 0, 0});
+    std::vector<bool> rendered(recipes.size());
+    for (const Unit& u : units) rendered[u.recipe] = true;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t k; (k = next.fetch_add(1)) < units.size();) {
@@ -105,10 +152,17 @@ std::shared_ptr<const SoundLibrary> SoundLibrary::Load(const std::filesystem::pa
     threads = std::min<unsigned>(threads, static_cast<unsigned>(units.size()));
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
+    if (!units.empty()) work();
     for (auto& t : pool) t.join();
     lib->synthesisSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
+        if (!rendered[i] || !clips[i]) continue;
+        ++lib->rendered_;
+        // Read back from the cache the clip plays from the file's pages, as on a later start.
+        if (cache.Store(recipes[i], *clips[i]))
+            if (auto kept = cache.Find(recipes[i])) clips[i] = std::move(kept);
+    }
 
     for (std::size_t i = 0; i < recipes.size(); ++i) {
         if (!clips[i]) {

@@ -1,7 +1,8 @@
 #pragma once
 // Sound recipes (assets/sounds/*.json, format in assets/sounds/README.md) and the clips
 // synthesised from them. The game ships no audio it did not make: every clip is rendered from
-// its recipe at start-up, once per process, and kept in memory.
+// its recipe, once per process, and kept in memory. Renderings are kept in the user's cache
+// folder (SoundCache), so a later start reads them instead of rendering them again.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,11 +33,18 @@ public:
     // Reads every *.json of `dir` (in name order) and synthesises every good recipe. Faults are
     // logged as errors and kept in Errors(); a missing folder is one of them.
     static std::shared_ptr<const SoundLibrary> Load(const std::filesystem::path& dir);
+    // Load with renderings kept in `cacheDir` (empty: none).
+    static std::shared_ptr<const SoundLibrary> Load(const std::filesystem::path& dir,
+                                                    const std::filesystem::path& cacheDir);
     // Load, once per process for each folder; later calls return the same clips.
     static std::shared_ptr<const SoundLibrary> Shared(const std::filesystem::path& dir);
     static std::shared_ptr<const SoundLibrary> Shared() { return Shared(FindSoundsDir()); }
     // assets/sounds beside the executable (up to three folders up), else in the source tree.
     static std::filesystem::path FindSoundsDir();
+    // Where Load keeps renderings: DefaultCacheDir()/sounds unless set (tests set a folder of
+    // their own; an empty path turns the cache off).
+    static std::filesystem::path CacheDir();
+    static void SetCacheDir(std::filesystem::path dir);
 
     // Null when there is no such clip.
     AudioClipPtr Find(std::string_view name) const;
@@ -47,11 +55,18 @@ public:
     const std::vector<std::string>& Errors() const { return errors_; }
     // Seconds spent synthesising (wall clock).
     double SynthesisSeconds() const { return synthesisSeconds_; }
+    // Clips read from the cache, and clips rendered.
+    std::size_t CachedCount() const { return cached_; }
+    std::size_t RenderedCount() const { return rendered_; }
+    // Bytes held by every clip's samples.
+    std::size_t SizeBytes() const;
 
 private:
     std::vector<std::pair<std::string, AudioClipPtr>> clips_;  // sorted by name
     std::vector<std::string> errors_;
     double synthesisSeconds_ = 0.0;
+    std::size_t cached_ = 0;
+    std::size_t rendered_ = 0;
 };
 
 }  // namespace eng

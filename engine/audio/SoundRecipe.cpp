@@ -383,6 +383,7 @@ synth::Recipe ParseSoundRecipe(const JsonReader& r, std::string name) {
     r.ExpectObject();
     synth::Recipe recipe;
     recipe.name = std::move(name);
+    recipe.source = r.Value().dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     std::string type = "effect";
     r.Read("type", type);
     if (type == "effect")

@@ -102,8 +102,15 @@ struct ThemeRecipe {
     double LoopSeconds() const { return 60.0 / tempo * static_cast<double>(bars) * beatsPerBar; }
 };
 
+// The synthesiser's revision: bump it with any change that alters what a recipe renders to
+// (a preset, an oscillator, a default), so that clips cached by the last one are made again.
+inline constexpr int kRevision = 1;
+
 struct Recipe {
     std::string name;
+    // The recipe as written (compact JSON) when it was read from a file; a cached rendering is
+    // kept under it. Empty for recipes made in code: those are never cached.
+    std::string source;
     std::variant<EffectRecipe, ThemeRecipe> body;
     float peak = 0.8f;    // the rendered clip is normalised to this peak
     float volume = 1.0f;  // the clip's playback volume

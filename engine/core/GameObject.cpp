@@ -61,16 +61,20 @@ GameObject* GameObject::Parent() const {
     return p ? &p->gameObject() : nullptr;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->Parent())
-        if (!o->activeSelf_ || o->building_) return false;
-    return true;
+bool GameObject::FindActiveInHierarchy() const {
+    bool active = activeSelf_ && !building_;
+    if (active)
+        if (const GameObject* p = Parent()) active = p->activeInHierarchy();
+    activeCached_ = active;
+    activeEpoch_ = hierarchyEpoch_;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    HierarchyChanged();
     bool now = activeInHierarchy();
     if (was != now) PropagateActivation(now);
 }

@@ -4,6 +4,7 @@
 // Lifecycle of a component: Awake (when added to an active object, or at its first activation)
 // -> OnEnable -> Start (before its first Update) -> Update / FixedUpdate / LateUpdate ->
 // OnDisable -> OnDestroy. Destroy is deferred to the end of the frame; handles read empty after.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,7 +90,13 @@ public:
     void SetLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Remembered until the next change of activity, parent or build anywhere: the frame asks it
+    // for every component, and walking up each time was a large share of a frame.
+    bool activeInHierarchy() const {
+        return activeEpoch_ == hierarchyEpoch_ ? activeCached_ : FindActiveInHierarchy();
+    }
+    // What may change an object's activity in the hierarchy calls this.
+    static void HierarchyChanged() { ++hierarchyEpoch_; }
     void SetActive(bool active);
 
     Transform& transform() { return transform_; }
@@ -160,6 +167,7 @@ private:
         for (Transform* child : transform_.Children())
             child->gameObject().template CollectInChildren<T>(out, includeInactive);
     }
+    bool FindActiveInHierarchy() const;
     void Attach(std::unique_ptr<Component> c);
     void PropagateActivation(bool nowActive);
     void Activate(Component& c);
@@ -171,6 +179,9 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool building_ = false;  // under construction from a template: counts as inactive
+    mutable bool activeCached_ = false;
+    mutable std::uint64_t activeEpoch_ = 0;  // the epoch activeCached_ holds for
+    static inline std::uint64_t hierarchyEpoch_ = 1;
     bool destroyRequested_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -39,6 +39,7 @@ GameObject* Scene::Build(const Template& t, GameObject* root) {
     root->SetLayer(t.layer);
     root->transform().SetLocalScale(t.scale);
     root->building_ = true;
+    GameObject::HierarchyChanged();
     if (t.build) {
         try {
             t.build(*root);
@@ -46,12 +47,14 @@ GameObject* Scene::Build(const Template& t, GameObject* root) {
             Log::Error("Template '" + t.name + "' failed to build: " + e.what());
             root->building_ = false;
             root->activeSelf_ = false;
+            GameObject::HierarchyChanged();
             Destroy(root);
             return nullptr;
         }
     }
     root->building_ = false;
     root->activeSelf_ = t.active;
+    GameObject::HierarchyChanged();
     if (root->activeInHierarchy()) root->PropagateActivation(true);
     return root;
 }
@@ -147,6 +150,7 @@ void Scene::DestroyNow(GameObject* obj) {
         o->transform().children_.clear();
         o->transform().parent_ = nullptr;
     }
+    GameObject::HierarchyChanged();
     // Erase after every callback ran; `dead` objects have ended lifetimes.
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->life_.Alive(); });
 }

@@ -7,6 +7,8 @@
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/core/GameObject.h"
+
 namespace eng {
 namespace {
 float SafeDiv(float a, float b) { return std::fabs(b) < 1e-12f ? a : a / b; }
@@ -97,6 +99,7 @@ void Transform::DetachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    GameObject::HierarchyChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool worldStays) {
@@ -109,6 +112,7 @@ void Transform::SetParent(Transform* parent, bool worldStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    GameObject::HierarchyChanged();
     if (worldStays) {
         SetPosition(pos);
         SetRotation(rot);

@@ -22,7 +22,7 @@ RuntimeOptions HeadlessRuntimeOptions(bool drawEveryFrame) {
     r.headless = true;
     r.drawEveryFrame = drawEveryFrame;
     o.render = r;
-    o.audio = AudioOptions{.mode = AudioMode::Null};
+    o.audio = AudioOptions{.mode = AudioMode::Silent};
     return o;
 }
 

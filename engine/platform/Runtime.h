@@ -30,7 +30,7 @@ struct RuntimeOptions {
     std::vector<std::filesystem::path> localeFiles;
 };
 
-// The options the app uses: headless runs draw only when asked and make no sound.
+// The options the app uses: headless runs draw only when asked and make no sound (nor mix it).
 RuntimeOptions WindowedRuntimeOptions();
 RuntimeOptions HeadlessRuntimeOptions(bool drawEveryFrame = false);
 

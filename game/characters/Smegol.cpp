@@ -34,7 +34,7 @@ void Smegol::OnVictory() {
     // The knock-down throws the hero on his back, head first to the left: from his place near
     // the left edge only his legs would stay on screen. He falls a little forward instead, just
     // far enough for the whole fall to be seen.
-    constexpr float kFallReach = 2.45f;  // world units from his feet to the top of his head
+    constexpr float kFallReach = 2.7f;  // world units from his feet to the top of his head
     float left = -2.8125f;
     if (eng::Camera* cam = eng::Camera::main())
         left = cam->transform().Position().x - cam->ViewWidth() * 0.5f;

@@ -584,9 +584,11 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     scene.Instantiate("Road_0", glm::vec3(0.0f, kGround, 0.0f), glm::quat(1, 0, 0, 0),
                       menuBackdrop);
     eng::GameObject* backgroundParent = scene.CreateObject("BackgroundParent");
-    Scroller* environment = Strip(scene, "Environment", {-3.2f, kGround, 0}, 4);
+    // Three pieces cover the view with one to spare; a fourth only lengthened the boss arena's
+    // way in (it is laid at the far end of the row).
+    Scroller* environment = Strip(scene, "Environment", {-3.2f, kGround, 0}, 3);
     environment->useMainPart = true;
-    environment->mainPartInitIndex = 3;
+    environment->mainPartInitIndex = 2;
     Scroller* road = Strip(scene, "Road", {-3.2f, kGround, 0}, 4);
     road->prefabs = Refs({"Road_0", "Road_1"});
     Scroller* clouds = Strip(scene, "Clouds", {-3.2f, 3.3f, 0}, 4);

@@ -1,0 +1,192 @@
+#include "engine/audio/SoundCache.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+
+constexpr char kMagic[8] = {'P', 'E', 'L', 'K', 'O', 'S', 'C', '1'};
+
+struct Header {
+    char magic[8];
+    std::uint32_t keyBytes;
+    std::uint32_t channels;
+    std::uint64_t frames;
+    std::uint64_t checksum;
+};
+static_assert(sizeof(Header) == 32);
+
+// Samples start on a 16-byte boundary after the header and the key.
+std::size_t DataOffset(std::size_t keyBytes) {
+    return (sizeof(Header) + keyBytes + 15) / 16 * 16;
+}
+
+std::uint64_t Fnv1a(std::string_view s) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+// A checksum over 8 bytes at a time: a damaged file must not pass, and reading must stay fast.
+std::uint64_t Checksum(const std::int16_t* data, std::size_t count) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    const std::size_t n = count * sizeof(std::int16_t);
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+    return h;
+}
+
+// A file name made of the recipe's name: letters, digits and '_' only, whatever the name holds.
+std::string SafeStem(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        if (out.size() >= 48) break;
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        out += ok ? c : '_';
+    }
+    return out.empty() ? std::string("sound") : out;
+}
+
+std::string Hex(std::uint64_t v) {
+    static const char* digits = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, v >>= 4) out[static_cast<std::size_t>(i)] = digits[v & 15];
+    return out;
+}
+
+void WarnOnce(const std::string& what) {
+    static std::atomic<bool> warned{false};
+    if (!warned.exchange(true))
+        Log::Warning("Sound cache: " + what + "; sounds are rendered at every start");
+}
+
+}  // namespace
+
+std::string SoundCache::Key(const synth::Recipe& recipe) {
+    return "pelko sound cache 1\nsynth " + std::to_string(synth::kRevision) + "\nrate " +
+           std::to_string(AudioClip::kSampleRate) + "\nname " + recipe.name + "\n" + recipe.source;
+}
+
+std::filesystem::path SoundCache::EntryPath(const synth::Recipe& recipe) const {
+    return dir_ / (SafeStem(recipe.name) + "-" + Hex(Fnv1a(Key(recipe))) + ".pcm");
+}
+
+AudioClipPtr SoundCache::Find(const synth::Recipe& recipe) const {
+    if (!enabled() || recipe.source.empty()) return nullptr;
+    const std::string key = Key(recipe);
+    const int fd = ::open(EntryPath(recipe).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    void* at =
+        sized ? ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
+              : MAP_FAILED;
+    ::close(fd);
+    if (at == MAP_FAILED) return nullptr;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    // The samples are read from the file's pages as they play; the mapping goes with the clip.
+    std::shared_ptr<const void> mapping(
+        at, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+    const auto* bytes = static_cast<const unsigned char*>(at);
+    Header h{};
+    if (size < sizeof h) return nullptr;
+    std::memcpy(&h, bytes, sizeof h);
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.keyBytes != key.size() ||
+        (h.channels != 1 && h.channels != 2))
+        return nullptr;
+    const std::size_t data = DataOffset(key.size());
+    if (size < data) return nullptr;
+    const std::uint64_t rest = size - data, frameBytes = 2ull * h.channels;
+    if (rest % frameBytes != 0 || rest / frameBytes != h.frames) return nullptr;
+    if (std::memcmp(bytes + sizeof h, key.data(), key.size()) != 0) return nullptr;
+    const std::span<const std::int16_t> pcm(reinterpret_cast<const std::int16_t*>(bytes + data),
+                                            static_cast<std::size_t>(rest / 2));
+    if (Checksum(pcm.data(), pcm.size()) != h.checksum) {
+        Log::Info("Sound cache: " + EntryPath(recipe).filename().string() +
+                  " is damaged; the sound is rendered again");
+        return nullptr;
+    }
+    // Checking read every page; a clip that never plays need not keep them.
+    ::madvise(at, size, MADV_DONTNEED);
+    auto clip = std::make_shared<AudioClip>(recipe.name, std::move(mapping), pcm,
+                                            static_cast<int>(h.channels));
+    clip->SetVolume(recipe.volume);
+    return clip;
+}
+
+bool SoundCache::Store(const synth::Recipe& recipe, const AudioClip& clip) const {
+    if (!enabled() || recipe.source.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    if (ec) {
+        WarnOnce("cannot make " + dir_.string() + " (" + ec.message() + ")");
+        return false;
+    }
+    const std::string key = Key(recipe);
+    const std::filesystem::path path = EntryPath(recipe);
+    static std::atomic<unsigned> serial{0};
+    const std::filesystem::path temp =
+        path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.keyBytes = static_cast<std::uint32_t>(key.size());
+    h.channels = static_cast<std::uint32_t>(clip.channels());
+    h.frames = clip.frames();
+    h.checksum = Checksum(clip.pcm().data(), clip.pcm().size());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(key.data(), static_cast<std::streamsize>(key.size()));
+        const std::string pad(DataOffset(key.size()) - sizeof h - key.size(), '\0');
+        out.write(pad.data(), static_cast<std::streamsize>(pad.size()));
+        out.write(reinterpret_cast<const char*>(clip.pcm().data()),
+                  static_cast<std::streamsize>(clip.SizeBytes()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temp, ec);
+            WarnOnce("cannot write in " + dir_.string());
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        WarnOnce("cannot write in " + dir_.string());
+        return false;
+    }
+    // Earlier renderings of this recipe are of no more use.
+    const std::string prefix = SafeStem(recipe.name) + "-";
+    for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 16 + 4 && name.starts_with(prefix) &&
+            name.ends_with(".pcm") && it->path() != path) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+    return true;
+}
+
+}  // namespace eng
