@@ -2,9 +2,12 @@
 // purchase, the message that scales in and out, the list's bars, and records that are refused.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiText.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
@@ -120,6 +123,48 @@ TEST_F(AchievementsTest, TwoUnlocksInOneCheckShowTheLaterOne) {
     EXPECT_EQ(Status("Warrior"), 0);
     EXPECT_EQ(Status("Combo"), 0);
     EXPECT_EQ(Message().rfind("კომბოს ოსტატი 3", 0), 0u);
+}
+
+TEST_F(AchievementsTest, TheListAndTheSettingsOpenByKeyAndEscapeClosesThem) {
+    eng::UiEventSystem* input = eng::UiEventSystem::Current();
+    ASSERT_TRUE(input);
+    // The list's panel, the parent of its entries' container.
+    eng::GameObject* list = &manager->achievementsParentOnUI->transform().Parent()->gameObject();
+    ASSERT_TRUE(list);
+    input->SimulateKey(SDLK_a);
+    quiz.engine().RunSeconds(0.2f);
+    ASSERT_TRUE(list->activeInHierarchy());
+    EXPECT_FALSE(quiz.ui->StartTheGamePanel->activeSelf());  // hidden under the list
+    std::set<pelko::AchievementUI*> reached;
+    for (int i = 0; i < 8; ++i) {
+        input->SimulateKey(SDLK_TAB);
+        quiz.engine().Step();
+        if (eng::UiButton* f = input->focused())
+            if (auto* entry = f->gameObject().GetComponent<pelko::AchievementUI>())
+                reached.insert(entry);
+    }
+    EXPECT_EQ(reached.size(), 3u);
+    input->SimulateKey(SDLK_RETURN);  // selects the focused entry
+    quiz.engine().Step();
+    input->SimulateKey(SDLK_ESCAPE);
+    quiz.engine().RunSeconds(0.2f);
+    EXPECT_FALSE(list->activeInHierarchy());
+    EXPECT_TRUE(quiz.ui->StartTheGamePanel->activeSelf());
+    // The settings: the gear, Enter on the sound switch, Escape.
+    quiz.ui->StartTheGamePanel->FindChild("SettingsButton")->GetComponent<eng::UiButton>()->Click();
+    quiz.engine().RunSeconds(0.2f);
+    auto* sound = eng::UiButton::All().front();
+    for (eng::UiButton* b : eng::UiButton::All())
+        if (b->gameObject().name() == "SoundButton" && b->gameObject().activeInHierarchy())
+            sound = b;
+    ASSERT_EQ(sound->gameObject().name(), "SoundButton");
+    input->SetFocus(sound);
+    input->SimulateKey(SDLK_RETURN);
+    quiz.engine().RunSeconds(0.2f);
+    EXPECT_EQ(AppData::Sound(), -1.0f);
+    input->SimulateKey(SDLK_ESCAPE);
+    quiz.engine().RunSeconds(0.2f);
+    EXPECT_FALSE(sound->gameObject().activeInHierarchy());
 }
 
 TEST(AchievementRecords, FaultyRecordsAreLeftOutWithTheirFaults) {

@@ -112,14 +112,14 @@ TEST(ContentValidator, ContentRulesRefuseWhatThePanelsCannotShow) {
         const char* fault;  // null: none
     };
     const Case cases[] = {
-        {"a balanced document", statements(25, 25, 60), false, nullptr},
-        {"a 200-character statement", statements(25, 25, 200), false, "at most 140 fit"},
-        {"cut to ten true statements", statements(10, 0, 60), false, "at least 40 are needed"},
-        {"ten true statements among many", statements(10, 40, 60), false, "10 of 50 statements"},
-        {"almost all true", statements(45, 5, 60), false, "45 of 50 statements"},
+        {"a balanced document", statements(80, 80, 60), false, nullptr},
+        {"a 200-character statement", statements(80, 80, 200), false, "at most 140 fit"},
+        {"cut to ten true statements", statements(10, 0, 60), false, "at least 150 are needed"},
+        {"ten true statements among many", statements(10, 150, 60), false, "10 of 160 statements"},
+        {"almost all true", statements(150, 10, 60), false, "150 of 160 statements"},
         {"enough boss questions", boss(rules.minBossQuestions, 10), true, nullptr},
-        {"too few boss questions", boss(3, 10), true, "at least 10 are needed"},
-        {"an answer too long for its slot", boss(12, 60), true, "fit an answer slot"},
+        {"too few boss questions", boss(3, 10), true, "at least 40 are needed"},
+        {"an answer too long for its slot", boss(45, 60), true, "fit an answer slot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

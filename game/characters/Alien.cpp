@@ -175,7 +175,6 @@ void Alien::DescribeNeeds(BossNeeds& needs) const {
          {Constants::AlienShipEnter, Constants::AlienShipEnterAlone, Constants::AlienShipDown,
           Constants::AlienShipUP, Constants::AlienShipUpSitting}});
     needs.parts.push_back({"alienPoint", static_cast<bool>(alienPoint)});
-    needs.speeds.push_back({"shipEnterDuration", shipEnterDuration});
 }
 
 }  // namespace pelko

@@ -71,7 +71,6 @@ void Corona::DescribeNeeds(BossNeeds& needs) const {
     Boss::DescribeNeeds(needs);
     needs.skeletons.front().animations.push_back(Constants::BossShootAnim);
     needs.skeletons.front().animations.push_back(Constants::VictoryIdleAnim);
-    needs.speeds.push_back({"jumpDuration", jumpDuration});
 }
 
 }  // namespace pelko

@@ -27,11 +27,11 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
 // What the shipped documents are held to beyond being readable: enough questions, a balance of
 // true and false, texts that fit a phone screen. The validator and the content tests use these.
 struct ContentRules {
-    int minStatements = 40;
+    int minStatements = 150;
     double minTrueShare = 0.35;
     double maxTrueShare = 0.65;
     int maxStatementChars = 140;  // code points, the answer character not counted
-    int minBossQuestions = 10;
+    int minBossQuestions = 40;
     int maxBossTextChars = 140;
     int maxAnswerChars = 40;
 };

@@ -449,12 +449,12 @@ eng::GameObject* BuildAchievements(eng::GameObject& root, eng::GameObject& manag
     grid->constraintCount = 1;
     grid->childAlignment = eng::UiGridLayout::Alignment::UpperCenter;
     manager->achievementsParentOnUI = list;
-    eng::UiPanel* card = kit::Panel(c, "DescriptionCard", Place::Bottom(60, {480, 300}),
+    eng::UiPanel* card = kit::Panel(c, "DescriptionCard", Place::Bottom(70, {480, 230}),
                                     eng::Color{1, 1, 1, 0.94f}, 24.0f);
     kit::Icon(card->gameObject(), "Info", Place::Top(18, {56, 56}), "info");
     manager->description =
         kit::Text(card->gameObject(), "Description",
-                  {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -30}, {-50, -110}}, "", 30, pal::Ink);
+                  {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -32}, {-50, -96}}, "", 30, pal::Ink);
     manager->description->SetBestFit(true, 14);
     c.SetActive(false);
 

@@ -8,11 +8,13 @@
 #include "engine/core/Tween.h"
 #include "engine/loc/Localization.h"
 #include "engine/prefs/Prefs.h"
-#include "game/characters/PlayableCharacters.h"
 #include "engine/render/Input.h"
 #include "engine/services/ServiceRegistry.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/RichText.h"
 #include "engine/ui/LocalizedText.h"
 #include "game/characters/PelkoController.h"
+#include "game/characters/PlayableCharacters.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/ListExtensions.h"
@@ -450,7 +452,25 @@ void UIController::Greet(const std::string& name) {
     std::string format = loc ? loc->Translation(IntroTextPhrase) : std::string("{0}");
     // Names come from the network: never markup, never longer than a greeting can hold.
     std::string shown = DisplayName(name, IntroPanelText && IntroPanelText->rich());
-    if (IntroPanelText) IntroPanelText->SetText(FormatPhrase(format, shown));
+    if (IntroPanelText) {
+        std::string text = FormatPhrase(format, shown);
+        // A Georgian name in the Latin greeting: the language's font has no Georgian letters,
+        // so the greeting takes the chain that has both.
+        auto fonts = eng::FontLibrary::Default();
+        if (fonts && fonts->Ready()) {
+            const auto& chain = fonts->Chain(IntroPanelText->font());
+            for (const auto& span : eng::ParseText(text, false, IntroPanelText->fontSize())) {
+                bool missing = false;
+                for (char32_t cp : span.text)
+                    missing = missing || (cp > U' ' && fonts->CoveringFont(chain, cp, false) < 0);
+                if (missing) {
+                    IntroPanelText->SetFont(eng::FontLibrary::kDefaultChain);
+                    break;
+                }
+            }
+        }
+        IntroPanelText->SetText(text);
+    }
     if (auto* reg = eng::services::ServiceRegistry::Current(); reg && reg->games && !name.empty())
         reg->games->SetPlayerName(name);
 }
