@@ -316,9 +316,10 @@ OnlinePanels BuildOnlinePanels(eng::GameObject& root, eng::GameObject& managers,
     BuildProblem(root, ui, out);
     out.login->showLoginPanelAtStart = loginAtStart;
 
-    // The start screen's online buttons: a column on the right, under the title.
+    // The start screen's online buttons: a column on the left, under the title, mirroring the
+    // shop's column on the right.
     auto corner = [](int i) {
-        return Place{{1, 1}, {1, 1}, {1, 1}, {-16, -(262 + i * 70.0f)}, {62, 62}};
+        return Place{{0, 1}, {0, 1}, {0, 1}, {14, -(252 + i * 84.0f)}, {72, 72}};
     };
     if (ui.StartTheGamePanel) {
         eng::GameObject& start = *ui.StartTheGamePanel;
