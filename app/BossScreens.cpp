@@ -57,24 +57,9 @@ std::string Lower(std::string s) {
 
 // The quiz scene with the documents in and `shot`'s subject fighting only that boss.
 bool OpenWithBoss(ScreenContext& ctx, const BossShot& shot) {
-    std::string language = ctx.language.empty() ? std::string("Georgian") : ctx.language;
-    if (!ctx.runtime.localization().HasLanguage(language)) {
-        eng::Log::Error("screens: unknown language '" + language + "'");
-        return false;
-    }
-    AppData::SetCurrentLanguage(language);
-    QuizSceneOptions options;
-    options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
+    if (!OpenMenu(ctx)) return false;
     eng::Engine& engine = ctx.runtime.engine();
-    engine.SetSceneBuilder([options](eng::Scene& scene) { BuildQuizScene(scene, options); });
-    engine.LoadScene();
-    engine.Step();
     GameManager* gm = FindGameManager();
-    if (!gm ||
-        !engine.RunUntil([gm] { return !gm->downloading() && !gm->isInLaunchState(); }, 30.0f)) {
-        eng::Log::Error("screens: the question download did not finish");
-        return false;
-    }
     GameData::CategoryData* c =
         gm->gameData ? gm->gameData->categories.Find(shot.subject) : nullptr;
     if (!c) return false;

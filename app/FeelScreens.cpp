@@ -22,26 +22,11 @@ bool Active(const eng::Handle<eng::GameObject>& o) {
 }
 
 std::string Lang(const ScreenContext& ctx) {
-    return ctx.language.empty() ? std::string("Georgian") : ctx.language;
+    return ScreenLanguage(ctx);
 }
 
-// The start screen of the quiz with every document downloaded.
 bool Menu(ScreenContext& ctx) {
-    std::string language = Lang(ctx);
-    if (!ctx.runtime.localization().HasLanguage(language)) {
-        eng::Log::Error("screens: unknown language '" + language + "'");
-        return false;
-    }
-    AppData::SetCurrentLanguage(language);
-    QuizSceneOptions options;
-    options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
-    eng::Engine& engine = ctx.runtime.engine();
-    engine.SetSceneBuilder([options](eng::Scene& scene) { BuildQuizScene(scene, options); });
-    engine.LoadScene();
-    engine.Step();
-    GameManager* gm = FindGameManager();
-    if (!gm) return false;
-    return engine.RunUntil([gm] { return !gm->downloading() && !gm->isInLaunchState(); }, 30.0f);
+    return OpenMenu(ctx);
 }
 
 bool Play(ScreenContext& ctx, int subject) {

@@ -38,16 +38,11 @@ bool Active(const eng::Handle<eng::GameObject>& o) {
     return o && o->activeInHierarchy();
 }
 
-std::string Lang(const ScreenContext& ctx) {
-    return ctx.language.empty() ? std::string("Georgian") : ctx.language;
-}
-
 // The quiz scene with the services scripted by `script`, the language stored and the login
 // panel at start, run until its questions are in.
 bool OpenOnline(ScreenContext& ctx, Doubles& d) {
-    const std::string language = Lang(ctx);
-    if (!ctx.runtime.localization().HasLanguage(language)) {
-        eng::Log::Error("screens: unknown language '" + language + "'");
+    if (!ctx.runtime.localization().HasLanguage(ScreenLanguage(ctx))) {
+        eng::Log::Error("screens: unknown language '" + ScreenLanguage(ctx) + "'");
         return false;
     }
     eng::Engine& engine = ctx.runtime.engine();
@@ -59,18 +54,9 @@ bool OpenOnline(ScreenContext& ctx, Doubles& d) {
     reg.share = d.share;
     reg.dailyRewards = d.daily;
     reg.settings.social.pageAddress = "https://www.facebook.com/pelkogame";
-    AppData::SetCurrentLanguage(language);
     QuizSceneOptions options;
-    options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
     options.loginAtStart = true;
-    engine.SetSceneBuilder([options](eng::Scene& scene) { BuildQuizScene(scene, options); });
-    engine.LoadScene();
-    engine.Step();
-    GameManager* gm = FindGameManager();
-    if (!gm) return false;
-    bool ok = engine.RunUntil([gm] { return !gm->downloading() && !gm->isInLaunchState(); }, 30.0f);
-    if (!ok) eng::Log::Error("screens: the question download did not finish");
-    return ok;
+    return OpenMenu(ctx, options);
 }
 
 bool UntilActive(ScreenContext& ctx, const eng::Handle<eng::GameObject>& panel) {

@@ -14,14 +14,12 @@
 #include "game/ui/UIController.h"
 
 namespace pelko {
-namespace {
 
-bool Active(const eng::Handle<eng::GameObject>& o) {
-    return o && o->activeInHierarchy();
+std::string ScreenLanguage(const ScreenContext& ctx) {
+    return ctx.language.empty() ? std::string("Georgian") : ctx.language;
 }
 
-// Starts the quiz scene with `language` stored (empty: a fresh installation).
-bool OpenQuiz(ScreenContext& ctx, const std::string& language) {
+bool OpenQuiz(ScreenContext& ctx, const std::string& language, QuizSceneOptions options) {
     // Refused at once: the scene would otherwise wait at the language choice for a download
     // that never starts.
     if (!language.empty() && !ctx.runtime.localization().HasLanguage(language)) {
@@ -29,8 +27,7 @@ bool OpenQuiz(ScreenContext& ctx, const std::string& language) {
         return false;
     }
     AppData::SetCurrentLanguage(language);
-    QuizSceneOptions options;
-    options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
+    if (!options.probe) options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
     eng::Engine& engine = ctx.runtime.engine();
     engine.SetSceneBuilder([options](eng::Scene& scene) { BuildQuizScene(scene, options); });
     engine.LoadScene();
@@ -38,18 +35,23 @@ bool OpenQuiz(ScreenContext& ctx, const std::string& language) {
     return FindGameManager() != nullptr;
 }
 
-std::string Lang(const ScreenContext& ctx) {
-    return ctx.language.empty() ? std::string("Georgian") : ctx.language;
-}
-
-// The start screen with every document downloaded.
-bool OpenMenu(ScreenContext& ctx) {
-    if (!OpenQuiz(ctx, Lang(ctx))) return false;
+bool OpenMenu(ScreenContext& ctx, QuizSceneOptions options) {
+    if (!OpenQuiz(ctx, ScreenLanguage(ctx), std::move(options))) return false;
     GameManager* gm = FindGameManager();
     bool ok = ctx.runtime.engine().RunUntil(
         [gm] { return !gm->downloading() && !gm->isInLaunchState(); }, 30.0f);
     if (!ok) eng::Log::Error("screens: the question download did not finish");
     return ok;
+}
+
+namespace {
+
+bool Active(const eng::Handle<eng::GameObject>& o) {
+    return o && o->activeInHierarchy();
+}
+
+std::string Lang(const ScreenContext& ctx) {
+    return ScreenLanguage(ctx);
 }
 
 bool StartGame(ScreenContext& ctx, int subject) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/Runtime.h"
+#include "game/scene/QuizScene.h"
 
 namespace pelko {
 
@@ -28,6 +29,14 @@ const std::vector<ScreenDef>& AllScreens();
 const ScreenDef* FindScreen(const std::string& name);
 
 void AddQuizScreens(std::vector<ScreenDef>& screens);
+
+// The language a screen is shown in: the one asked for, else Georgian.
+std::string ScreenLanguage(const ScreenContext& ctx);
+// Starts the quiz scene with `language` stored ("" a fresh installation) and, unless `options`
+// names one, a connectivity probe that always answers; false for an unknown language.
+bool OpenQuiz(ScreenContext& ctx, const std::string& language, QuizSceneOptions options = {});
+// The quiz's start screen in the screen's language, run until every document is in.
+bool OpenMenu(ScreenContext& ctx, QuizSceneOptions options = {});
 void AddShopScreens(std::vector<ScreenDef>& screens);
 void AddOnlineScreens(std::vector<ScreenDef>& screens);
 void AddBossScreens(std::vector<ScreenDef>& screens);

@@ -19,25 +19,10 @@
 namespace pelko {
 namespace {
 
+// The start screen with `coins` in the purse.
 bool OpenMenuWith(ScreenContext& ctx, std::int64_t coins) {
-    std::string language = ctx.language.empty() ? std::string("Georgian") : ctx.language;
-    if (!ctx.runtime.localization().HasLanguage(language)) {
-        eng::Log::Error("screens: unknown language '" + language + "'");
-        return false;
-    }
-    AppData::SetCurrentLanguage(language);
     AppData::SetcurrentMoney(coins);
-    QuizSceneOptions options;
-    options.probe = std::make_shared<eng::ScriptedNetworkProbe>();
-    eng::Engine& engine = ctx.runtime.engine();
-    engine.SetSceneBuilder([options](eng::Scene& scene) { BuildQuizScene(scene, options); });
-    engine.LoadScene();
-    engine.Step();
-    GameManager* gm = FindGameManager();
-    if (!gm) return false;
-    bool ok = engine.RunUntil([gm] { return !gm->downloading() && !gm->isInLaunchState(); }, 30.0f);
-    if (!ok) eng::Log::Error("screens: the question download did not finish");
-    return ok;
+    return OpenMenu(ctx);
 }
 
 bool Press(const char* path) {
