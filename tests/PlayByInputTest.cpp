@@ -19,10 +19,7 @@ using pelko::test::Active;
 class PlayByInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pelko::test::QuizOptions o;
-        o.language = "";
-        quiz = pelko::test::OpenQuiz(o);
-        quiz.engine().RunSeconds(0.5f);
+        quiz = pelko::test::OpenFreshInstall();
         gm = quiz.gm;
         ui = quiz.ui;
         input = eng::UiEventSystem::Current();

@@ -251,16 +251,21 @@ void Boss::Shoot(eng::GameObject* target, std::function<void()> onHit, float tim
         });
 }
 
+bool Boss::StandHeroUpFirst(const std::function<void()>& onDeath, float timesScale,
+                            const eng::AudioClipPtr& customSound) {
+    PelkoController* hero = Hero();
+    if (!hero || !hero->isSitting()) return false;
+    eng::Handle<Boss> self(this);
+    hero->SitUp([self, onDeath, timesScale, customSound] {
+        if (Boss* b = self.Get()) b->Defeat(onDeath, timesScale, customSound);
+    });
+    return true;
+}
+
 void Boss::Defeat(std::function<void()> onDeath, float timesScale, eng::AudioClipPtr customSound) {
     LockMainMenu();
+    if (StandHeroUpFirst(onDeath, timesScale, customSound)) return;
     PelkoController* hero = Hero();
-    if (hero && hero->isSitting()) {
-        eng::Handle<Boss> self(this);
-        hero->SitUp([self, onDeath, timesScale, customSound] {
-            if (Boss* b = self.Get()) b->Defeat(onDeath, timesScale, customSound);
-        });
-        return;
-    }
 
     GameManager* gm = GameManager::Instance();
     glm::vec2 throwDir = gm && gm->gameData ? gm->gameData->bossThrowDirection : glm::vec2(0.0f);

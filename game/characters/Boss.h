@@ -109,6 +109,10 @@ protected:
     // The environment strip's current main segment, or null.
     static eng::GameObject* ArenaPart();
     void LockMainMenu();
+    // A seated hero stands up before a defeat; the defeat then runs again (this class's own).
+    // True when it waits for him.
+    bool StandHeroUpFirst(const std::function<void()>& onDeath, float timesScale,
+                          const eng::AudioClipPtr& customSound);
     void RequestQuestion();
     void RequestNextLevel(eng::AudioClipPtr customSound);
     void RequestGameOver();

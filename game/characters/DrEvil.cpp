@@ -47,14 +47,7 @@ void DrEvil::Defeat(std::function<void()> onDeath, float timesScale,
                     eng::AudioClipPtr customSound) {
     LockMainMenu();
     // Mended: standing the hero up first, so that the double's run happens once.
-    PelkoController* hero = Hero();
-    if (hero && hero->isSitting()) {
-        eng::Handle<DrEvil> self(this);
-        hero->SitUp([self, onDeath, timesScale, customSound] {
-            if (DrEvil* b = self.Get()) b->Defeat(onDeath, timesScale, customSound);
-        });
-        return;
-    }
+    if (StandHeroUpFirst(onDeath, timesScale, customSound)) return;
     if (eng::Armature* twin = smallDrEvil.Get()) {
         eng::GameObject& obj = twin->gameObject();
         if (eng::GameObject* arena = ArenaPart())

@@ -47,14 +47,8 @@ void Zemlar::OnVictory() {
 void Zemlar::Defeat(std::function<void()> onDeath, float timesScale,
                     eng::AudioClipPtr customSound) {
     LockMainMenu();
+    if (StandHeroUpFirst(onDeath, timesScale, customSound)) return;
     PelkoController* hero = Hero();
-    if (hero && hero->isSitting()) {
-        eng::Handle<Zemlar> self(this);
-        hero->SitUp([self, onDeath, timesScale, customSound] {
-            if (Zemlar* b = self.Get()) b->Defeat(onDeath, timesScale, customSound);
-        });
-        return;
-    }
     // The hit point stays with the arena while he runs.
     if (eng::GameObject* hit = pelkoHitPos.Get())
         if (eng::GameObject* arena = ArenaPart())

@@ -74,4 +74,12 @@ Quiz OpenQuiz(const QuizOptions& options) {
     return quiz;
 }
 
+Quiz OpenFreshInstall() {
+    QuizOptions o;
+    o.language = "";
+    Quiz quiz = OpenQuiz(o);
+    quiz.engine().RunSeconds(0.5f);
+    return quiz;
+}
+
 }  // namespace pelko::test

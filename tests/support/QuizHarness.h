@@ -55,5 +55,7 @@ struct Quiz {
 };
 
 Quiz OpenQuiz(const QuizOptions& options = {});
+// A fresh installation (no language stored), half a second in: at the language choice.
+Quiz OpenFreshInstall();
 
 }  // namespace pelko::test
