@@ -269,19 +269,33 @@ TEST(OnlineLeaderboard, OpensOnceHoweverManyClicksWaitForTheSignIn) {
     EXPECT_FALSE(lb->signInPending());
 }
 
-TEST(OnlineLeaderboard, ALostGameReportsItsScoreOnlyWhenSignedIn) {
-    for (bool signedIn : {true, false}) {
+TEST(OnlineLeaderboard, ALostGameReportsTheScoreItsGameOverScreenShowsOnlyWhenSignedIn) {
+    enum class Lose { WrongAnswers, TimeOut };
+    struct Case {
+        const char* name;
+        bool signedIn;
+        Lose lose;
+    };
+    const Case cases[] = {
+        // The last wrong answer's penalty lands after the last heart goes.
+        {"wrong answers", true, Lose::WrongAnswers},
+        {"time-out", true, Lose::TimeOut},
+        {"signed out", false, Lose::WrongAnswers},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Online o;
-        o.games->signInSucceeds = signedIn;
+        o.games->signInSucceeds = c.signedIn;
         eng::LogCapture log;
         o.Open(false);
         ASSERT_TRUE(o.quiz.WaitForContent());
         o.quiz.ui->GamePlayStart(0);
-        // Wrong answers until the game is lost, one right first for a score.
+        // One right answer first for a score, then wrong ones (or none) until the game is lost.
         bool first = true;
         ASSERT_TRUE(o.Until(
             [&] {
-                if (Active(o.quiz.ui->QuestionDisplayPanel) && o.quiz.gm->currentQuestion()) {
+                if (Active(o.quiz.ui->QuestionDisplayPanel) && o.quiz.gm->currentQuestion() &&
+                    (first || c.lose == Lose::WrongAnswers)) {
                     bool answer = o.quiz.gm->currentQuestion()->Answer;
                     o.quiz.ui->AnswerQuestionGM(first ? answer : !answer);
                     first = false;
@@ -289,17 +303,50 @@ TEST(OnlineLeaderboard, ALostGameReportsItsScoreOnlyWhenSignedIn) {
                 return Active(o.quiz.ui->gameOverPanel);
             },
             300.0f));
-        if (signedIn) {
-            ASSERT_EQ(o.games->reports.size(), 1u);
-            // Reported when the last heart goes; that answer's penalty comes after.
-            EXPECT_GE(o.games->reports[0].first, o.quiz.gm->score());
-            EXPECT_GT(o.games->reports[0].first, 0);
-            EXPECT_EQ(o.games->reports[0].second, "PelkoLD");
-        } else {
+        o.Steps(5);
+        if (!c.signedIn) {
             EXPECT_TRUE(o.games->reports.empty());
             EXPECT_TRUE(log.Contains("User login failed."));
+            continue;
         }
+        ASSERT_EQ(o.games->reports.size(), 1u);
+        const std::int64_t reported = o.games->reports[0].first;
+        EXPECT_EQ(o.games->reports[0].second, "PelkoLD");
+        EXPECT_GT(reported, 0);
+        EXPECT_EQ(reported, o.quiz.gm->score());
+        for (const auto& text : o.quiz.ui->ScoreTexts) {
+            if (!text) continue;
+            EXPECT_EQ(text->text(), std::to_string(reported));
+        }
+        // Back to the menu: nothing more is reported.
+        o.quiz.gm->ResetManager();
+        o.Steps();
+        EXPECT_EQ(o.games->reports.size(), 1u);
     }
+}
+
+TEST(OnlineLeaderboard, AGameLeftBeforeItsGameOverScreenStillReportsItsFinalScore) {
+    Online o;
+    o.Open(false);
+    ASSERT_TRUE(o.quiz.WaitForContent());
+    o.quiz.ui->GamePlayStart(0);
+    bool first = true;
+    ASSERT_TRUE(o.Until(
+        [&] {
+            if (Active(o.quiz.ui->QuestionDisplayPanel) && o.quiz.gm->currentQuestion()) {
+                bool answer = o.quiz.gm->currentQuestion()->Answer;
+                o.quiz.ui->AnswerQuestionGM(first ? answer : !answer);
+                first = false;
+            }
+            return o.quiz.gm->healthCount() <= 0;
+        },
+        300.0f));
+    // The hero is still falling: the player leaves for the menu.
+    ASSERT_FALSE(Active(o.quiz.ui->gameOverPanel));
+    const int final = o.quiz.gm->score();
+    o.quiz.gm->ResetManager();
+    ASSERT_EQ(o.games->reports.size(), 1u);
+    EXPECT_EQ(o.games->reports[0].first, final);
 }
 
 TEST(OnlineShare, TheTextsGoToTheClipboardWithAConfirmationAndACard) {

@@ -246,7 +246,8 @@ TEST(ScoreService, TheGameKeepsAReportUntilTheServiceTakesIt) {
     auto db = std::make_shared<eng::services::ServiceDb>(data / "prefs.db");
     eng::services::ScoreServiceLeaderboard game(db, "http://127.0.0.1:" + std::to_string(port),
                                                 "ნინო");
-    game.retrySeconds = 0.1;
+    game.retryBaseSeconds = 0.1;
+    game.retryCapSeconds = 0.1;
     auto run = [&](const std::function<bool()>& until, int frames = 3000) {
         for (int i = 0; i < frames && !until(); ++i) {
             runtime.engine().Step();
