@@ -889,7 +889,9 @@ eng::Routine GameManager::WaitForBoss() {
     co_await eng::WaitForSeconds{gameData->extraBossAppearDelay};
     const GameData::CategoryData* c = CurrentCategory();
     if (!c || !environment) co_return;
-    environment->ChangePrefabs(c->BossLevelPrefabs, c->BossMainPrefabs);
+    // A boss with arenas of its own (the saucer under open sky) fights in one of them.
+    const std::string bossName = currentBoss ? currentBoss->gameObject().name() : std::string();
+    environment->ChangePrefabs(c->BossLevelPrefabs, c->BossMainPrefabsFor(bossName));
     eng::WaitUntil arenaArrived{
         [this] { return environment && environment->mainPart && environment->mainPart->isBoss; }};
     co_await arenaArrived;
