@@ -1,5 +1,6 @@
 // The online screens for `--screenshot`: login (with a device code), the greeting, the login
-// problem, the leaderboard, the share confirmation and the daily rewards. Each runs the real
+// problem, the leaderboard, the share confirmation, the daily rewards and the friends panel
+// (link share and invitations, in each of its states). Each runs the real
 // scene over scripted services, so no network is touched.
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "game/core/GameManager.h"
 #include "game/meta/DailyRewards.h"
 #include "game/meta/FacebookManager.h"
+#include "game/meta/FriendsPanel.h"
 #include "game/meta/ShareConfirmation.h"
 #include "game/scene/QuizScene.h"
 #include "game/ui/UIController.h"
@@ -76,6 +78,47 @@ bool PastLogin(ScreenContext& ctx) {
 Doubles& Shared() {
     static Doubles d;
     return d;
+}
+
+// Logged in through the social network (with `permissions` granted), the greeting closed.
+bool SocialLogin(ScreenContext& ctx, Doubles& d, std::vector<std::string> permissions) {
+    svc::GraphResult g;
+    g.fields = {{"email", "nino@example.org"},
+                {"name", "ნინო ბერიძე"},
+                {"first_name", "ნინო"},
+                {"last_name", "ბერიძე"}};
+    g.raw = g.fields.dump();
+    d.social->graph["/me?fields=email,name,first_name,last_name"] = g;
+    d.social->token.permissions = std::move(permissions);
+    if (!OpenOnline(ctx, d)) return false;
+    UIController* ui = FindUIController();
+    if (!UntilActive(ctx, ui->LoginPanel)) return false;
+    FacebookManager::Instance()->TryToLoginWithFacebook();
+    if (!UntilActive(ctx, ui->IntroPanel)) return false;
+    ui->IntroPanel->SetActive(false);
+    ctx.runtime.engine().Step();
+    return true;
+}
+
+void ScriptFriends(Doubles& d) {
+    svc::GraphResult g;
+    const char* names[] = {"ნინო", "Giorgi", "ლუკა", "Mariam", "თამარი", "Saba", "ანა", "Dato"};
+    g.fields = {{"data", nlohmann::json::array()}};
+    for (int i = 0; i < 8; ++i)
+        g.fields["data"].push_back({{"id", "AVm" + std::to_string(1000 + i)}, {"name", names[i]}});
+    g.raw = g.fields.dump();
+    d.social->graph["/me/invitable_friends?limit=25"] = g;
+}
+
+// The start screen's friends button, clicked; the panel open.
+FriendsPanel* OpenFriends(ScreenContext& ctx) {
+    UIController* ui = FindUIController();
+    auto* button = ui->StartTheGamePanel->FindChild("FriendsButton");
+    if (!button) return nullptr;
+    button->GetComponent<eng::UiButton>()->Click();
+    auto* panel = ctx.runtime.engine().GetScene().FindObjectOfType<FriendsPanel>(true);
+    if (!panel || !UntilActive(ctx, panel->panel)) return nullptr;
+    return panel;
 }
 
 }  // namespace
@@ -166,6 +209,56 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                            return UntilActive(ctx, ui->shareConfirmation->panel);
                        },
                        0.6f});
+    screens.push_back({"friends", "the friends panel: the invitable friends, two of them chosen",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           ScriptFriends(d);
+                           if (!SocialLogin(ctx, d, {"public_profile", "email", "user_friends"}))
+                               return false;
+                           FriendsPanel* p = OpenFriends(ctx);
+                           if (!p) return false;
+                           if (!ctx.runtime.engine().RunUntil(
+                                   [p] { return Active(&p->rows[0].button->gameObject()); }, 5.0f))
+                               return false;
+                           p->rows[0].button->Click();
+                           p->rows[2].button->Click();
+                           return true;
+                       },
+                       0.4f});
+    screens.push_back({"friends-sent", "the friends panel after an invitation and a link share",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           ScriptFriends(d);
+                           if (!SocialLogin(ctx, d, {"public_profile", "email", "user_friends"}))
+                               return false;
+                           FriendsPanel* p = OpenFriends(ctx);
+                           if (!p) return false;
+                           if (!ctx.runtime.engine().RunUntil(
+                                   [p] { return Active(&p->rows[0].button->gameObject()); }, 5.0f))
+                               return false;
+                           p->TurnPage(1);
+                           p->rows[1].button->Click();
+                           p->inviteButton->Click();
+                           return ctx.runtime.engine().RunUntil(
+                               [p] { return Active(&p->resultText->gameObject()); }, 5.0f);
+                       },
+                       0.4f});
+    screens.push_back({"friends-guest", "the friends panel of a guest: log in first",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
+                           return OpenFriends(ctx) != nullptr;
+                       },
+                       0.4f});
+    screens.push_back({"friends-limited",
+                       "the friends panel without link shares and without the friends list",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           d.social->unsupported = {svc::SocialFeature::LinkShare};
+                           if (!SocialLogin(ctx, d, {"public_profile", "email"})) return false;
+                           return OpenFriends(ctx) != nullptr;
+                       },
+                       0.4f});
     screens.push_back({"dailyrewards", "the daily rewards: day 4 of the week to claim",
                        [](ScreenContext& ctx) {
                            Doubles& d = Shared();

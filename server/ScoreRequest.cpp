@@ -1,5 +1,6 @@
 #include "server/ScoreRequest.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -110,6 +111,32 @@ std::optional<int> ParseLimit(std::string_view text) {
     if (ec != std::errc() || p != text.data() + text.size() || v < 1 || v > kMaxLimit)
         return std::nullopt;
     return v;
+}
+
+std::string ClientAddress(const std::string& peer, std::string_view forwardedFor,
+                          const std::vector<std::string>& trustedProxies) {
+    auto trusted = [&](std::string_view a) {
+        return std::find(trustedProxies.begin(), trustedProxies.end(), a) != trustedProxies.end();
+    };
+    if (!trusted(peer) || forwardedFor.empty() || forwardedFor.size() > 2048) return peer;
+    auto address = [](std::string_view a) {
+        return !a.empty() && a.size() <= 45 && std::all_of(a.begin(), a.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) || c == '.' || c == ':';
+        });
+    };
+    std::string_view rest = forwardedFor;
+    while (!rest.empty()) {
+        std::size_t comma = rest.rfind(',');
+        std::string_view entry = comma == std::string_view::npos ? rest : rest.substr(comma + 1);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(0, comma);
+        while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t'))
+            entry.remove_prefix(1);
+        while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t'))
+            entry.remove_suffix(1);
+        if (!address(entry)) return peer;
+        if (!trusted(entry)) return std::string(entry);
+    }
+    return peer;
 }
 
 std::string ErrorJson(std::string_view message) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelko::scores {
 
@@ -37,6 +38,13 @@ std::optional<Report> ParseReport(std::string_view body, ParseError& error);
 
 // The "limit" query value: 1..100, 10 when absent; nullopt when malformed.
 std::optional<int> ParseLimit(std::string_view text);
+
+// The client a request is counted against. Behind a proxy every request comes from the proxy,
+// so only when the peer is one of `trustedProxies` is X-Forwarded-For read: its rightmost
+// address that is not itself a trusted proxy (what the proxy saw). Anything else, or an entry
+// that is not an address, counts against the peer.
+std::string ClientAddress(const std::string& peer, std::string_view forwardedFor,
+                          const std::vector<std::string>& trustedProxies);
 
 // {"error": message}
 std::string ErrorJson(std::string_view message);

@@ -156,7 +156,8 @@ void ScoreServer::Routes() {
     const int threads = options_.threads;
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (!Allow(req.remote_addr)) {
+        if (!Allow(ClientAddress(req.remote_addr, req.get_header_value("X-Forwarded-For"),
+                                 options_.trustedProxies))) {
             res.set_header("Retry-After", "1");
             Json(res, 429, ErrorJson("too many requests"));
             return httplib::Server::HandlerResponse::Handled;

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -33,6 +34,8 @@ struct ServerOptions {
     // How long an idle keep-alive connection is held (and so how long a stop may wait).
     int keepAliveSeconds = 5;
     int threads = 128;  // a keep-alive connection holds a worker: one per expected client
+    // Proxies (a TLS front on the same machine, say) whose X-Forwarded-For names the client.
+    std::vector<std::string> trustedProxies;
 };
 
 class ScoreServer {

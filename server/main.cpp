@@ -1,4 +1,4 @@
-// pelko-scores: the shared leaderboard service. See README.md next to this file.
+// pelko-scores: the shared leaderboard service. See "The score service" in README.md.
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
@@ -19,12 +19,15 @@ int Usage(int code) {
     std::fprintf(code ? stderr : stdout,
                  "Usage: pelko-scores [--bind ADDR] [--port N] [--redis HOST:PORT]\n"
                  "                    [--rate R] [--burst B] [--threads T]\n"
+                 "                    [--trusted-proxy ADDR]...\n"
                  "  --bind ADDR   address to listen on (127.0.0.1)\n"
                  "  --port N      port (8080; 0 any free port, printed)\n"
                  "  --redis H:P   the Redis server (127.0.0.1:6379)\n"
                  "  --rate R      requests per second per client address (20; 0 no limit)\n"
                  "  --burst B     requests a client may send at once (40)\n"
-                 "  --threads T   worker threads (128)\n");
+                 "  --threads T   worker threads (128)\n"
+                 "  --trusted-proxy ADDR  a proxy in front (the TLS one); the limit counts the\n"
+                 "                client its X-Forwarded-For names (repeat for more)\n");
     return code;
 }
 
@@ -59,6 +62,8 @@ int main(int argc, char** argv) {
             o.ratePerSecond = n;
         } else if (a == "--burst" && Number(v, n) && n >= 1) {
             o.burst = n;
+        } else if (a == "--trusted-proxy") {
+            o.trustedProxies.push_back(v);
         } else if (a == "--threads" && Number(v, n) && n >= 1 && n <= 1024) {
             o.threads = static_cast<int>(n);
         } else {

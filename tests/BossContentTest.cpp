@@ -68,4 +68,40 @@ TEST(BossContent, AMissingAnimationSkeletonOrPropTemplateIsNamedWithItsPath) {
         << Joined(f);
 }
 
+// A boss's own arenas: for a boss the subject draws, boss arenas all, none wider than the
+// subject's own (the boss would come later), never an empty list.
+TEST(BossContent, ABosssOwnArenasAreCheckedWithTheirPath) {
+    pelko::test::TempDir dir("pelko-arenas");
+    const fs::path content = eng::FindContentDir();
+    eng::ordered_json data = eng::ParseJsonFile(content / "game_data.json");
+    auto& cats = data["categories"];
+    auto list = [](const char* t) { return eng::ordered_json::array({t}); };
+    cats["MECNIEREBA"]["BossArenas"]["Corona"] = list("Mecniereba_BossMain_Sky");
+    cats["ABSURDI"]["BossArenas"]["Alien"] = list("Absurdi_Level_0");
+    cats["POLITIKA"]["BossArenas"]["Gorvat"] = list("Absurdi_BossMain_Sky");
+    cats["ISTORIA"]["BossArenas"]["Brakov"] = eng::ordered_json::array();
+    cats["EVROPEBI"]["BossArenas"]["Zemlar"] = list("Nowhere");
+    std::ofstream(dir / "game_data.json") << data.dump(2);
+    for (const char* file : {"locale.json", "achievements.json"})
+        fs::copy_file(content / file, dir / file);
+    fs::copy(content / "questions", dir.Path() / "questions", fs::copy_options::recursive);
+
+    const auto f = pelko::ValidateContent(dir.Path(), eng::FindAssetsDir()).faults;
+    struct Case {
+        const char* at;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"categories.MECNIEREBA.BossArenas.Corona: ", "is not one of the subject's Bosses"},
+        {"categories.ABSURDI.BossArenas.Alien[0]: ", "is not marked as the boss arena"},
+        {"categories.POLITIKA.BossArenas.Gorvat[0]: ",
+         "is 8 wide, wider than the subject's arenas (7)"},
+        {"categories.ISTORIA.BossArenas.Brakov: ", "must not be empty"},
+        {"categories.EVROPEBI.BossArenas.Zemlar[0]: ", "no template \"Nowhere\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(Mentions(f, c.at, c.fault)) << c.at << "\n" << Joined(f);
+    EXPECT_EQ(f.size(), std::size(cases)) << Joined(f);
+}
+
 }  // namespace

@@ -299,6 +299,44 @@ TEST(DeviceFlowLogin, WithoutEndpointsTheLoginIsNotAvailable) {
     ASSERT_TRUE(f.result && f.result->error);
 }
 
+TEST(DeviceFlowDialogs, LinkSharesAndInvitationsOpenTheNetworksDialogsOnlyWhereConfigured) {
+    Provider p;
+    ASSERT_TRUE(p.server.Start());
+    svc::SocialSettings s = p.Settings();
+    s.shareDialog = "https://www.facebook.test/dialog/share";
+    s.appRequestDialog = "https://www.facebook.test/dialog/apprequests";
+    Flow f(s);
+    EXPECT_TRUE(f.social->Supports(svc::SocialFeature::LinkShare));
+    EXPECT_TRUE(f.social->Supports(svc::SocialFeature::AppRequests));
+    EXPECT_TRUE(f.social->Supports(svc::SocialFeature::InvitableFriends));
+    std::vector<svc::ShareResult> answers;
+    auto keep = [&](const svc::ShareResult& r) { answers.push_back(r); };
+    f.social->AppRequest("მოდი & ითამაშე", {"AVm1", "AVm2"}, keep);
+    f.social->AppRequest("solo", {}, keep);
+    ASSERT_TRUE(f.Run([&] { return answers.size() == 2; }));
+    EXPECT_FALSE(answers[0].error);
+    ASSERT_EQ(f.browser->opened.size(), 2u);
+    EXPECT_EQ(
+        f.browser->opened[0],
+        "https://www.facebook.test/dialog/apprequests?app_id=pelko-test&message=%E1%83%9B%E1%83%9D"
+        "%E1%83%93%E1%83%98%20%26%20%E1%83%98%E1%83%97%E1%83%90%E1%83%9B%E1%83%90%E1%83%A8%E1%83%94"
+        "&to=AVm1%2CAVm2");
+    EXPECT_EQ(f.browser->opened[1].find("to="), std::string::npos);  // the dialog lets them choose
+
+    // No dialog addresses: neither is offered, and a call says so rather than doing nothing.
+    s.shareDialog.clear();
+    s.appRequestDialog.clear();
+    Flow bare(s);
+    EXPECT_FALSE(bare.social->Supports(svc::SocialFeature::LinkShare));
+    EXPECT_FALSE(bare.social->Supports(svc::SocialFeature::AppRequests));
+    answers.clear();
+    bare.social->ShareLink("https://x.test", "t", "d", "https://x.test/p.png", keep);
+    bare.social->AppRequest("m", {}, keep);
+    ASSERT_TRUE(bare.Run([&] { return answers.size() == 2; }));
+    EXPECT_TRUE(answers[0].error && answers[1].error);
+    EXPECT_TRUE(bare.browser->opened.empty());
+}
+
 TEST(TokenFile, AnExpiredTokenIsNotALoginAndIsRemoved) {
     pelko::test::TempDir dir;
     auto file = dir / "t.json";

@@ -1,6 +1,6 @@
 // The online side in the real quiz scene over scripted services: the login panel after the
 // language, the greeting of each login, the problem pop-up and its retry, the leaderboard
-// button and the final score, the share texts and the share card.
+// button and the final score, the share texts and the share card, the friends panel.
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "game/meta/AppleManager.h"
 #include "game/meta/ConnectionChecker.h"
 #include "game/meta/FacebookManager.h"
+#include "game/meta/FriendsPanel.h"
 #include "game/meta/LeaderBoard.h"
 #include "game/meta/LoginManager.h"
 #include "game/meta/ShareConfirmation.h"
@@ -269,19 +270,33 @@ TEST(OnlineLeaderboard, OpensOnceHoweverManyClicksWaitForTheSignIn) {
     EXPECT_FALSE(lb->signInPending());
 }
 
-TEST(OnlineLeaderboard, ALostGameReportsItsScoreOnlyWhenSignedIn) {
-    for (bool signedIn : {true, false}) {
+TEST(OnlineLeaderboard, ALostGameReportsTheScoreItsGameOverScreenShowsOnlyWhenSignedIn) {
+    enum class Lose { WrongAnswers, TimeOut };
+    struct Case {
+        const char* name;
+        bool signedIn;
+        Lose lose;
+    };
+    const Case cases[] = {
+        // The last wrong answer's penalty lands after the last heart goes.
+        {"wrong answers", true, Lose::WrongAnswers},
+        {"time-out", true, Lose::TimeOut},
+        {"signed out", false, Lose::WrongAnswers},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Online o;
-        o.games->signInSucceeds = signedIn;
+        o.games->signInSucceeds = c.signedIn;
         eng::LogCapture log;
         o.Open(false);
         ASSERT_TRUE(o.quiz.WaitForContent());
         o.quiz.ui->GamePlayStart(0);
-        // Wrong answers until the game is lost, one right first for a score.
+        // One right answer first for a score, then wrong ones (or none) until the game is lost.
         bool first = true;
         ASSERT_TRUE(o.Until(
             [&] {
-                if (Active(o.quiz.ui->QuestionDisplayPanel) && o.quiz.gm->currentQuestion()) {
+                if (Active(o.quiz.ui->QuestionDisplayPanel) && o.quiz.gm->currentQuestion() &&
+                    (first || c.lose == Lose::WrongAnswers)) {
                     bool answer = o.quiz.gm->currentQuestion()->Answer;
                     o.quiz.ui->AnswerQuestionGM(first ? answer : !answer);
                     first = false;
@@ -289,17 +304,50 @@ TEST(OnlineLeaderboard, ALostGameReportsItsScoreOnlyWhenSignedIn) {
                 return Active(o.quiz.ui->gameOverPanel);
             },
             300.0f));
-        if (signedIn) {
-            ASSERT_EQ(o.games->reports.size(), 1u);
-            // Reported when the last heart goes; that answer's penalty comes after.
-            EXPECT_GE(o.games->reports[0].first, o.quiz.gm->score());
-            EXPECT_GT(o.games->reports[0].first, 0);
-            EXPECT_EQ(o.games->reports[0].second, "PelkoLD");
-        } else {
+        o.Steps(5);
+        if (!c.signedIn) {
             EXPECT_TRUE(o.games->reports.empty());
             EXPECT_TRUE(log.Contains("User login failed."));
+            continue;
         }
+        ASSERT_EQ(o.games->reports.size(), 1u);
+        const std::int64_t reported = o.games->reports[0].first;
+        EXPECT_EQ(o.games->reports[0].second, "PelkoLD");
+        EXPECT_GT(reported, 0);
+        EXPECT_EQ(reported, o.quiz.gm->score());
+        for (const auto& text : o.quiz.ui->ScoreTexts) {
+            if (!text) continue;
+            EXPECT_EQ(text->text(), std::to_string(reported));
+        }
+        // Back to the menu: nothing more is reported.
+        o.quiz.gm->ResetManager();
+        o.Steps();
+        EXPECT_EQ(o.games->reports.size(), 1u);
     }
+}
+
+TEST(OnlineLeaderboard, AGameLeftBeforeItsGameOverScreenStillReportsItsFinalScore) {
+    Online o;
+    o.Open(false);
+    ASSERT_TRUE(o.quiz.WaitForContent());
+    o.quiz.ui->GamePlayStart(0);
+    bool first = true;
+    ASSERT_TRUE(o.Until(
+        [&] {
+            if (Active(o.quiz.ui->QuestionDisplayPanel) && o.quiz.gm->currentQuestion()) {
+                bool answer = o.quiz.gm->currentQuestion()->Answer;
+                o.quiz.ui->AnswerQuestionGM(first ? answer : !answer);
+                first = false;
+            }
+            return o.quiz.gm->healthCount() <= 0;
+        },
+        300.0f));
+    // The hero is still falling: the player leaves for the menu.
+    ASSERT_FALSE(Active(o.quiz.ui->gameOverPanel));
+    const int final = o.quiz.gm->score();
+    o.quiz.gm->ResetManager();
+    ASSERT_EQ(o.games->reports.size(), 1u);
+    EXPECT_EQ(o.games->reports[0].first, final);
 }
 
 TEST(OnlineShare, TheTextsGoToTheClipboardWithAConfirmationAndACard) {
@@ -353,6 +401,244 @@ TEST(OnlineShare, LinkSharesAndRequestsNeedALoginAndFriendsNeedTheirPermission) 
     EXPECT_EQ(o.social->sharedLinks.size(), 1u);
     EXPECT_EQ(o.social->graphRequests.back(), "/me/invitable_friends?limit=25");
     EXPECT_TRUE(log.Contains("<facebook> Link Shared"));
+}
+
+// ---------------------------------------------------------------- the friends panel
+
+using Why = pelko::FriendsPanel::Why;
+
+struct Friends : Online {
+    // Logged in through the network with `permissions`, on the start screen.
+    void LogIn(std::vector<std::string> permissions) {
+        social->token.permissions = std::move(permissions);
+        social->graph[kAllFields] = Profile({{"first_name", "Nino"}});
+        Open(false);
+        Steps();
+        fb().TryToLoginWithFacebook();
+        ASSERT_TRUE(Until([&] { return Active(quiz.ui->IntroPanel); }));
+        quiz.ui->IntroPanel->SetActive(false);
+    }
+    void ScriptList(nlohmann::json data) {
+        social->graph["/me/invitable_friends?limit=25"] = Profile({{"data", std::move(data)}});
+    }
+    // The start screen's button, as a player clicks it.
+    pelko::FriendsPanel& OpenPanel() {
+        auto* button = quiz.ui->StartTheGamePanel->FindChild("FriendsButton");
+        EXPECT_NE(button, nullptr);
+        if (button) button->GetComponent<eng::UiButton>()->Click();
+        Steps();
+        return *quiz.engine().GetScene().FindObjectOfType<pelko::FriendsPanel>(true);
+    }
+    static std::string Shown(const eng::Handle<eng::UiText>& t) {
+        return t && t->gameObject().activeInHierarchy() ? t->text() : std::string();
+    }
+};
+
+nlohmann::json Names(int n) {
+    nlohmann::json data = nlohmann::json::array();
+    for (int i = 0; i < n; ++i)
+        data.push_back(
+            {{"id", "AVm" + std::to_string(i)}, {"name", "Friend " + std::to_string(i)}});
+    return data;
+}
+
+TEST(OnlineFriends, EachControlWorksOnlyWhenLoggedInAndOfferedAndSaysWhyNot) {
+    struct Case {
+        const char* name;
+        bool logIn;
+        std::vector<std::string> permissions;
+        std::vector<svc::SocialFeature> unsupported;
+        Why link, invites, list;
+        const char* linkNote;    // under the share button ("" none)
+        const char* listStatus;  // where the friends would be
+        const char* inviteNote;  // under the invite button
+    };
+    const std::vector<std::string> all = {"public_profile", "email", "user_friends"};
+    const Case cases[] = {
+        {"a guest",
+         false,
+         {},
+         {},
+         Why::NeedsLogin,
+         Why::NeedsLogin,
+         Why::NeedsLogin,
+         "",
+         "შედი Facebook-ით",
+         ""},
+        {"everything offered",
+         true,
+         all,
+         {},
+         Why::Ready,
+         Why::Ready,
+         Why::Ready,
+         "",
+         "",
+         "Facebook-ის ფანჯარაში"},
+        {"no friends permission",
+         true,
+         {"public_profile", "email"},
+         {},
+         Why::Ready,
+         Why::Ready,
+         Why::NotShared,
+         "",
+         "არ გვიზიარებს",
+         "Facebook-ის ფანჯარაში"},
+        {"no link shares here",
+         true,
+         all,
+         {svc::SocialFeature::LinkShare},
+         Why::NotOffered,
+         Why::Ready,
+         Why::Ready,
+         "ბმულის გაზიარება აქ არ არის",
+         "",
+         "Facebook-ის ფანჯარაში"},
+        {"no invitations here",
+         true,
+         all,
+         {svc::SocialFeature::AppRequests, svc::SocialFeature::InvitableFriends},
+         Why::Ready,
+         Why::NotOffered,
+         Why::NotOffered,
+         "",
+         "",
+         "მეგობრების მოწვევა აქ არ არის"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Friends f;
+        f.social->unsupported = c.unsupported;
+        f.ScriptList(Names(3));
+        if (c.logIn) {
+            f.LogIn(c.permissions);
+        } else {
+            f.Open(false);
+            f.Steps();
+            f.quiz.ui->GuestLogIn();
+        }
+        pelko::FriendsPanel& p = f.OpenPanel();
+        ASSERT_TRUE(Active(p.panel));
+        EXPECT_EQ(p.LinkShare(), c.link);
+        EXPECT_EQ(p.Invites(), c.invites);
+        EXPECT_EQ(p.FriendsList(), c.list);
+        f.Steps(4);
+        EXPECT_EQ(p.shareLinkButton->interactable(), c.link == Why::Ready);
+        EXPECT_EQ(p.inviteButton->interactable(), c.invites == Why::Ready);
+        EXPECT_EQ(Active(&p.loginButton->gameObject()), !c.logIn);
+        auto has = [](const std::string& shown, const char* want) {
+            return *want ? shown.find(want) != std::string::npos : shown.empty();
+        };
+        EXPECT_TRUE(has(Friends::Shown(p.shareLinkNote), c.linkNote))
+            << Friends::Shown(p.shareLinkNote);
+        EXPECT_TRUE(has(Friends::Shown(p.listStatus), c.listStatus))
+            << Friends::Shown(p.listStatus);
+        EXPECT_TRUE(has(Friends::Shown(p.inviteNote), c.inviteNote))
+            << Friends::Shown(p.inviteNote);
+        // The friends are read only when the network lets the game see them.
+        const bool asked = !f.social->graphRequests.empty() &&
+                           f.social->graphRequests.back() == "/me/invitable_friends?limit=25";
+        EXPECT_EQ(asked, c.list == Why::Ready);
+        EXPECT_EQ(Active(&p.rows[0].button->gameObject()), c.list == Why::Ready);
+        // A click on a control that cannot work does nothing at all.
+        p.shareLinkButton->Click();
+        p.inviteButton->Click();
+        f.Steps();
+        EXPECT_EQ(f.social->sharedLinks.size(), c.link == Why::Ready ? 1u : 0u);
+        EXPECT_EQ(f.social->appRequests.size(), c.invites == Why::Ready ? 1u : 0u);
+    }
+}
+
+TEST(OnlineFriends, TheChosenFriendsAreInvitedAndTheAnswerIsConfirmed) {
+    Friends f;
+    nlohmann::json data = Names(7);
+    // Entries the dialog could not take are left out; a name is shown as plain text.
+    data.push_back({{"id", "a,b"}, {"name", "Comma"}});
+    data.push_back({{"id", "AVmX"}});
+    data.push_back({{"id", "AVmM"}, {"name", "<b>Bold</b>"}});
+    f.ScriptList(data);
+    f.LogIn({"public_profile", "email", "user_friends"});
+    pelko::FriendsPanel& p = f.OpenPanel();
+    ASSERT_TRUE(f.Until([&] { return Active(&p.rows[0].button->gameObject()); }));
+    auto* fb = &f.fb();
+    ASSERT_EQ(fb->invitableFriends.size(), 8u);
+    EXPECT_EQ(fb->invitableFriends.back().name, "<b>Bold</b>");
+    EXPECT_FALSE(p.rows[0].name->rich());
+    EXPECT_EQ(p.rows[0].name->text(), "Friend 0");
+    // Two pages of five: choose the second friend here and the last one on the next page.
+    EXPECT_TRUE(Active(&p.nextPage->gameObject()));
+    p.rows[1].button->Click();
+    p.nextPage->Click();
+    f.Steps();
+    EXPECT_EQ(p.page(), 1);
+    EXPECT_EQ(p.rows[2].name->text(), "<b>Bold</b>");
+    EXPECT_FALSE(Active(&p.rows[3].button->gameObject()));
+    p.rows[2].button->Click();
+    p.rows[0].button->Click();
+    p.rows[0].button->Click();  // chosen, then not
+    f.Steps();
+    EXPECT_NE(Friends::Shown(p.inviteNote).find("არჩეულია: 2"), std::string::npos)
+        << Friends::Shown(p.inviteNote);
+    EXPECT_TRUE(Active(p.rows[2].check));
+    p.inviteButton->Click();
+    EXPECT_FALSE(p.inviteButton->interactable());  // one invitation at a time
+    ASSERT_TRUE(f.Until([&] { return !Friends::Shown(p.resultText).empty(); }));
+    ASSERT_EQ(f.social->appRequests.size(), 1u);
+    EXPECT_EQ(f.social->appRequests[0], "მოდი, ითამაშე პელკო ჩემთან ერთად!");
+    EXPECT_EQ(f.social->appRequestRecipients[0], (std::vector<std::string>{"AVm1", "AVmM"}));
+    EXPECT_EQ(Friends::Shown(p.resultText), "მოწვევის ფანჯარა ბრაუზერში გაიხსნა");
+    EXPECT_TRUE(p.chosen().empty());
+    EXPECT_TRUE(p.inviteButton->interactable());
+
+    // A failed invitation says so and keeps the choice.
+    f.social->appRequestFails = "the browser cannot be opened";
+    p.rows[0].button->Click();
+    p.inviteButton->Click();
+    ASSERT_TRUE(f.Until(
+        [&] { return f.social->appRequests.size() == 2u && p.inviteButton->interactable(); }));
+    EXPECT_EQ(Friends::Shown(p.resultText), "მოწვევის გაგზავნა ვერ მოხერხდა");
+    EXPECT_EQ(p.chosen().size(), 1u);
+}
+
+TEST(OnlineFriends, ALinkShareAndAnUnreadableListAreConfirmedAndTheNetworksDialogStillInvites) {
+    for (bool shareFails : {false, true}) {
+        SCOPED_TRACE(shareFails);
+        Friends f;
+        // No list is scripted: the graph answers an error.
+        f.LogIn({"public_profile", "email", "user_friends"});
+        if (shareFails) f.social->shareFails = "the browser cannot be opened";
+        eng::LogCapture log;
+        pelko::FriendsPanel& p = f.OpenPanel();
+        ASSERT_TRUE(f.Until([&] {
+            return Friends::Shown(p.listStatus).find("ვერ ჩაიტვირთა") != std::string::npos;
+        })) << Friends::Shown(p.listStatus);
+        p.shareLinkButton->Click();
+        ASSERT_TRUE(f.Until([&] { return !Friends::Shown(p.resultText).empty(); }));
+        ASSERT_EQ(f.social->sharedLinks.size(), 1u);
+        EXPECT_EQ(Friends::Shown(p.resultText), shareFails
+                                                    ? "ბმულის გაზიარება ვერ მოხერხდა"
+                                                    : "გაზიარების ფანჯარა ბრაუზერში გაიხსნა");
+        EXPECT_EQ(log.Contains("<facebook> Link Shared"), !shareFails);
+        // Without the list the network's own dialog lets the player choose.
+        EXPECT_NE(Friends::Shown(p.inviteNote).find("Facebook-ის ფანჯარაში"), std::string::npos);
+        p.inviteButton->Click();
+        ASSERT_TRUE(f.Until([&] { return f.social->appRequests.size() == 1u; }));
+        EXPECT_TRUE(f.social->appRequestRecipients[0].empty());
+    }
+}
+
+TEST(OnlineFriends, AGuestIsLedToTheLoginPanel) {
+    Friends f;
+    f.Open(false);
+    f.Steps();
+    f.quiz.ui->GuestLogIn();
+    pelko::FriendsPanel& p = f.OpenPanel();
+    ASSERT_TRUE(Active(&p.loginButton->gameObject()));
+    p.loginButton->Click();
+    f.Steps();
+    EXPECT_FALSE(Active(p.panel));
+    EXPECT_TRUE(Active(f.quiz.ui->LoginPanel));
 }
 
 }  // namespace

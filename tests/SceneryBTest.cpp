@@ -106,13 +106,28 @@ TEST(SceneryBTest, EveryRigLoadsAndFitsItsKind) {
     }
 }
 
+// Arenas of one boss alone (the saucer's open sky) come on top of the subject's one arena; the
+// subjects name them in their BossArenas.
+std::set<std::string> BossOwnArenas() {
+    std::ifstream in(PELKO_SOURCE_DIR "/content/game_data.json");
+    std::set<std::string> own;
+    const nlohmann::json data = nlohmann::json::parse(in);
+    for (const auto& [subject, c] : data["categories"].items()) {
+        if (!c.contains("BossArenas")) continue;
+        for (const auto& [boss, list] : c["BossArenas"].items())
+            for (const auto& arena : list) own.insert(arena.get<std::string>());
+    }
+    return own;
+}
+
 TEST(SceneryBTest, EachSubjectHasExactlyOneBossArenaWithAStandOnItsStage) {
     nlohmann::json m = ReadManifest();
+    const std::set<std::string> own = BossOwnArenas();
     std::map<std::string, int> arenas;
     for (const auto& [name, e] : m.items()) {
         if (!e.value("isBoss", false)) continue;
         SCOPED_TRACE(name);
-        arenas[name.substr(0, name.find('_'))]++;
+        if (!own.count(name)) arenas[name.substr(0, name.find('_'))]++;
         EXPECT_EQ(e.value("kind", ""), "environment");
         ASSERT_TRUE(e.contains("bossStand") && e["bossStand"].size() == 2);
         const float x = e["bossStand"][0].get<float>(), y = e["bossStand"][1].get<float>();

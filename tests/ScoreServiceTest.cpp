@@ -15,6 +15,7 @@
 
 #include "engine/platform/Runtime.h"
 #include "engine/services/Leaderboards.h"
+#include "server/ScoreRequest.h"
 #include "server/ScoreServer.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
@@ -93,6 +94,7 @@ struct Service {
     std::string redisBinary = FindRedis();
     std::unique_ptr<RedisProcess> redis;
     std::unique_ptr<pelko::scores::ScoreServer> server;
+    std::vector<std::string> trustedProxies;
 
     bool Start(double rate = 0, double burst = 40, int port = 0) {
         if (!redis) {
@@ -106,6 +108,7 @@ struct Service {
         o.burst = burst;
         o.threads = 8;
         o.keepAliveSeconds = 1;
+        o.trustedProxies = trustedProxies;
         server = std::make_unique<pelko::scores::ScoreServer>(o);
         return server->Start();
     }
@@ -236,6 +239,48 @@ TEST(ScoreService, LimitsEachClient) {
     EXPECT_EQ(limited, 3);
 }
 
+TEST(ScoreService, BehindATrustedProxyEachForwardedClientHasItsOwnLimit) {
+    struct Case {
+        const char* name;
+        std::string peer;
+        std::string forwardedFor;
+        std::string counted;
+    };
+    const std::vector<std::string> proxies = {"127.0.0.1", "10.0.0.2"};
+    const Case cases[] = {
+        {"a direct client", "198.51.100.7", "", "198.51.100.7"},
+        {"a direct client cannot pick its bucket", "198.51.100.7", "203.0.113.5", "198.51.100.7"},
+        {"through the proxy", "127.0.0.1", "203.0.113.5", "203.0.113.5"},
+        {"the proxy's own view wins over what the client wrote", "127.0.0.1",
+         "1.2.3.4, 203.0.113.5", "203.0.113.5"},
+        {"through two trusted proxies", "127.0.0.1", "203.0.113.5, 10.0.0.2", "203.0.113.5"},
+        {"IPv6", "127.0.0.1", " 2001:db8::1 ", "2001:db8::1"},
+        {"the proxy sent no header", "127.0.0.1", "", "127.0.0.1"},
+        {"not an address", "127.0.0.1", "203.0.113.5, evil<script>", "127.0.0.1"},
+        {"only proxies", "127.0.0.1", "10.0.0.2", "127.0.0.1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pelko::scores::ClientAddress(c.peer, c.forwardedFor, proxies), c.counted)
+            << c.name;
+
+    // The live service: two players behind the proxy are limited apart.
+    Service s;
+    if (s.redisBinary.empty()) GTEST_SKIP() << "redis-server is not installed";
+    s.trustedProxies = {"127.0.0.1"};
+    ASSERT_TRUE(s.Start(0.5, 3));
+    auto c = s.Client();
+    auto okFor = [&](const char* client) {
+        int ok = 0;
+        for (int i = 0; i < 4; ++i) {
+            auto r = c.Get("/v1/health", {{"X-Forwarded-For", client}});
+            if (r && r->status == 200) ++ok;
+        }
+        return ok;
+    };
+    EXPECT_EQ(okFor("203.0.113.5"), 3);
+    EXPECT_EQ(okFor("203.0.113.6"), 3);
+}
+
 TEST(ScoreService, TheGameKeepsAReportUntilTheServiceTakesIt) {
     Service s;
     if (s.redisBinary.empty()) GTEST_SKIP() << "redis-server is not installed";
@@ -246,7 +291,8 @@ TEST(ScoreService, TheGameKeepsAReportUntilTheServiceTakesIt) {
     auto db = std::make_shared<eng::services::ServiceDb>(data / "prefs.db");
     eng::services::ScoreServiceLeaderboard game(db, "http://127.0.0.1:" + std::to_string(port),
                                                 "ნინო");
-    game.retrySeconds = 0.1;
+    game.retryBaseSeconds = 0.1;
+    game.retryCapSeconds = 0.1;
     auto run = [&](const std::function<bool()>& until, int frames = 3000) {
         for (int i = 0; i < frames && !until(); ++i) {
             runtime.engine().Step();

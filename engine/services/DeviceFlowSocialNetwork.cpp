@@ -507,15 +507,31 @@ void DeviceFlowSocialNetwork::ShareLink(std::string link, std::string title,
     });
 }
 
-void DeviceFlowSocialNetwork::AppRequest(std::string message,
+bool DeviceFlowSocialNetwork::Supports(SocialFeature feature) const {
+    switch (feature) {
+        case SocialFeature::LinkShare:
+            return !settings_.shareDialog.empty() && browser_ != nullptr;
+        case SocialFeature::AppRequests:
+            return !settings_.appRequestDialog.empty() && browser_ != nullptr;
+        case SocialFeature::InvitableFriends:
+            return settings_.Configured();
+    }
+    return false;
+}
+
+void DeviceFlowSocialNetwork::AppRequest(std::string message, std::vector<std::string> recipients,
                                          std::function<void(const ShareResult&)> done) {
     ShareResult r;
     if (settings_.appRequestDialog.empty() || !browser_) {
         r.error = "app requests are not available";
         r.raw = "{\"error\":\"not available\"}";
     } else {
-        std::string url = settings_.appRequestDialog + "?" +
-                          FormEncode({{"app_id", settings_.clientId}, {"message", message}});
+        std::vector<std::pair<std::string, std::string>> query = {{"app_id", settings_.clientId},
+                                                                  {"message", message}};
+        std::string to;
+        for (const std::string& id : recipients) to += (to.empty() ? "" : ",") + id;
+        if (!to.empty()) query.emplace_back("to", to);
+        std::string url = settings_.appRequestDialog + "?" + FormEncode(query);
         if (!browser_->Open(url)) r.error = "the browser cannot be opened";
         r.raw = "{\"opened\":\"apprequests dialog\"}";
     }

@@ -71,7 +71,9 @@ public:
     void GraphGet(std::string pathAndQuery, std::function<void(const GraphResult&)> done) override;
     void ShareLink(std::string link, std::string title, std::string description,
                    std::string picture, std::function<void(const ShareResult&)> done) override;
-    void AppRequest(std::string message, std::function<void(const ShareResult&)> done) override;
+    void AppRequest(std::string message, std::vector<std::string> recipients,
+                    std::function<void(const ShareResult&)> done) override;
+    bool Supports(SocialFeature feature) const override;
     std::optional<DeviceCodePrompt> PendingPrompt() const override { return prompt_; }
     void CancelLogin() override;
     void Tick() override;

@@ -44,16 +44,21 @@ void FakeSocialNetwork::GraphGet(std::string path, std::function<void(const Grap
 void FakeSocialNetwork::ShareLink(std::string link, std::string, std::string, std::string,
                                   std::function<void(const ShareResult&)> done) {
     sharedLinks.push_back(link);
-    later_.push_back([done = std::move(done)] {
-        if (done) done(ShareResult{std::nullopt, "{\"post_id\":\"1\"}"});
+    later_.push_back([this, done = std::move(done)] {
+        if (!done) return;
+        if (shareFails) return done(ShareResult{shareFails, "{\"error\":\"share\"}"});
+        done(ShareResult{std::nullopt, "{\"post_id\":\"1\"}"});
     });
 }
 
-void FakeSocialNetwork::AppRequest(std::string message,
+void FakeSocialNetwork::AppRequest(std::string message, std::vector<std::string> recipients,
                                    std::function<void(const ShareResult&)> done) {
     appRequests.push_back(message);
-    later_.push_back([done = std::move(done)] {
-        if (done) done(ShareResult{std::nullopt, "{\"request\":\"2\"}"});
+    appRequestRecipients.push_back(std::move(recipients));
+    later_.push_back([this, done = std::move(done)] {
+        if (!done) return;
+        if (appRequestFails) return done(ShareResult{appRequestFails, "{\"error\":\"request\"}"});
+        done(ShareResult{std::nullopt, "{\"request\":\"2\"}"});
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Scriptable doubles of the outside services, for tests and the screenshot screens. Each
 // answers on the registry's next frame step, as the real ones do, and records what it was asked.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,12 +27,16 @@ public:
     std::map<std::string, GraphResult> graph;  // by path with query; others answer an error
     std::optional<DeviceCodePrompt> prompt;    // shown while a login waits
     bool holdLogin = false;                    // the login waits until ReleaseLogin()
+    std::vector<SocialFeature> unsupported;    // features this network lacks
+    std::optional<std::string> shareFails;     // the link share's error, when it fails
+    std::optional<std::string> appRequestFails;
 
     // ---- what happened ----
     std::vector<std::vector<std::string>> loginRequests;
     std::vector<std::string> graphRequests;
     std::vector<std::string> sharedLinks;
     std::vector<std::string> appRequests;
+    std::vector<std::vector<std::string>> appRequestRecipients;
     int initCalls = 0;
 
     void ReleaseLogin() { holdLogin = false; }
@@ -46,7 +51,12 @@ public:
     void GraphGet(std::string pathAndQuery, std::function<void(const GraphResult&)> done) override;
     void ShareLink(std::string link, std::string title, std::string description,
                    std::string picture, std::function<void(const ShareResult&)> done) override;
-    void AppRequest(std::string message, std::function<void(const ShareResult&)> done) override;
+    void AppRequest(std::string message, std::vector<std::string> recipients,
+                    std::function<void(const ShareResult&)> done) override;
+    bool Supports(SocialFeature feature) const override {
+        return available &&
+               std::find(unsupported.begin(), unsupported.end(), feature) == unsupported.end();
+    }
     std::optional<DeviceCodePrompt> PendingPrompt() const override {
         return pendingLogin_ ? prompt : std::nullopt;
     }

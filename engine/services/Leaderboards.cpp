@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <random>
 #include <stdexcept>
 
@@ -281,6 +283,20 @@ ScoreServiceLeaderboard::ScoreServiceLeaderboard(std::shared_ptr<ServiceDb> db, 
     if (db_ && db_->ok()) {
         Stmt get(db_->get(), "SELECT value FROM services_meta WHERE key = 'scorePlayerId'");
         if (get && sqlite3_step(get.s) == SQLITE_ROW) playerId_ = get.ColText(0);
+        // The back-off of unsent reports goes on where the last run left it.
+        Stmt retry(db_->get(),
+                   "SELECT key, value FROM services_meta WHERE key IN ('scoreRetryFailures', "
+                   "'scoreRetryAtMs')");
+        while (retry && sqlite3_step(retry.s) == SQLITE_ROW) {
+            const std::string key = retry.ColText(0), value = retry.ColText(1);
+            long long n = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (ec != std::errc() || end != value.data() + value.size() || n < 0) continue;
+            if (key == "scoreRetryFailures")
+                failures_ = static_cast<int>(std::min<long long>(n, 1000));
+            else
+                nextTryAt_ = std::chrono::system_clock::time_point(std::chrono::milliseconds(n));
+        }
         if (playerId_.size() != 16) {
             playerId_ = NewPlayerId();
             Stmt put(db_->get(),
@@ -329,7 +345,53 @@ void ScoreServiceLeaderboard::ReportScore(std::int64_t score, const std::string&
         Log::Error("leaderboard: cannot queue the score");
         return;
     }
-    nextTryAt_ = 0.0;  // send at once
+    // A fresh game is worth one try at once; a failure goes on with the back-off it had.
+    nextTryAt_ = {};
+}
+
+double ScoreServiceLeaderboard::RetryDelaySeconds(int failures, double baseSeconds,
+                                                  double capSeconds, double draw) {
+    if (failures < 1) return 0.0;
+    double full = std::min(capSeconds, baseSeconds * std::ldexp(1.0, std::min(failures - 1, 60)));
+    return full * (0.5 + 0.5 * std::clamp(draw, 0.0, 1.0));
+}
+
+void ScoreServiceLeaderboard::Failed() {
+    if (failures_ < 1000) ++failures_;
+    double draw = 0.0;
+    if (jitter) {
+        draw = jitter();
+    } else {
+        static thread_local std::mt19937 rng{std::random_device{}()};
+        draw = std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+    }
+    double wait = RetryDelaySeconds(failures_, retryBaseSeconds, retryCapSeconds, draw);
+    nextTryAt_ = clock() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                               std::chrono::duration<double>(wait));
+    SaveRetryState();
+}
+
+void ScoreServiceLeaderboard::Answered() {
+    if (failures_ == 0 && nextTryAt_ == std::chrono::system_clock::time_point{}) return;
+    failures_ = 0;
+    nextTryAt_ = {};
+    SaveRetryState();
+}
+
+void ScoreServiceLeaderboard::SaveRetryState() {
+    if (!db_ || !db_->ok()) return;
+    const long long atMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(nextTryAt_.time_since_epoch())
+            .count();
+    for (const auto& [key, value] :
+         {std::pair<const char*, long long>{"scoreRetryFailures", failures_},
+          std::pair<const char*, long long>{"scoreRetryAtMs", std::max(0LL, atMs)}}) {
+        Stmt put(db_->get(), "INSERT OR REPLACE INTO services_meta(key, value) VALUES(?, ?)");
+        if (!put) return;
+        put.Text(1, key);
+        put.Text(2, std::to_string(value));
+        sqlite3_step(put.s);
+    }
 }
 
 std::size_t ScoreServiceLeaderboard::QueuedReports() const {
@@ -342,7 +404,12 @@ std::size_t ScoreServiceLeaderboard::QueuedReports() const {
 
 void ScoreServiceLeaderboard::SendNext() {
     if (sending_ || !signedIn_ || !db_ || !db_->ok()) return;
-    if (Time::RealTimeExact() < nextTryAt_) return;
+    const auto now = clock();
+    // A clock set back must not hold the outbox for longer than the longest wait.
+    const auto longest = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::duration<double>(retryCapSeconds));
+    if (nextTryAt_ - now > longest) nextTryAt_ = now + longest;
+    if (now < nextTryAt_) return;
     Stmt st(db_->get(), "SELECT id, board, player, score FROM score_outbox ORDER BY id LIMIT 1");
     if (!st || sqlite3_step(st.s) != SQLITE_ROW) return;
     nlohmann::json body = {{"board", st.ColText(1)},
@@ -383,8 +450,9 @@ void ScoreServiceLeaderboard::Tick() {
                 del.Int(1, sending_->rowId);
                 sqlite3_step(del.s);
             }
+            Answered();
         } else {
-            nextTryAt_ = Time::RealTimeExact() + retrySeconds;
+            Failed();
         }
         sending_.reset();
     }

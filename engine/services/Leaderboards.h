@@ -1,7 +1,9 @@
 #pragma once
 // The desktop game services: the leaderboard kept in the data directory's SQLite database, or
 // reported to and read from the pelko-scores service.
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,11 +76,29 @@ public:
 
     const std::string& playerId() const { return playerId_; }
     std::size_t QueuedReports() const;
-    // Seconds between tries while the outbox is not empty and the service does not answer.
-    double retrySeconds = 5.0;
+
+    // While the service does not take the outbox's first report, the wait before the next try
+    // doubles from `retryBaseSeconds` up to `retryCapSeconds`, each wait drawn between half
+    // and all of that (so many games coming back at once do not knock together). An answer
+    // resets it. The count and the time of the next try are kept with the outbox.
+    double retryBaseSeconds = 5.0;
+    double retryCapSeconds = 600.0;
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    Clock clock = [] { return std::chrono::system_clock::now(); };
+    std::function<double()> jitter;  // in [0, 1); a random draw when unset
+
+    // The wait after `failures` failed tries in a row (1 or more), for a draw in [0, 1].
+    static double RetryDelaySeconds(int failures, double baseSeconds, double capSeconds,
+                                    double draw);
+    int FailedTries() const { return failures_; }
+    // When the next try may go; the epoch when it may go at once.
+    std::chrono::system_clock::time_point NextTryAt() const { return nextTryAt_; }
 
 private:
     void SendNext();
+    void Failed();
+    void Answered();
+    void SaveRetryState();
     std::string Url(const std::string& path) const;
 
     std::shared_ptr<ServiceDb> db_;
@@ -92,7 +112,8 @@ private:
         std::shared_ptr<HttpRequest> request;
     };
     std::optional<Inflight> sending_;
-    double nextTryAt_ = 0.0;
+    int failures_ = 0;
+    std::chrono::system_clock::time_point nextTryAt_{};
     struct Load {
         std::string name;
         std::shared_ptr<HttpRequest> request;

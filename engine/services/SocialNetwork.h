@@ -34,6 +34,9 @@ struct ShareResult {
     std::string raw;
 };
 
+// What a network can do here beyond the login; a control for a feature it lacks is disabled.
+enum class SocialFeature { LinkShare, AppRequests, InvitableFriends };
+
 // What the login panel shows while a device-flow login waits for the player.
 struct DeviceCodePrompt {
     std::string userCode;
@@ -57,7 +60,11 @@ public:
                           std::function<void(const GraphResult&)> done) = 0;
     virtual void ShareLink(std::string link, std::string title, std::string description,
                            std::string picture, std::function<void(const ShareResult&)> done) = 0;
-    virtual void AppRequest(std::string message, std::function<void(const ShareResult&)> done) = 0;
+    // `recipients`: the invitable friends' ids chosen in the game; empty: the network's own
+    // dialog lets the player choose.
+    virtual void AppRequest(std::string message, std::vector<std::string> recipients,
+                            std::function<void(const ShareResult&)> done) = 0;
+    virtual bool Supports(SocialFeature) const { return false; }
 
     // Set while a device-flow login waits for the player to confirm elsewhere.
     virtual std::optional<DeviceCodePrompt> PendingPrompt() const { return std::nullopt; }

@@ -41,6 +41,12 @@ TemplateRef GameData::CategoryData::BossPrefab() const {
     return ListExtensions::GetRandomElement(Bosses);
 }
 
+const std::vector<TemplateRef>& GameData::CategoryData::BossMainPrefabsFor(
+    const std::string& boss) const {
+    const std::vector<TemplateRef>* own = BossArenas.Find(boss);
+    return own && !own->empty() ? *own : BossMainPrefabs;
+}
+
 void ReadJson(const eng::JsonReader& r, TemplateRef& out) {
     ReadRef(r, out);
 }
@@ -68,6 +74,7 @@ void ReadJson(const eng::JsonReader& r, GameData::CategoryData& out) {
     r.Read("LevelPrefabs", out.LevelPrefabs);
     r.Read("BossMainPrefabs", out.BossMainPrefabs);
     r.Read("BossLevelPrefabs", out.BossLevelPrefabs);
+    r.Read("BossArenas", out.BossArenas);
     r.Read("Bosses", out.Bosses);
     r.Read("useClouds", out.useClouds);
     r.Read("Backgrounds", out.Backgrounds);

@@ -74,6 +74,9 @@ public:
         std::vector<TemplateRef> LevelPrefabs;
         std::vector<TemplateRef> BossMainPrefabs;
         std::vector<TemplateRef> BossLevelPrefabs;
+        // Boss template name -> arenas of that boss alone (the saucer's open sky); a boss
+        // without an entry fights in BossMainPrefabs.
+        OrderedMap<std::string, std::vector<TemplateRef>> BossArenas;
         std::vector<TemplateRef> Bosses;
         bool useClouds = true;
         std::vector<TemplateRef> Backgrounds;
@@ -84,6 +87,8 @@ public:
 
         // A fresh random boss on every read. Bosses must not be empty.
         TemplateRef BossPrefab() const;
+        // The arenas the boss `boss` (a template name) may fight in.
+        const std::vector<TemplateRef>& BossMainPrefabsFor(const std::string& boss) const;
     };
     using Categories = OrderedMap<GameSubjectType, CategoryData>;
 

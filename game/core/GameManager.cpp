@@ -89,6 +89,7 @@ void GameManager::Awake() {
 
 void GameManager::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
+    ReportFinalScore();  // the services outlive the scene
     // A scene reloaded during a pause must not leave the next one frozen.
     if (paused_) eng::Time::SetTimeScale(timeScaleBeforePause_);
 }
@@ -203,6 +204,8 @@ void GameManager::RestartLastGame() {
 void GameManager::ResetManager() {
     // Leaving for the menu ends the game: a game left marked active would keep the next one
     // from starting (and undo the guard of a subject without questions).
+    // A lost game left before its game-over screen still reaches the leaderboard.
+    ReportFinalScore();
     gameActive_ = false;
     StopAllRoutines();
     fetchRoutine_.Reset();
@@ -432,8 +435,17 @@ void GameManager::EndGame() {
     if (!gameActive_) return;
     if (!isBossFight_ && Sound()) Sound()->PlaySound(Sound()->gameOverSound);
     // The leaderboard keeps the final score of every lost game, when the player is signed in.
+    // Mended: the losing answer's penalty comes after this point, so the report waits for the
+    // game-over screen and carries the score that screen shows.
     if (auto* reg = eng::services::ServiceRegistry::Current();
         reg && reg->games && reg->games->IsInitialized())
+        finalScoreToReport_ = true;
+}
+
+void GameManager::ReportFinalScore() {
+    if (!finalScoreToReport_) return;
+    finalScoreToReport_ = false;
+    if (auto* reg = eng::services::ServiceRegistry::Current(); reg && reg->games)
         reg->games->ReportScore(static_cast<std::int64_t>(score_), "PelkoLD");
 }
 
@@ -443,6 +455,7 @@ void GameManager::GameOver(eng::AudioClipPtr customSound) {
         newBestScore_ = score_ > BestScore();
         if (newBestScore_) eng::Prefs::SetInt(std::string(kBestScoreKey), score_);
     }
+    ReportFinalScore();
     gameActive_ = false;
     // The game-over screen waits until the truth of the last statement has been read.
     if (truthRoutine_)
@@ -876,7 +889,9 @@ eng::Routine GameManager::WaitForBoss() {
     co_await eng::WaitForSeconds{gameData->extraBossAppearDelay};
     const GameData::CategoryData* c = CurrentCategory();
     if (!c || !environment) co_return;
-    environment->ChangePrefabs(c->BossLevelPrefabs, c->BossMainPrefabs);
+    // A boss with arenas of its own (the saucer under open sky) fights in one of them.
+    const std::string bossName = currentBoss ? currentBoss->gameObject().name() : std::string();
+    environment->ChangePrefabs(c->BossLevelPrefabs, c->BossMainPrefabsFor(bossName));
     eng::WaitUntil arenaArrived{
         [this] { return environment && environment->mainPart && environment->mainPart->isBoss; }};
     co_await arenaArrived;

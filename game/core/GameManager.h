@@ -226,6 +226,9 @@ private:
     GameEndReason endReason_ = GameEndReason::None;
     int levelNumber_ = 0;
     bool newBestScore_ = false;
+    // The lost game's score waits for the game-over screen, after the last answer's penalty.
+    bool finalScoreToReport_ = false;
+    void ReportFinalScore();
     bool paused_ = false;
     float timeScaleBeforePause_ = 1.0f;
     eng::Event<> onGameOver_;

@@ -7,6 +7,7 @@
 #include "game/core/GameManager.h"
 #include "game/meta/ConnectionChecker.h"
 #include "game/meta/LoginManager.h"
+#include "game/meta/OnlineText.h"
 #include "game/ui/UIController.h"
 
 namespace pelko {
@@ -286,7 +287,10 @@ void FacebookManager::ShareLink(const std::string& gameUrl, const std::string& g
         return;
     }
     eng::services::SocialNetwork* sdk = Sdk();
-    if (!sdk) return;
+    if (!sdk) {
+        ShareLinkCallBack({std::string("the social network is not ready"), ""});
+        return;
+    }
     eng::Handle<FacebookManager> self = this;
     sdk->ShareLink(gameUrl, gameName, contDes, photoUrl,
                    [self](const eng::services::ShareResult& r) {
@@ -296,6 +300,7 @@ void FacebookManager::ShareLink(const std::string& gameUrl, const std::string& g
 
 void FacebookManager::ShareLinkCallBack(const eng::services::ShareResult& _FBShareResp) {
     if (!_FBShareResp.error) FacebookLog("Link Shared");
+    onLinkShareAnswered.Invoke(_FBShareResp);
 }
 
 void FacebookManager::ReqInvitableFriends(int _Limit) {
@@ -305,7 +310,13 @@ void FacebookManager::ReqInvitableFriends(int _Limit) {
     }
     RawLog("REQUESTING.....");
     eng::services::SocialNetwork* sdk = Sdk();
-    if (!sdk) return;
+    friendsList = FriendsList::Reading;
+    if (!sdk) {
+        eng::services::GraphResult none;
+        none.error = "the social network is not ready";
+        OnInvitableFriends(none);
+        return;
+    }
     eng::Handle<FacebookManager> self = this;
     sdk->GraphGet("/me/invitable_friends?limit=" + std::to_string(_Limit),
                   [self](const eng::services::GraphResult& r) {
@@ -315,16 +326,52 @@ void FacebookManager::ReqInvitableFriends(int _Limit) {
 
 void FacebookManager::OnInvitableFriends(const eng::services::GraphResult& _FBFriend) {
     RawLog(_FBFriend.raw);
+    // The list for the invitation screen: {"data": [{"id": ..., "name": ...}, ...]}.
+    invitableFriends.clear();
+    auto data = _FBFriend.fields.find("data");
+    if (_FBFriend.error || data == _FBFriend.fields.end() || !data->is_array()) {
+        friendsList = FriendsList::Failed;
+    } else {
+        for (const auto& f : *data) {
+            if (!f.is_object()) continue;
+            InvitableFriend entry{Member(f, "id"), DisplayName(Member(f, "name"), false)};
+            // An id goes into the dialog's address: it must be a plain token.
+            bool plain = !entry.id.empty() && entry.id.size() <= 512 &&
+                         entry.id.find_first_of(",&=?# \t\r\n") == std::string::npos;
+            if (plain && !entry.name.empty()) invitableFriends.push_back(std::move(entry));
+            if (invitableFriends.size() >= 100) break;
+        }
+        friendsList = FriendsList::Read;
+    }
+    onInvitableFriendsAnswered.Invoke();
 }
 
 void FacebookManager::SendAppRequest(const std::string& _MESSAGE) {
+    SendAppRequestTo(_MESSAGE, {});
+}
+
+void FacebookManager::SendAppRequestTo(const std::string& message,
+                                       std::vector<std::string> recipients) {
     if (!AmILoggedIn) {
         FacebookLog("LOGIN Required For Sending App Requests");
         return;
     }
     eng::services::SocialNetwork* sdk = Sdk();
-    if (!sdk) return;
-    sdk->AppRequest(_MESSAGE, [](const eng::services::ShareResult& r) { RawLog(r.raw); });
+    eng::Handle<FacebookManager> self = this;
+    auto answered = [self](const eng::services::ShareResult& r) {
+        RawLog(r.raw);
+        if (self) self->onAppRequestAnswered.Invoke(r);
+    };
+    if (!sdk) {
+        answered({std::string("the social network is not ready"), ""});
+        return;
+    }
+    sdk->AppRequest(message, std::move(recipients), std::move(answered));
+}
+
+bool FacebookManager::Supports(eng::services::SocialFeature feature) const {
+    eng::services::SocialNetwork* sdk = Sdk();
+    return sdk && IsSDKReady && sdk->Supports(feature);
 }
 
 }  // namespace pelko

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/services/SocialNetwork.h"
@@ -67,6 +68,23 @@ public:
     void ReqInvitableFriends(int _Limit);
     void OnInvitableFriends(const eng::services::GraphResult& _FBFriend);
     void SendAppRequest(const std::string& _MESSAGE);
+    // The same, to friends chosen from the invitable list (their ids from that list).
+    void SendAppRequestTo(const std::string& message, std::vector<std::string> recipients);
+    // What this network can do here, beyond the login.
+    bool Supports(eng::services::SocialFeature feature) const;
+
+    // The invitable friends of the last answer, for the screens (names are plain text).
+    struct InvitableFriend {
+        std::string id;
+        std::string name;
+    };
+    enum class FriendsList { NotRead, Reading, Read, Failed };
+    FriendsList friendsList = FriendsList::NotRead;
+    std::vector<InvitableFriend> invitableFriends;
+    // The screens hear of every answer: link shares, app requests, the friends list.
+    eng::Event<const eng::services::ShareResult&> onLinkShareAnswered;
+    eng::Event<const eng::services::ShareResult&> onAppRequestAnswered;
+    eng::Event<> onInvitableFriendsAnswered;
     // Gives up a device-code login that waits for the player.
     void CancelLogin();
 

@@ -2,6 +2,7 @@
 
 #include "game/scene/ContentRepeats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -112,6 +113,51 @@ void CheckBoss(const Boss& boss, const std::string& name, const std::string& whe
     for (const auto& part : needs.parts)
         if (!part.wired)
             faults.push_back(where + " (" + name + "." + part.what + "): is not in the template");
+}
+
+std::string Units(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+// A subject's arenas of one boss alone: the boss must be one the subject draws, each arena a
+// boss arena with a right edge, and none wider than the subject's own arenas, so that the boss
+// never comes later than in them.
+template <typename Probe, typename RequireTemplate>
+void CheckBossArenas(const GameData::CategoryData& c, const std::string& at, Probe& probe,
+                     RequireTemplate& requireTemplate, std::vector<std::string>& faults) {
+    float widest = 0.0f;
+    for (const TemplateRef& t : c.BossMainPrefabs) {
+        eng::GameObject* obj = probe.Has(t.name) ? probe.Make(t.name) : nullptr;
+        if (auto* part = obj ? obj->GetComponent<ScrollingPart>() : nullptr)
+            widest = std::max(widest, part->X_Lenght());
+    }
+    for (const auto& [boss, arenas] : c.BossArenas) {
+        std::string bat = at + ".BossArenas." + boss;
+        bool drawn = std::any_of(c.Bosses.begin(), c.Bosses.end(),
+                                 [&boss](const TemplateRef& b) { return b.name == boss; });
+        if (!drawn) faults.push_back(bat + ": \"" + boss + "\" is not one of the subject's Bosses");
+        if (arenas.empty()) faults.push_back(bat + ": must not be empty");
+        for (std::size_t i = 0; i < arenas.size(); ++i) {
+            std::string iat = bat + "[" + std::to_string(i) + "]";
+            const std::string& t = arenas[i].name;
+            if (!requireTemplate(iat, t)) continue;
+            eng::GameObject* obj = probe.Make(t);
+            auto* part = obj ? obj->GetComponent<ScrollingPart>() : nullptr;
+            if (!part) {
+                faults.push_back(iat + ": \"" + t + "\" is not a scenery piece");
+            } else if (!part->isBoss) {
+                faults.push_back(iat + ": \"" + t + "\" is not marked as the boss arena");
+            } else if (!part->rightEdge) {
+                faults.push_back(iat + ": \"" + t + "\" has no right edge");
+            } else if (widest > 0.0f && part->X_Lenght() > widest + 1e-4f) {
+                faults.push_back(iat + ": \"" + t + "\" is " + Units(part->X_Lenght()) +
+                                 " wide, wider than the subject's arenas (" + Units(widest) +
+                                 "): its boss would come later");
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -442,6 +488,7 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
                 }
             }
         }
+        CheckBossArenas(*c, at, probe, requireTemplate, faults);
         probe.Clear();
 
         // The documents of every language.

@@ -11,6 +11,7 @@
 #include "game/meta/AppleManager.h"
 #include "game/meta/DailyRewards.h"
 #include "game/meta/FacebookManager.h"
+#include "game/meta/FriendsPanel.h"
 #include "game/meta/LeaderBoard.h"
 #include "game/meta/LoginManager.h"
 #include "game/meta/ShareConfirmation.h"
@@ -303,6 +304,103 @@ void BuildShareConfirmation(eng::GameObject& root, eng::GameObject& managers, UI
     cover->gameObject().SetActive(false);
 }
 
+FriendsPanel* BuildFriends(eng::GameObject& root, eng::GameObject& managers, UIController& ui,
+                           OnlinePanels& out) {
+    eng::UiPanel* cover = kit::Cover(root, "FriendsPanel", kDim);
+    eng::GameObject& c = cover->gameObject();
+    eng::UiPanel* card = kit::Panel(c, "Card", Place::Centered({0, 0}, {480, 880}), pal::Card, 30);
+    eng::GameObject& k = card->gameObject();
+    kit::Icon(k, "FriendsIcon", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {84, 84}}, "friends");
+    kit::Text(k, "Title", Place::TopStretch(46, 54, 20), "მეგობრები", 36, pal::Ink, "FriendsTitle");
+    auto* fp =
+        managers.scene().CreateObject("FriendsPanelView", &managers)->AddComponent<FriendsPanel>();
+    fp->panel = &c;
+    eng::Handle<FriendsPanel> h = fp;
+
+    // While the player is not logged in through the network: the way to do it.
+    eng::UiButton* login = kit::Button(k, "LoginButton", Place::Top(100, {300, 58}), pal::Blue,
+                                       "LoginFacebook", {}, 22);
+    if (auto* t = login->gameObject().GetComponentInChildren<eng::UiText>())
+        t->SetBestFit(true, 12);
+    eng::Handle<eng::GameObject> self = &c;
+    login->onClick.AddListener([self, &ui] {
+        if (self) self->SetActive(false);
+        if (ui.LoginPanel) ui.LoginPanel->SetActive(true);
+    });
+    fp->loginButton = login;
+    fp->resultText = kit::Text(k, "Result", Place::TopStretch(100, 58, 24), "", 22, pal::True);
+    fp->resultText->SetBestFit(true, 12);
+    fp->resultText->gameObject().SetActive(false);
+
+    eng::UiButton* link = kit::Button(k, "ShareLinkButton", Place::Top(170, {400, 72}),
+                                      eng::Hex(0x1877f2), "ShareLink", "share", 26);
+    link->onClick.AddListener([h] {
+        if (h) h->ShareLink();
+    });
+    fp->shareLinkButton = link;
+    fp->shareLinkNote =
+        kit::Text(k, "ShareLinkNote", Place::TopStretch(246, 28, 24), "", 18, pal::Muted);
+    fp->shareLinkNote->SetBestFit(true, 10);
+
+    kit::Text(k, "InviteTitle", Place::TopStretch(282, 40, 20), "მეგობრების მოწვევა", 28, pal::Ink,
+              "InviteTitle")
+        ->SetBestFit(true, 14);
+    fp->listStatus =
+        kit::Text(k, "ListStatus", Place::TopStretch(350, 160, 40), "", 22, pal::Muted);
+    fp->listStatus->SetBestFit(true, 12);
+    for (int i = 0; i < 5; ++i) {
+        eng::UiButton* row =
+            kit::Button(k, "Friend" + std::to_string(i), Place::TopStretch(330 + i * 56.0f, 50, 24),
+                        eng::Hex(0xf1ece0), {});
+        eng::GameObject& r = row->gameObject();
+        FriendRow fr;
+        fr.button = row;
+        fr.background = r.GetComponent<eng::UiPanel>();
+        fr.name = kit::Text(r, "Name", {{0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {18, 0}, {-80, 44}}, "",
+                            24, pal::Ink, {}, false);
+        fr.name->SetRich(false);
+        fr.name->SetWrap(false);
+        fr.name->SetBestFit(true, 12);
+        eng::UiImage* check =
+            kit::Icon(r, "Chosen", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-12, 0}, {38, 38}}, "check");
+        fr.check = &check->gameObject();
+        row->onClick.AddListener([h, i] {
+            if (h) h->Toggle(i);
+        });
+        r.SetActive(false);
+        fp->rows.push_back(fr);
+    }
+    eng::UiButton* prev =
+        kit::Button(k, "PreviousPage", Place::Top(612, {64, 44}, -110), pal::Muted, {}, "back", 20);
+    prev->onClick.AddListener([h] {
+        if (h) h->TurnPage(-1);
+    });
+    eng::UiButton* next =
+        kit::Button(k, "NextPage", Place::Top(612, {64, 44}, 110), pal::Muted, {}, "play", 20);
+    next->onClick.AddListener([h] {
+        if (h) h->TurnPage(1);
+    });
+    fp->previousPage = prev;
+    fp->nextPage = next;
+    fp->pageText = kit::Text(k, "Page", Place::Top(612, {140, 44}), "", 22, pal::Muted);
+    fp->pageText->SetRich(false);
+
+    fp->inviteNote =
+        kit::Text(k, "InviteNote", Place::BottomStretch(184, 30, 24), "", 18, pal::Muted);
+    fp->inviteNote->SetBestFit(true, 10);
+    eng::UiButton* invite = kit::Button(k, "InviteButton", Place::Bottom(100, {360, 76}), pal::True,
+                                        "InviteSend", "friends", 26);
+    invite->AddShortcut(SDLK_RETURN);
+    invite->onClick.AddListener([h] {
+        if (h) h->Invite();
+    });
+    fp->inviteButton = invite;
+    CloseButton(k, c, 20);
+    out.covers.push_back(&c);
+    c.SetActive(false);
+    return fp;
+}
+
 }  // namespace
 
 OnlinePanels BuildOnlinePanels(eng::GameObject& root, eng::GameObject& managers, UIController& ui,
@@ -311,6 +409,7 @@ OnlinePanels BuildOnlinePanels(eng::GameObject& root, eng::GameObject& managers,
     BuildLeaderboard(root, managers, ui, out);
     out.dailyRewards = BuildDailyRewards(root, managers, out);
     BuildShareConfirmation(root, managers, ui, out);
+    out.friends = BuildFriends(root, managers, ui, out);
     BuildIntro(root, ui, out);
     BuildLogin(root, managers, ui, out);
     BuildProblem(root, ui, out);
@@ -342,6 +441,13 @@ OnlinePanels BuildOnlinePanels(eng::GameObject& root, eng::GameObject& managers,
         eng::UiButton* share =
             kit::Button(start, "ShareBalanceButton", corner(2), pal::True, {}, "share");
         share->onClick.AddListener([&ui] { ui.AcceptShare(); });
+        eng::UiButton* friends =
+            kit::Button(start, "FriendsButton", corner(3), pal::Blue, {}, "friends");
+        friends->AddShortcut(SDLK_i);
+        eng::Handle<FriendsPanel> fh = out.friends;
+        friends->onClick.AddListener([fh] {
+            if (fh) fh->Open();
+        });
     }
     // Sharing the score from the game-over card.
     if (ui.gameOverPanel) {
