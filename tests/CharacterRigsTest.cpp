@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "engine/anim/Armature.h"
 #include "engine/anim/RigData.h"
@@ -227,17 +228,13 @@ INSTANTIATE_TEST_SUITE_P(Shipped, CharacterRigLoopTest, ::testing::ValuesIn(Loop
 // Endings the game relies on without looking: a finished explosion or death leaves nothing
 // drawn, since the objects stay in the scene afterwards.
 TEST(CharacterRigEndingsTest, ExplosionAndBossDeathsEndTransparent) {
-    const RigAnim endings[] = {{"pelko_boom.json", "After_Boom", kOnce},
-                               {"smegol.json", "Death", kOnce},
-                               {"quorlin.json", "Death", kOnce},
-                               {"alien.json", "Victory", kOnce},
-                               {"alien.json", "Death", kOnce},
-                               {"corona.json", "Death", kOnce},
-                               {"dr_evil.json", "Death", kOnce},
-                               {"terminator.json", "Death", kOnce},
-                               {"brakov.json", "Death", kOnce},
-                               {"zemlar.json", "Death", kOnce},
-                               {"gorvat.json", "Death", kOnce}};
+    const RigAnim endings[] = {
+        {"pelko_boom.json", "After_Boom", kOnce}, {"smegol.json", "Death", kOnce},
+        {"quorlin.json", "Death", kOnce},         {"alien.json", "Victory", kOnce},
+        {"alien.json", "Death", kOnce},           {"corona.json", "Death", kOnce},
+        {"dr_evil.json", "Death", kOnce},         {"terminator.json", "Death", kOnce},
+        {"brakov.json", "Death", kOnce},          {"zemlar.json", "Death", kOnce},
+        {"gorvat.json", "Death", kOnce}};
     for (const RigAnim& c : endings) {
         SCOPED_TRACE(c.file);
         auto rig = LoadRig(c.file);
@@ -263,6 +260,91 @@ TEST(CharacterRigEndingsTest, ExplosionStartsSmallAndGrowsToItsFullSize) {
     for (int i = 0; i <= 20; ++i) biggest = std::max(biggest, width("After_Boom", after * i / 20));
     EXPECT_GT(biggest, 2.0f);
     EXPECT_LT(biggest, 3.2f);
+}
+
+// Loops that live: the eyelids show once for a blink and are hidden across the seam and in
+// every other animation (a death that fades every slot must not bring them up); the parts on
+// bones of their own are keyed where they sway.
+TEST(CharacterRigLifeTest, EyelidsShowForOneShortBlinkInTheirLoopsOnly) {
+    struct Blink {
+        const char* file;
+        const char* slot;
+        std::vector<std::string> anims;  // where it blinks
+    };
+    const Blink blinks[] = {
+        {"dr_evil.json", "lids", {"Idle", "Enter"}},
+        {"dr_evil_small.json", "lids", {"Idle"}},
+        {"alien.json", "lids", {"Idle"}},
+        {"brakov.json", "lids", {"Idle", "Enter"}},
+        {"zemlar.json", "lids", {"Idle", "Enter"}},
+        {"gorvat.json", "lids", {"Idle", "Enter"}},
+        {"gorvat_soldiers.json", "s1_lids", {"March"}},
+        {"gorvat_soldiers.json", "s2_lids", {"March"}},
+        {"gorvat_soldiers.json", "s3_lids", {"March"}},
+    };
+    for (const Blink& b : blinks) {
+        SCOPED_TRACE(std::string(b.file) + " " + b.slot);
+        auto rig = LoadRig(b.file);
+        const int slot = rig->FindSlot(b.slot);
+        ASSERT_GE(slot, 0);
+        for (const auto& [name, anim] : rig->animations) {
+            SCOPED_TRACE(name);
+            const bool blinks = std::find(b.anims.begin(), b.anims.end(), name) != b.anims.end();
+            int shows = 0;
+            float shown = 0.0f;
+            bool was = false;
+            constexpr float kStep = 0.005f;
+            for (float t = 0.0f; t <= anim.duration; t += kStep) {
+                std::vector<eng::BonePose> bones;
+                std::vector<eng::Color> colors;
+                eng::SamplePose(*rig, &anim, t, bones, colors);
+                bool on = colors[static_cast<std::size_t>(slot)].a > 0.5f;
+                if (on && !was) ++shows;
+                if (on) shown += kStep;
+                was = on;
+            }
+            EXPECT_EQ(shows, blinks ? 1 : 0);
+            if (blinks) {
+                EXPECT_GT(shown, 0.08f);
+                EXPECT_LT(shown, 0.2f);
+                EXPECT_FALSE(was) << "shut across the seam";
+            }
+        }
+    }
+}
+
+TEST(CharacterRigLifeTest, CapesScarvesAntennaeAndSpikesMoveInTheirLoops) {
+    struct Part {
+        const char* file;
+        const char* anim;
+        const char* bone;
+    };
+    const Part parts[] = {
+        {"dr_evil.json", "Idle", "cape"},      {"dr_evil.json", "Enter", "cape"},
+        {"dr_evil_small.json", "Run", "cape"}, {"brakov.json", "Idle", "scarf"},
+        {"brakov.json", "Enter", "scarf"},     {"alien.json", "Idle", "antenna"},
+        {"corona.json", "Idle", "crown"},      {"corona.json", "Idle", "eyes"},
+        {"terminator.json", "Idle", "eye"},    {"gorvat_soldiers.json", "March", "s2_head"},
+    };
+    for (const Part& p : parts) {
+        SCOPED_TRACE(std::string(p.file) + " " + p.anim + " " + p.bone);
+        auto rig = LoadRig(p.file);
+        const int bone = rig->FindBone(p.bone);
+        ASSERT_GE(bone, 0);
+        const eng::AnimationData* anim = rig->FindAnimation(p.anim);
+        ASSERT_NE(anim, nullptr);
+        // Keyed to move of its own during the loop, not just carried by its parent.
+        float moved = 0.0f;
+        for (const eng::BoneTimeline& tl : anim->bones) {
+            if (tl.bone != bone) continue;
+            for (const auto& k : tl.rotate)
+                moved = std::max(moved, std::abs(k.value - tl.rotate.front().value) / 90.0f);
+            for (const auto* keys : {&tl.translate, &tl.scale})
+                for (const auto& k : *keys)
+                    moved = std::max(moved, glm::length(k.value - keys->front().value));
+        }
+        EXPECT_GT(moved, 0.01f);
+    }
 }
 
 }  // namespace

@@ -68,12 +68,13 @@ struct Game {
     bool signedIn = false;
 
     Game(eng::Runtime& r, std::shared_ptr<svc::ServiceDb> db, const std::string& url,
-         std::chrono::system_clock::time_point start)
+         std::chrono::system_clock::time_point start, bool signIn = true)
         : runtime(r), now(start) {
         board = std::make_unique<Board>(std::move(db), url, "ნინო");
         board->clock = [this] { return now; };
         board->jitter = [] { return 0.5; };  // three quarters of each wait
         board->loginSucceeded.AddListener([this] { signedIn = true; });
+        if (!signIn) return;
         board->Init();
         EXPECT_TRUE(Run([this] { return signedIn; }));
     }
@@ -121,12 +122,13 @@ TEST(ScoreOutbox, AFailingServiceIsTriedLessOftenUntilItAnswersAndTheWaitSurvive
     }
     EXPECT_EQ(game->board->QueuedReports(), 1u);
 
-    // The game quits and starts again: the outbox and its wait are still there.
+    // The game quits and starts again (its sign-in not through yet): the outbox and its wait
+    // are still there.
     const int tries = game->board->FailedTries();
     const auto due = game->board->NextTryAt();
     const auto then = game->now;
     game.reset();
-    game = std::make_unique<Game>(runtime, db, url, then);
+    game = std::make_unique<Game>(runtime, db, url, then, false);
     EXPECT_EQ(game->board->FailedTries(), tries);
     EXPECT_EQ(std::chrono::time_point_cast<milliseconds>(game->board->NextTryAt()),
               std::chrono::time_point_cast<milliseconds>(due));
@@ -142,6 +144,9 @@ TEST(ScoreOutbox, AFailingServiceIsTriedLessOftenUntilItAnswersAndTheWaitSurvive
     game->now = game->board->NextTryAt();
     ASSERT_TRUE(game->Run([&] { return game->board->QueuedReports() == 0; }));
     EXPECT_EQ(game->board->FailedTries(), 0);
+    EXPECT_FALSE(game->board->IsInitialized());
+    game->board->Init();
+    ASSERT_TRUE(game->Run([&] { return game->signedIn; }));
     s.accepts = false;
     game->board->ReportScore(400, "PelkoLD");
     ASSERT_TRUE(game->Run([&] { return game->board->FailedTries() == 1; }));

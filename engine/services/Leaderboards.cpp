@@ -403,7 +403,9 @@ std::size_t ScoreServiceLeaderboard::QueuedReports() const {
 }
 
 void ScoreServiceLeaderboard::SendNext() {
-    if (sending_ || !signedIn_ || !db_ || !db_->ok()) return;
+    // Reports queued in an earlier run go out even while this run's sign-in has not (yet)
+    // succeeded: they were taken when the player was signed in.
+    if (sending_ || !db_ || !db_->ok()) return;
     const auto now = clock();
     // A clock set back must not hold the outbox for longer than the longest wait.
     const auto longest = std::chrono::duration_cast<std::chrono::system_clock::duration>(

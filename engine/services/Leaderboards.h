@@ -59,7 +59,8 @@ private:
 
 // pelko-scores: POST {base}/v1/scores, GET {base}/v1/boards/{board}?limit=N&player=ID.
 // Reports go to an outbox table first and leave it only once the service acknowledged them,
-// so a report survives a service that is down and a game that quits.
+// so a report survives a service that is down and a game that quits; they are sent whether or
+// not this run has signed in yet.
 class ScoreServiceLeaderboard : public GameServices {
 public:
     ScoreServiceLeaderboard(std::shared_ptr<ServiceDb> db, std::string baseUrl,

@@ -390,7 +390,6 @@ FriendsPanel* BuildFriends(eng::GameObject& root, eng::GameObject& managers, UIC
     fp->inviteNote->SetBestFit(true, 10);
     eng::UiButton* invite = kit::Button(k, "InviteButton", Place::Bottom(100, {360, 76}), pal::True,
                                         "InviteSend", "friends", 26);
-    invite->AddShortcut(SDLK_RETURN);
     invite->onClick.AddListener([h] {
         if (h) h->Invite();
     });

@@ -36,13 +36,96 @@ def eye(c, r, pupil_dx=-0.02, lid=None, white="#ffffff", pupil="#1d1a26"):
     return s
 
 
+HIDDEN = "#ffffff00"
+
+
+def shift(shapes, dx, dy):
+    """The shapes moved by (dx, dy): to hang them on a bone of their own."""
+    out = []
+    for s in shapes:
+        s = dict(s)
+        if "center" in s:
+            s["center"] = [round(s["center"][0] + dx, 4), round(s["center"][1] + dy, 4)]
+        if "points" in s:
+            s["points"] = [[round(x + dx, 4), round(y + dy, 4)] for x, y in s["points"]]
+        if "d" in s:
+            res, i = [], 0
+            for tok in s["d"].split():
+                if tok.isalpha():
+                    res.append(tok)
+                    continue
+                res.append("%g" % round(float(tok) + (dx if i % 2 == 0 else dy), 4))
+                i += 1
+            s["d"] = " ".join(res)
+        out.append(s)
+    return out
+
+
+def lids(r, eyes, skin, P="", bone="head", name="lids"):
+    """Eyelids over `eyes` [(cx, cy, rx, ry)] on the head, hidden until a blink shows them.
+    Added after the animations that fade every slot, so a death never shows them."""
+    shapes = []
+    for cx, cy, rx, ry in eyes:
+        shapes.append(ellipse((cx, cy), rx * 1.25, ry * 1.3, skin, OUT, 0.016))
+        shapes.append(path("M %.3f %.3f Q %.3f %.3f %.3f %.3f" % (
+            cx - rx * 1.15, cy - ry * 0.05, cx, cy - ry * 0.45, cx + rx * 1.15, cy - ry * 0.05),
+            None, OUT, 0.022))
+    order = next(s["order"] for s in r.slots if s["name"] == P + "head")
+    r.slot(P + name, P + bone, shapes, order, HIDDEN)
+    return P + name
+
+
+def blink(a, slot, at, length=0.13):
+    """Shows `slot` (the lids) for `length` seconds at each fraction of `a` in `at`."""
+    times, values = [0.0], [HIDDEN]
+    for f in at:
+        times += [f, f + length / a.duration]
+        values += ["#ffffff", HIDDEN]
+    times.append(1.0)
+    values.append(HIDDEN)
+    a.color(slot, times, values, "stepped")
+
+
+def squint(a, bone, at, length=0.13, base=(1, 1)):
+    """A blink of eyes on a bone of their own: squashed flat for `length` seconds."""
+    times, values = [0.0], [base]
+    for f in at:
+        half = length / a.duration / 2
+        times += [f, f + half, f + 2 * half]
+        values += [base, (base[0], base[1] * 0.1), base]
+    times.append(1.0)
+    values.append(base)
+    a.scale(bone, times, values, "linear")
+
+
+def chase(a, slots, cycles):
+    """Lights that run round: slot k of n is lit for the k-th n-th of every cycle."""
+    n = len(slots)
+    for k, slot in enumerate(slots):
+        keys = []
+        for c in range(cycles):
+            keys += [((c + k / n) / cycles, "#ffffff"), ((c + (k + 1) / n) / cycles, HIDDEN)]
+        if keys[0][0] > 0:
+            keys.insert(0, (0.0, HIDDEN))
+        if keys[-1][0] < 1.0 - 1e-6:
+            keys.append((1.0, keys[0][1]))
+        a.color(slot, [t for t, _ in keys], [v for _, v in keys], "stepped")
+
+
+def sway(a, bone, times, values, ease="inOutSine"):
+    """Secondary motion: a part that trails the body (keys as given, the loop's ends equal)."""
+    a.rot(bone, times, values, ease)
+
+
 def add_std(r, P="", walk_amp=24, victory=None, extra=None, predeath=False, victory_idle=None,
-            enter=None, gti=None, idle_kw=None, death_kw=None, lean=0):
-    a = r.anim("Enter", 0.8, 0)
+            enter=None, gti=None, idle_kw=None, death_kw=None, lean=0, enter_duration=0.8):
     if enter:
+        a = r.anim("Enter", enter_duration, 0)
         enter(a)
     else:
-        H.walk(a, P, walk_amp, lean=lean)
+        # two strides a loop, so a blink in it comes at a natural pace
+        a = r.anim("Enter", 1.6, 0)
+        H.walk(a, P, walk_amp, lean=lean, cycles=2)
     a = r.anim("GoToIdle", 0.5, 1)
     if gti:
         gti(a)
@@ -58,6 +141,10 @@ def add_std(r, P="", walk_amp=24, victory=None, extra=None, predeath=False, vict
 
 
 # ---------------------------------------------------------------- DrEvil and his double
+
+CAPE_AT = (0.02, 0.62)  # where the cape hangs from, on his spine
+DR_EVIL_EYES = [(-0.15, 0.31, 0.06, 0.04), (0.03, 0.32, 0.05, 0.035)]
+
 
 def dr_evil_parts(small=False):
     suit, suitD, cape, lining = "#4b3a66", "#3a2c52", "#2a1f3b", "#b3263a"
@@ -91,9 +178,11 @@ def dr_evil_parts(small=False):
         circle((-0.08, 0.16), 0.022, "#d4a72c", None), circle((-0.07, 0.05), 0.022, "#d4a72c", None),
         rect((0.0, 0.0), 0.46, 0.06, "#1d1a26", None),
     ]
-    back = [("cape", "spine", [
+    # the cape hangs from the collar on a bone of its own (CAPE_AT), so it can sway and trail
+    back = [("cape", "cape", shift([
         poly([(-0.32, 0.66), (0.36, 0.66), (0.58, -0.8), (0.1, -0.86), (-0.2, -0.7)], cape),
         poly([(-0.12, 0.6), (0.3, 0.6), (0.48, -0.72), (0.12, -0.76)], lining, None),
+    ], -CAPE_AT[0], -CAPE_AT[1])), ("collar", "spine", [
         # the high collar behind his head
         poly([(-0.3, 0.6), (-0.42, 1.02), (0.0, 0.78), (0.42, 1.04), (0.32, 0.6)], cape),
         poly([(-0.22, 0.64), (-0.3, 0.92), (0.0, 0.74), (0.3, 0.94), (0.24, 0.64)], lining, None),
@@ -119,12 +208,29 @@ def make_dr_evil():
         a.rot("spine", t, [0, 6, 6, 6, -10, 0])
         a.move("hip", t, [(0, 0), (0, 0), (0, -0.02), (0, 0), (0, 0.03), (0, 0)])
     add_std(r, victory=victory)
+    r.bone("cape", "spine", *CAPE_AT)
+    A = r.anims
+    # the cape trails the stride (facing left, + swings it back) and settles as he stops
+    sway(A["Enter"], "cape", [i / 8 for i in range(9)], [8, 12, 7, 12, 8, 12, 7, 12, 8])
+    sway(A["GoToIdle"], "cape", [0, 0.5, 0.8, 1], [8, -3, 2, 1], "outQuad")
+    sway(A["Idle"], "cape", [0, 0.25, 0.5, 0.75, 1], [1, 3.5, 1, -1.5, 1])
+    sway(A["Victory"], "cape", [0, 0.2, 0.35, 0.5, 0.75, 1], [1, 4, -2, 4, -5, 1])
+    sway(A["Death"], "cape", [0, 0.25, 0.6, 1], [1, 22, 34, 28], "outQuad")
+    L = lids(r, DR_EVIL_EYES, SKIN)
+    blink(A["Idle"], L, [0.62])
+    blink(A["Enter"], L, [0.55])
     r.write(os.path.join(RIGS, "dr_evil.json"))
 
     s = H.build("dr_evil_small", dr_evil_parts(True), root_scale=0.5)
+    s.bone("cape", "spine", *CAPE_AT)
     idle = s.anim("Idle", 1.2, 0)
     H.idle(idle, breathe=0.04, nod=5, sway=8)
-    H.run(s.anim("Run", 0.4, 0), amp=40, lean=16)
+    sway(idle, "cape", [0, 0.25, 0.5, 0.75, 1], [1, 4, 1, -2, 1])
+    run = H.run(s.anim("Run", 0.4, 0), amp=40, lean=16)
+    # running off, the cape streams out behind
+    sway(run, "cape", [0, 0.25, 0.5, 0.75, 1], [26, 34, 24, 34, 26])
+    L = lids(s, DR_EVIL_EYES, SKIN)
+    blink(idle, L, [0.4])
     s.write(os.path.join(RIGS, "dr_evil_small.json"))
 
 
@@ -134,9 +240,12 @@ ALIEN_G, ALIEN_D = "#8fd35c", "#5f9e3a"
 
 
 def make_alien():
-    head = [
-        circle((0.02, 0.62), 0.04, "#ffe45c"),
+    # the antenna bobs on a bone of its own, rooted inside the head
+    antenna = shift([
         path("M 0.0 0.28 Q -0.04 0.48 0.02 0.6", None, ALIEN_D, 0.03),
+        circle((0.02, 0.62), 0.04, "#ffe45c"),
+    ], 0.0, -0.28)
+    head = [
         ellipse((0.0, 0.22), 0.36, 0.3, ALIEN_G),
         ellipse((0.08, 0.34), 0.14, 0.06, "#b8ec8c", None),
         # huge dark almond eyes, tilted
@@ -156,6 +265,8 @@ def make_alien():
              armF=ALIEN_G, armB=ALIEN_D, foot=shoe("#7d4bc4", 0.16, 0.07),
              hand=glove(ALIEN_G, 0.05), torsoShapes=torso, headShapes=head, elbow=-8)
     r = H.build("alien", p)
+    r.bone("antenna", "head", 0.0, 0.28)
+    r.slot("antenna", "antenna", antenna, 0)
     slots = r.slot_names()
     a = r.anim("Enter", 1.0, 0)
     # not there yet: the saucer brings it
@@ -186,6 +297,14 @@ def make_alien():
             a.color(s, [0, 0.45, 0.75, 1], ["#ffffff", "#ffffff", "#b0ffc0a0", "#a0ffb000"])
     beamed_up(r.anim("Victory", 1.4, 1), False)
     beamed_up(r.anim("Death", 1.4, 1), True)
+    A = r.anims
+    # the antenna lags the head and springs as the beam sets it down
+    sway(A["Idle"], "antenna", [0, 0.3, 0.55, 0.8, 1], [0, 9, -2, -9, 0])
+    sway(A["GoToIdle"], "antenna", [0, 0.7, 0.82, 0.92, 1], [0, 0, 18, -9, 0], "outQuad")
+    sway(A["Victory"], "antenna", [0, 0.1, 0.2, 0.3, 0.4, 1], [0, 16, -14, 16, -14, 0])
+    sway(A["Death"], "antenna", [0, 0.15, 0.3, 0.45, 1], [0, -22, 20, -10, 0])
+    L = lids(r, [(-0.21, 0.24, 0.11, 0.09), (0.085, 0.235, 0.085, 0.085)], ALIEN_G)
+    blink(A["Idle"], L, [0.55])
     r.write(os.path.join(RIGS, "alien.json"))
 
     # the saucer
@@ -218,14 +337,22 @@ def make_alien():
     for i, x in enumerate([-0.75, -0.45, -0.15, 0.15, 0.45, 0.75]):
         lights.append(circle((x, -0.07), 0.05, "#ffe45c" if i % 2 else "#ff6ad5", OUT, 0.02))
     s.slot("lights", "lights", lights, 5)
-    s.slot("lights_b", "lights", [circle((x, -0.07), 0.05, "#ffe45c" if i % 2 == 0 else "#6af0ff", OUT, 0.02)
-                                  for i, x in enumerate([-0.75, -0.45, -0.15, 0.15, 0.45, 0.75])], 6)
+    # the same lights lit in turn, three at a time, running round the rim
+    xs = [-0.75, -0.45, -0.15, 0.15, 0.45, 0.75]
+    chase_slots = []
+    for k in range(3):
+        lit = []
+        for i, x in enumerate(xs):
+            if i % 3 == k:
+                lit += [circle((x, -0.07), 0.1, "#fff6b060", None),
+                        circle((x, -0.07), 0.05, "#fffbe0", OUT, 0.02)]
+        chase_slots.append(s.slot("chase%d" % k, "lights", lit, 6, HIDDEN))
 
     def hover(a, pilot):
         t, v = cycle(1, (0, 0), (0, 0.08))
         a.move("body", t, v)
         a.rot("body", [0, 0.25, 0.75, 1], [0, 3, -3, 0])
-        a.color("lights_b", [0, 0.5, 1], ["#ffffff", "#ffffff00", "#ffffff"], "stepped")
+        chase(a, chase_slots, 4)
         a.color("pilot", [0, 1], ["#ffffff" if pilot else "#ffffff00"] * 2)
         a.color("beam", [0, 1], ["#ffffff00", "#ffffff00"])
     hover(s.anim("Enter", 1.0, 0), True)
@@ -237,7 +364,7 @@ def make_alien():
         a.scale("beam", [0, 0.12, 1], [(0.2, 0.05), (1, 1), (1, 1)], "outQuad")
         a.color("pilot", [0, 0.4, 0.9, 1], [pilot_from, pilot_from, pilot_to, pilot_to])
         a.move("body", [0, 0.5, 1], [(0, 0), (0, 0.04), (0, 0)])
-        a.color("lights_b", [0, 0.25, 0.5, 0.75, 1], ["#ffffff", "#ffffff00", "#ffffff", "#ffffff00", "#ffffff"], "stepped")
+        chase(a, chase_slots, max(4, int(round(a.duration * 6))))
     beam(s.anim("Down", 1.0, 1), "#ffffff", "#ffffff00")
     beam(s.anim("UP", 1.4, 1), "#ffffff00", "#ffffff")
     beam(s.anim("UP_Sitting", 1.2, 1), "#ffffff00", "#ffffff00")
@@ -277,11 +404,13 @@ def make_corona():
         circle((-0.05, -0.36), 0.06, spot, None), circle((0.28, 0.12), 0.04, spot, None),
         ellipse((0.16, -0.3), 0.22, 0.14, redD, None),
     ], 1)
-    r.slot("eyes", "face", [
+    # the eyes on a bone of their own, squashed shut for a blink
+    r.bone("eyes", "face", 0, 0.08)
+    r.slot("eyes", "eyes", shift([
         ellipse((-0.16, 0.08), 0.1, 0.12, "#ffffff"), circle((-0.19, 0.06), 0.05, "#1d1a26", None),
         ellipse((0.13, 0.08), 0.09, 0.11, "#ffffff"), circle((0.1, 0.06), 0.045, "#1d1a26", None),
         circle((-0.21, 0.09), 0.016, "#ffffff", None), circle((0.08, 0.09), 0.015, "#ffffff", None),
-    ], 2)
+    ], 0, -0.08), 2)
     r.slot("browF", "browF", [poly([(-0.1, 0.04), (0.08, -0.04), (0.08, 0.02), (-0.1, 0.09)], "#5a1a1a", None)], 3)
     r.slot("browB", "browB", [poly([(-0.08, -0.04), (0.1, 0.04), (0.1, 0.09), (-0.08, 0.02)], "#5a1a1a", None)], 3)
     r.slot("mouth", "mouth", [
@@ -333,6 +462,15 @@ def make_corona():
     a.move("browB", [0, 0.3], [(0, 0), (0, 0.04)])
     for s in allslots:
         a.color(s, [0, 0.35, 0.7, 1], ["#ffffff", "#b0b0b0", "#909090c0", "#80808000"])
+    A = r.anims
+    # the spikes pulse against the breathing ball, and bristle when it wins
+    t5 = [0, 0.25, 0.5, 0.75, 1]
+    A["Idle"].scale("crown", t5, [(1, 1), (1.07, 1.07), (1, 1), (1.07, 1.07), (1, 1)])
+    A["Enter"].scale("crown", [0, 0.5, 1], [(1.05, 1.05), (0.95, 0.95), (1.05, 1.05)])
+    A["GoToIdle"].scale("crown", [0, 0.4, 1], [(1.05, 1.05), (0.94, 0.94), (1, 1)], "outQuad")
+    A["Victory"].scale("crown", [0, 0.2, 0.5, 0.8, 1],
+                       [(1, 1), (1.16, 1.16), (1.04, 1.04), (1.2, 1.2), (1.12, 1.12)])
+    squint(A["Idle"], "eyes", [0.6])
     r.write(os.path.join(RIGS, "corona.json"))
 
     p = Rig("corona_small")
@@ -381,8 +519,6 @@ def make_terminator():
     head = [
         poly([(-0.2, 0.0), (0.18, 0.0), (0.24, 0.3), (0.2, 0.55), (-0.06, 0.62), (-0.26, 0.5), (-0.3, 0.22)], STEEL),
         poly([(-0.28, 0.36), (0.1, 0.36), (0.12, 0.44), (-0.27, 0.45)], "#23272d", None),
-        ellipse((-0.18, 0.4), 0.07, 0.035, RED, None),
-        ellipse((-0.18, 0.4), 0.12, 0.06, "#ff2d2d40", None),
         poly([(-0.26, 0.05), (-0.02, 0.05), (-0.04, 0.22), (-0.28, 0.22)], STEEL_D),
     ] + [rect((-0.2 + 0.045 * i, 0.13), 0.02, 0.12, "#23272d", None) for i in range(4)] + [
         circle((0.1, 0.26), 0.07, STEEL_D), circle((0.1, 0.26), 0.03, STEEL_L, None),
@@ -418,6 +554,13 @@ def make_terminator():
         if sl["name"] in flame_slots:
             sl["color"] = "#ffffff00"  # lit only while it flies
     r.slot("pauldron", "spine", [ellipse((-0.16, 0.54), 0.15, 0.12, STEEL_L), ellipse((-0.16, 0.54), 0.08, 0.06, STEEL, None)], 9)
+    # the red eye scans along its visor; the chest core glows
+    r.bone("eye", "head", -0.18, 0.4)
+    r.slot("eye", "eye", [ellipse((0, 0), 0.12, 0.06, "#ff2d2d40", None),
+                          ellipse((0, 0), 0.07, 0.035, RED, None),
+                          ellipse((-0.02, 0.008), 0.025, 0.012, "#ffd0c8", None)], 1)
+    r.slot("core", "spine", [circle((-0.04, 0.38), 0.1, "#ff6a3d50", None),
+                             circle((-0.04, 0.38), 0.05, "#ffb08a", None)], 0)
     slots = r.slot_names()
 
     def enter(a):
@@ -467,6 +610,13 @@ def make_terminator():
     d.rot("head", [0, 0.6, 1], [0, -120, -200])
     for s in flame_slots:
         del d.slots[s]
+    A = r.anims
+    A["Idle"].move("eye", [0, 0.25, 0.45, 0.7, 1], [(0, 0), (0.15, 0), (0.15, 0), (0, 0), (0, 0)])
+    A["Idle"].color("eye", [0, 0.8, 0.84, 0.88, 1], ["#ffffff", "#ffffff", "#ffffff30", "#ffffff", "#ffffff"],
+                    "stepped")
+    A["Idle"].color("core", [0, 0.5, 1], ["#ffffff", "#ffffff60", "#ffffff"])
+    A["Enter"].color("core", [0, 0.5, 1], ["#ffffff", "#ffffffa0", "#ffffff"])
+    A["Victory"].color("eye", [0, 0.35, 0.5, 0.65, 1], ["#ffffff", "#ffffff", "#ffb0b0", "#ffffff", "#ffffff"])
     r.write(os.path.join(RIGS, "terminator.json"))
 
     b = Rig("projectile_plasma")
@@ -482,6 +632,7 @@ def make_terminator():
 # ---------------------------------------------------------------- Brakov, his plane and bomb
 
 LEATHER, LEATHER_D, KHAKI = "#7a4a2b", "#5e3820", "#8a8456"
+SCARF_AT = (0.08, 0.62)
 
 
 def make_brakov():
@@ -513,7 +664,9 @@ def make_brakov():
         ellipse((0.0, 0.6), 0.3, 0.08, "#e9dcc4"),
         ellipse((-0.02, 0.62), 0.16, 0.07, "#fbfbf6"),
     ]
-    back = [("scarf", "spine", [poly([(0.04, 0.64), (0.12, 0.6), (0.56, 0.46), (0.64, 0.36), (0.5, 0.4)], "#fbfbf6")])]
+    # the scarf's loose end trails from his neck on a bone of its own (SCARF_AT)
+    back = [("scarf", "scarf", shift([poly([(0.04, 0.64), (0.12, 0.6), (0.56, 0.46), (0.64, 0.36), (0.5, 0.4)], "#fbfbf6")],
+                                     -SCARF_AT[0], -SCARF_AT[1]))]
     p = dict(legUp=0.38, legLo=0.38, torso=0.6, neck=0.02, shoulder=(-0.15, 0.13, 0.54), armUp=0.3,
              armLo=0.28, legW=0.16, armW=0.13, legF=KHAKI, legB="#6f6a45", armF=LEATHER, armB=LEATHER_D,
              foot=shoe("#1d1a20", 0.26, 0.1), hand=glove("#5e3820"), torsoShapes=torso, headShapes=head,
@@ -529,9 +682,18 @@ def make_brakov():
         a.rot("spine", t, [0, -6, -8, -6, -8, 0])
         a.rot("armB_up", t, [0, 20, 25, 20, 25, 0])
     add_std(r, victory=victory, predeath=True)
-    for an in r.anims.values():
-        if an.name in ("Enter", "Idle"):
-            an.rot("scarf".replace("scarf", "spine"), [0, 1], [0, 0]) if False else None
+    r.bone("scarf", "spine", *SCARF_AT)
+    A = r.anims
+    # the scarf flutters with his stride, lifts with the swoosh and streams out as he falls
+    sway(A["Enter"], "scarf", [i / 8 for i in range(9)], [4, 11, 2, 11, 4, 11, 2, 11, 4])
+    sway(A["GoToIdle"], "scarf", [0, 0.5, 0.8, 1], [4, -4, 1, 0], "outQuad")
+    sway(A["Idle"], "scarf", [0, 0.25, 0.5, 0.75, 1], [0, 3, 0, -3, 0])
+    sway(A["Victory"], "scarf", [0, 0.25, 0.45, 0.6, 0.75, 1], [0, 14, -6, 12, -4, 0])
+    sway(A["Predeath"], "scarf", [0, 0.3, 0.6, 1], [0, -12, 6, -2], "outQuad")
+    sway(A["Death"], "scarf", [0, 0.25, 0.6, 1], [0, 24, 36, 30], "outQuad")
+    L = lids(r, [(-0.15, 0.3, 0.045, 0.05), (0.0, 0.31, 0.04, 0.045)], SKIN)
+    blink(A["Idle"], L, [0.7])
+    blink(A["Enter"], L, [0.3])
     r.write(os.path.join(RIGS, "brakov.json"))
 
     pl = Rig("brakov_plane")
@@ -640,6 +802,13 @@ def make_zemlar():
     add_std(r, victory=victory, walk_amp=18, idle_kw=dict(breathe=0.04, nod=4, sway=5))
     H.run(r.anim("Shoot", 0.5, 0), amp=34, lean=14)
     r.anims["Shoot"].move("jaw", [0, 0.5, 1], [(0.02, -0.08), (0.02, -0.11), (0.02, -0.08)])
+    A = r.anims
+    # he breathes through his open jaw, and the jaw swings with his heavy steps
+    A["Idle"].move("jaw", [0, 0.5, 1], [(0, 0), (0.01, -0.035), (0, 0)])
+    A["Enter"].move("jaw", [i / 8 for i in range(9)], [(0, 0), (0.01, -0.04)] * 4 + [(0, 0)])
+    L = lids(r, [(-0.1, 0.3, 0.035, 0.035), (0.04, 0.31, 0.03, 0.03)], FUR)
+    blink(A["Idle"], L, [0.5])
+    blink(A["Enter"], L, [0.7])
     r.write(os.path.join(RIGS, "zemlar.json"))
 
 
@@ -687,7 +856,7 @@ def make_gorvat():
 
     def stand(a):
         # at attention on his stand, swaying with the arena
-        t, v = cycle(1, 0, 2)
+        t, v = cycle(2, 0, 2)
         a.rot("spine", t, v)
         a.rot("armF_up", [0, 1], [8, 8]); a.rot("armB_up", [0, 1], [-10, -10])
         a.rot("armF_lo", [0, 1], [12, 12]); a.rot("armB_lo", [0, 1], [12, 12])
@@ -713,8 +882,10 @@ def make_gorvat():
         a.rot("armF_lo", t, [0, -120, -120], "outQuad")
         a.rot("head", t, [8, -4, -4])
         a.rot("spine", t, [6, -3, -3])
-    add_std(r, victory=victory, victory_idle=salute, enter=stand, gti=gti)
-    r.anims["Enter"].duration = 1.0
+    add_std(r, victory=victory, victory_idle=salute, enter=stand, gti=gti, enter_duration=2.0)
+    L = lids(r, [(-0.16, 0.28, 0.04, 0.035), (0.03, 0.29, 0.035, 0.032)], SKIN)
+    blink(r.anims["Idle"], L, [0.55])
+    blink(r.anims["Enter"], L, [0.4])
     r.write(os.path.join(RIGS, "gorvat.json"))
 
     # the squad: three soldiers marking time, rifles on their shoulders
@@ -744,18 +915,24 @@ def make_gorvat():
     for i, (x, P) in enumerate(xs):
         sp["order"] = 20 * (len(xs) - i)
         H.build("gorvat_soldiers", sp, prefix=P, rig=s, x=x)
-    a = s.anim("March", 0.6, 0)
-    t = [0, 0.25, 0.5, 0.75, 1]
+    a = s.anim("March", 1.2, 0)
+    t, rep = H.strides(2)
     for i, (x, P) in enumerate(xs):
-        # marking time: knees up in turn
-        a.rot(P + "legF_up", t, [-35, 0, 0, 0, -35])
-        a.rot(P + "legF_lo", t, [40, 0, 0, 0, 40])
-        a.rot(P + "legB_up", t, [0, 0, -35, 0, 0])
-        a.rot(P + "legB_lo", t, [0, 0, 40, 0, 0])
-        a.move(P + "hip", t, [(0, 0.02), (0, 0), (0, 0.02), (0, 0), (0, 0.02)])
-        a.rot(P + "armF_up", t, [25, 0, -25, 0, 25])
+        # marking time: knees up in turn, heads and rifles bobbing with each step
+        a.rot(P + "legF_up", t, rep([-35, 0, 0, 0, -35]))
+        a.rot(P + "legF_lo", t, rep([40, 0, 0, 0, 40]))
+        a.rot(P + "legB_up", t, rep([0, 0, -35, 0, 0]))
+        a.rot(P + "legB_lo", t, rep([0, 0, 40, 0, 0]))
+        a.move(P + "hip", t, rep([(0, 0.02), (0, 0), (0, 0.02), (0, 0), (0, 0.02)]))
+        a.rot(P + "armF_up", t, rep([25, 0, -25, 0, 25]))
         a.rot(P + "armB_up", [0, 1], [-140, -140])
         a.rot(P + "armB_lo", [0, 1], [-40, -40])
+        a.rot(P + "spine", t, rep([1.5, 0, -1.5, 0, 1.5]))
+        a.rot(P + "head", t, rep([0, 3, 0, 3, 0]))
+    # each blinks once a loop, never two at once
+    for (x, P), at in zip(xs, [0.2, 0.55, 0.85]):
+        L = lids(s, [(-0.12, 0.2, 0.03, 0.03), (0.0, 0.21, 0.025, 0.028)], SKIN, P=P)
+        blink(a, L, [at])
     s.write(os.path.join(RIGS, "gorvat_soldiers.json"))
 
 

@@ -56,22 +56,32 @@ def build(name, p, root_scale=1.0, prefix="", rig=None, x=0.0):
     return r
 
 
-def walk(a, P="", amp=24, bob=0.04, arm=20, lean=0):
-    t = [0, 0.25, 0.5, 0.75, 1]
-    a.rot(P + "legF_up", t, [-amp, 0, amp, 0, -amp])
-    a.rot(P + "legB_up", t, [amp, 0, -amp, 0, amp])
-    a.rot(P + "legF_lo", t, [4, 4, 8, 38, 4])
-    a.rot(P + "legB_lo", t, [8, 38, 4, 4, 8])
-    a.rot(P + "legF_ft", t, [-6, 0, 12, 0, -6])
-    a.rot(P + "legB_ft", t, [12, 0, -6, 0, 12])
-    a.move(P + "hip", t, [(0, 0), (0, bob), (0, 0), (0, bob), (0, 0)])
-    a.rot(P + "armF_up", t, [arm, 0, -arm, 0, arm])
-    a.rot(P + "armB_up", t, [-arm, 0, arm, 0, -arm])
-    a.rot(P + "armF_lo", t, [0, -8, -16, -8, 0])
-    a.rot(P + "armB_lo", t, [-16, -8, 0, -8, -16])
+def strides(n):
+    """Times of n strides in one loop, and a helper repeating a stride's five keys n times."""
+    t = [(c + b) / n for c in range(n) for b in (0, 0.25, 0.5, 0.75)] + [1]
+    return t, lambda v: list(v[:4]) * n + [v[4]]
+
+
+def walk(a, P="", amp=24, bob=0.04, arm=20, lean=0, cycles=1):
+    t, rep = strides(cycles)
+    _walk(a, P, amp, bob, arm, lean, t, rep)
+    return a
+
+
+def _walk(a, P, amp, bob, arm, lean, t, rep):
+    a.rot(P + "legF_up", t, rep([-amp, 0, amp, 0, -amp]))
+    a.rot(P + "legB_up", t, rep([amp, 0, -amp, 0, amp]))
+    a.rot(P + "legF_lo", t, rep([4, 4, 8, 38, 4]))
+    a.rot(P + "legB_lo", t, rep([8, 38, 4, 4, 8]))
+    a.rot(P + "legF_ft", t, rep([-6, 0, 12, 0, -6]))
+    a.rot(P + "legB_ft", t, rep([12, 0, -6, 0, 12]))
+    a.move(P + "hip", t, rep([(0, 0), (0, bob), (0, 0), (0, bob), (0, 0)]))
+    a.rot(P + "armF_up", t, rep([arm, 0, -arm, 0, arm]))
+    a.rot(P + "armB_up", t, rep([-arm, 0, arm, 0, -arm]))
+    a.rot(P + "armF_lo", t, rep([0, -8, -16, -8, 0]))
+    a.rot(P + "armB_lo", t, rep([-16, -8, 0, -8, -16]))
     if lean:
         a.rot(P + "spine", [0, 1], [lean, lean])
-    return a
 
 
 def run(a, P="", amp=40, bob=0.08, arm=45, lean=14):
