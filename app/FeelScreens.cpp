@@ -1,6 +1,7 @@
 // Screens for `--screenshot` around the rules: what a player is shown after a miss or a
 // time-out, why a game ended, the pause, the question before quitting, a new level's subject,
 // and the longest texts the content may hold in their boxes.
+#include <cctype>
 #include <string>
 
 #include "Screens.h"
@@ -9,6 +10,7 @@
 #include "engine/net/NetworkProbe.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSubjectType.h"
 #include "game/scene/ContentValidator.h"
 #include "game/scene/QuizScene.h"
 #include "game/ui/UIController.h"
@@ -177,6 +179,14 @@ void AddFeelScreens(std::vector<ScreenDef>& screens) {
                                ctx, [gm] { return gm->levelNumber() == 2; }, 60.0f);
                        },
                        0.5f});
+    // Each subject's first level: its badge under the top bar and its announcement.
+    for (GameSubjectType subject : kAllGameSubjectTypes) {
+        std::string name = ToString(subject);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        screens.push_back(
+            {"level-start-" + name, "a game of " + ToString(subject) + " begins",
+             [subject](ScreenContext& ctx) { return Play(ctx, static_cast<int>(subject)); }, 0.6f});
+    }
     screens.push_back({"long-text", "the longest boss question and answers the content allows",
                        [](ScreenContext& ctx) {
                            if (!ToBossQuestion(ctx, 5)) return false;

@@ -162,6 +162,8 @@ TEST(ContentValidator, ConfigurationFaultsNameTheirPath) {
     pelko::test::TempDir dir("pelko-content");
     eng::ordered_json data = eng::ParseJsonFile(eng::FindContentDir() / "game_data.json");
     data["envMoveSpeed"] = 0;
+    data["bossArenaApproachDuration"] = -1;
+    data["bossArenaMaxSpeedScale"] = 0.5;
     data["comboData"] = eng::ordered_json::object();
     data["categories"].erase("JANDACVA");
     data["categories"]["POLITIKA"]["Bosses"] = eng::ordered_json::array({"Nobody"});
@@ -181,6 +183,8 @@ TEST(ContentValidator, ConfigurationFaultsNameTheirPath) {
     auto report = pelko::ValidateContent(dir.Path(), eng::FindAssetsDir());
     const auto& f = report.faults;
     EXPECT_TRUE(Mentions(f, "game_data.json: envMoveSpeed: must be above 0")) << Joined(f);
+    EXPECT_TRUE(Mentions(f, "bossArenaApproachDuration: must not be negative")) << Joined(f);
+    EXPECT_TRUE(Mentions(f, "bossArenaMaxSpeedScale: must be 1 or more")) << Joined(f);
     EXPECT_TRUE(Mentions(f, "comboData: must hold a milestone")) << Joined(f);
     EXPECT_TRUE(Mentions(f, "categories.JANDACVA: the subject is missing")) << Joined(f);
     EXPECT_TRUE(Mentions(f, "categories.POLITIKA.Bosses[0]: no template \"Nobody\"")) << Joined(f);

@@ -2,12 +2,15 @@
 // after a miss or a time-out, why the game ended, the best score, the pause and the quit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/loc/Localization.h"
 #include "engine/platform/DataDir.h"
@@ -333,46 +336,198 @@ TEST_F(FeelTest, EachLevelShowsItsNumberAndSubjectAndANewOneIsAnnounced) {
     EXPECT_EQ(ui->levelBanner->badgeLevel->text(), pelko::LevelBanner::LevelText(2));
 }
 
+// The badge under the top bar shows every subject at a readable size in both languages: on one
+// line when the name allows it, else on two, broken where the subject's own label breaks it, in a
+// badge grown downwards from the same top.
+TEST_F(FeelTest, TheLevelBadgeShowsEverySubjectReadably) {
+    Open();
+    Start(0);
+    pelko::LevelBanner* banner = ui->levelBanner.Get();
+    ASSERT_TRUE(banner && banner->badge && banner->badgeText);
+    eng::RectTransform& panel = banner->badge->rectTransform();
+    const float top = panel.AnchoredPosition().y + panel.SizeDelta().y * 0.5f;
+    eng::Localization* loc = eng::Localization::Current();
+    for (const char* language : {"Georgian", "Latin"}) {
+        ASSERT_TRUE(loc->SetCurrentLanguage(language));
+        for (pelko::GameSubjectType subject : pelko::kAllGameSubjectTypes) {
+            SCOPED_TRACE(std::string(language) + " " + pelko::ToString(subject));
+            banner->Show(1, subject, false);
+            quiz.engine().RunFrames(1);
+            const eng::TextLayout& layout = banner->badgeText->Layout();
+            EXPECT_FALSE(layout.clipped);
+            EXPECT_GE(layout.fontSize, pelko::LevelBanner::kOneLineMinSize);
+            EXPECT_EQ(layout.lines.size(), banner->badgeTwoLines() ? 2u : 1u);
+            EXPECT_NEAR(panel.AnchoredPosition().y + panel.SizeDelta().y * 0.5f, top, 1e-3f);
+            const bool kiberInGeorgian = subject == pelko::GameSubjectType::KIBER_USAFRTXOEBA &&
+                                         std::string(language) == "Georgian";
+            if (kiberInGeorgian) {
+                EXPECT_TRUE(banner->badgeTwoLines());
+                EXPECT_EQ(banner->badgeText->text(), Translation("SubjectLabel_KIBER_USAFRTXOEBA"));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
 
-// With the shipped configuration the boss comes soon after the last statement: the world stops at
-// its arena within a few seconds, and the scenery always reaches past the right of the view.
-TEST(FeelBossTiming, TheArenaArrivesSoonAfterTheLastStatement) {
+// One boss fight of the shipped configuration, played by answering every statement rightly at
+// once: the times from the last statement's answer to the world stopping at the arena and to the
+// boss question opening, and the least reach of the scenery to the right on the way.
+struct BossWait {
+    double arena = 0, question = 0;
+    float reach = 1e9f;
+};
+
+BossWait PlayToTheBossQuestion(pelko::test::Quiz& quiz, pelko::GameSubjectType subject) {
+    BossWait w;
+    quiz.gm->ResetManager();
+    quiz.ui->GameSelect();
+    quiz.ui->GamePlayStart(static_cast<int>(subject));
+    EXPECT_TRUE(quiz.gm->gameActive());
+    double lastAnswer = 0, stopAt = 0;
+    const bool reached = quiz.engine().RunUntil(
+        [&] {
+            const double t = eng::Time::GameTimeExact();
+            if (Active(quiz.ui->QuestionDisplayPanel) && !quiz.gm->revealingTruth()) {
+                quiz.ui->AnswerQuestionGM(quiz.gm->currentQuestion()->Answer);
+                lastAnswer = t;
+            }
+            if (!stopAt && quiz.gm->isBossFight() && !quiz.gm->waitingForBoss()) stopAt = t;
+            const auto& parts = quiz.gm->environment->parts;
+            if (!parts.empty() && parts.back())
+                w.reach = std::min(w.reach, parts.back()->RightEdgeX());
+            return Active(quiz.ui->BossQuestionDisplayPanel);
+        },
+        400);
+    EXPECT_TRUE(reached) << "the boss question never opened";
+    w.arena = stopAt - lastAnswer;
+    w.question = eng::Time::GameTimeExact() - lastAnswer;
+    return w;
+}
+
+// With the shipped configuration the boss question opens soon after the last statement for
+// every subject and every boss it may send, wherever the strip stands when the fight begins:
+// the delay before the fight is swept over more than one piece of scenery and one question's
+// walk. The scenery always reaches past the right of the view. FEEL_TIMING=1 sweeps finer and
+// prints the worst case of each boss.
+TEST(FeelBossTiming, TheBossQuestionOpensSoonAfterTheLastStatement) {
+    const bool report = std::getenv("FEEL_TIMING") != nullptr;
+    auto data = std::make_shared<pelko::GameData>(
+        pelko::GameData::Load(eng::FindContentDir() / "game_data.json"));
     pelko::test::QuizOptions o;
+    o.gameData = data;
+    o.frameTime = 1.0f / 30.0f;
     auto quiz = pelko::test::OpenQuiz(o);
     ASSERT_TRUE(quiz.WaitForContent());
     const float viewRight = 2.8125f;
-    using S = pelko::GameSubjectType;
-    for (S subject : {S::POLITIKA, S::MECNIEREBA, S::ABSURDI}) {
-        SCOPED_TRACE(pelko::ToString(subject));
-        quiz.gm->ResetManager();
+    const int rounds =
+        report ? (std::getenv("FEEL_ROUNDS") ? std::atoi(std::getenv("FEEL_ROUNDS")) : 16) : 2;
+    const float sweep = 4.8f;  // seconds: more than a piece's and a question's period
+    double worst = 0;
+    for (auto& [subject, category] : data->categories) {
+        const std::vector<pelko::TemplateRef> bosses = category.Bosses;
+        for (const pelko::TemplateRef& boss : bosses) {
+            SCOPED_TRACE(pelko::ToString(subject) + " " + boss.name);
+            category.Bosses = {boss};
+            BossWait most;
+            for (int r = 0; r < rounds; ++r) {
+                eng::Random::Global().Seed(static_cast<std::uint64_t>(r) + 1);
+                data->delayBeforeBossFight = 12.0f + sweep * static_cast<float>(r) / rounds;
+                const BossWait w = PlayToTheBossQuestion(quiz, subject);
+                EXPECT_LE(w.arena, 7.0) << "the arena took long to arrive";
+                EXPECT_LE(w.question, 8.0) << "the boss question took long to open";
+                EXPECT_GT(w.reach, viewRight) << "a gap in the scenery at the right of the view";
+                most.arena = std::max(most.arena, w.arena);
+                most.question = std::max(most.question, w.question);
+            }
+            worst = std::max(worst, most.question);
+            if (report)
+                std::printf("%-18s %-11s arena %.1f s, question %.1f s after the last answer\n",
+                            pelko::ToString(subject).c_str(), boss.name.c_str(), most.arena,
+                            most.question);
+        }
+        category.Bosses = bosses;
+    }
+    if (report) std::printf("worst: question %.1f s after the last answer\n", worst);
+}
+
+// The arena is laid as the fight begins and the world hurries it in: it stops the world within
+// bossArenaApproachDuration, with its right edge on the right bound, and a boss standing in it
+// arrives at its end position and, once in view, keeps its place in the arena. With no approach
+// duration the world keeps its usual pace. The hero walks at 1 again once the world stops.
+TEST(FeelBossTiming, TheWorldHurriesTheArenaInAndStopsItAtTheBound) {
+    struct Case {
+        const char* what;
+        float approach;
+        bool hurries;
+    } cases[] = {{"hurried", 2.4f, true}, {"at the usual pace", 0.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto data = std::make_shared<pelko::GameData>(
+            pelko::GameData::Load(eng::FindContentDir() / "game_data.json"));
+        data->delayBeforeBossFight = 12.0f;
+        data->bossArenaApproachDuration = c.approach;
+        data->categories[pelko::GameSubjectType::POLITIKA].Bosses = {{"Gorvat"}};
+        pelko::test::QuizOptions o;
+        o.gameData = data;
+        auto quiz = pelko::test::OpenQuiz(o);
+        ASSERT_TRUE(quiz.WaitForContent());
+        GameManager* gm = quiz.gm;
         quiz.ui->GameSelect();
-        quiz.ui->GamePlayStart(static_cast<int>(subject));
-        ASSERT_TRUE(quiz.gm->gameActive());
-        double lastAnswer = 0, stopAt = 0;
-        float reach = 1e9f;
+        quiz.ui->GamePlayStart(0);
+        ASSERT_TRUE(gm->gameActive());
+        ASSERT_TRUE(gm->currentBoss && gm->currentBoss->insertIntoEnvironment);
+        const float bound = gm->rightBound->transform().Position().x;
+        const float viewRight = 2.8125f;
+        double laidAt = -1;
+        float distance = 0, topScale = 1, drift = 0;
+        std::optional<float> offset;  // the boss's x relative to the arena's edge, once in view
         ASSERT_TRUE(quiz.engine().RunUntil(
             [&] {
-                const double t = eng::Time::GameTimeExact();
-                if (Active(quiz.ui->QuestionDisplayPanel) && !quiz.gm->revealingTruth()) {
-                    quiz.ui->AnswerQuestionGM(quiz.gm->currentQuestion()->Answer);
-                    lastAnswer = t;
+                if (Active(quiz.ui->QuestionDisplayPanel) && !gm->revealingTruth())
+                    quiz.ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
+                auto& arena = gm->environment->mainPart;
+                if (laidAt < 0 && gm->isBossFight() && arena && arena->isBoss) {
+                    laidAt = eng::Time::GameTimeExact();
+                    distance = arena->RightEdgeX() - bound;
                 }
-                if (!stopAt && quiz.gm->isBossFight() && !quiz.gm->waitingForBoss()) stopAt = t;
-                const auto& parts = quiz.gm->environment->parts;
-                if (!parts.empty() && parts.back())
-                    reach = std::min(reach, parts.back()->RightEdgeX());
-                return Active(quiz.ui->BossQuestionDisplayPanel);
+                topScale = std::max(topScale, gm->worldSpeedScale());
+                if (laidAt >= 0 && gm->waitingForBoss() && arena) {
+                    const float x = gm->currentBoss->transform().Position().x;
+                    if (x < viewRight + 1.0f) {
+                        const float rel = x - arena->RightEdgeX();
+                        if (!offset) offset = rel;
+                        drift = std::max(drift, std::abs(rel - *offset));
+                    }
+                }
+                return laidAt >= 0 && !gm->waitingForBoss();
             },
-            400));
-        EXPECT_LE(stopAt - lastAnswer, 7.0) << "the arena took long to arrive";
-        EXPECT_GT(reach, viewRight) << "a gap in the scenery at the right of the view";
-        if (std::getenv("FEEL_TIMING"))
-            std::printf("%s: arena %.1f s, question %.1f s after the last answer\n",
-                        pelko::ToString(subject).c_str(), stopAt - lastAnswer,
-                        eng::Time::GameTimeExact() - lastAnswer);
+            200));
+        const double took = eng::Time::GameTimeExact() - laidAt;
+        ASSERT_TRUE(gm->environment->mainPart);
+        EXPECT_NEAR(gm->environment->mainPart->RightEdgeX(), bound, 0.01f);
+        EXPECT_FALSE(gm->isMoving());
+        // Within about a frame's way of the world.
+        EXPECT_NEAR(gm->currentBoss->transform().Position().x,
+                    gm->bossEndPos->transform().Position().x, 0.1f);
+        EXPECT_LT(drift, 0.1f) << "the boss slid on its arena";
+        EXPECT_EQ(gm->worldSpeedScale(), 1.0f);
+        ASSERT_TRUE(gm->pelko && gm->pelko->animator);
+        EXPECT_EQ(gm->pelko->animator->PlaybackSpeed(), 1.0f);
+        const double usual = distance / data->envMoveSpeed;
+        if (c.hurries) {
+            EXPECT_GT(topScale, 1.0f);
+            // In time, or as fast as the world may go.
+            if (took > c.approach + 0.05) {
+                EXPECT_NEAR(topScale, data->bossArenaMaxSpeedScale, 1e-3f);
+            }
+            EXPECT_LT(took, usual);
+        } else {
+            EXPECT_EQ(topScale, 1.0f);
+            EXPECT_NEAR(took, usual, 0.05);
+        }
     }
 }
 

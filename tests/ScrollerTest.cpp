@@ -266,6 +266,65 @@ TEST_F(ScrollerTest, BossArenaArrivesAsMainPartAfterChangePrefabs) {
     EXPECT_EQ(strip->parts.back()->gameObject().name(), "Wide");
 }
 
+// Level segments of 2 from x = -4: [-4,-2] [-2,0] [0,2]. Those that begin at or past the unseen
+// line go, and the arena follows the last one left.
+TEST_F(ScrollerTest, SpawnMainPartNowLaysTheArenaAfterTheSegmentsInView) {
+    struct Case {
+        const char* what;
+        float unseenX;
+        std::vector<std::string> names;
+        float arenaLeft;
+    } cases[] = {
+        {"the last segment is out of sight", -1.0f, {"Level", "Level", "Arena"}, 0.0f},
+        {"a segment beginning on the line is out of sight", -2.0f, {"Level", "Arena"}, -2.0f},
+        {"every segment in view", 5.0f, {"Level", "Level", "Level", "Arena"}, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        strip->prefabs = {{"Level"}};
+        strip->useMainPart = false;
+        strip->Initialise(true);
+        strip->useMainPart = true;
+        strip->ChangePrefabs({{"Wide"}}, {{"Arena"}});
+        strip->SpawnMainPartNow(c.unseenX);
+        EXPECT_EQ(Names(), c.names);
+        ASSERT_TRUE(strip->mainPart);
+        EXPECT_TRUE(strip->mainPart->isBoss);
+        EXPECT_EQ(strip->mainPart.Get(), strip->parts.back().Get());
+        EXPECT_NEAR(strip->mainPart->LeftEdgeX(), c.arenaLeft, 1e-4f);
+        ExpectEdgeToEdge();
+        engine.Step();  // the dropped segments are destroyed at the frame's end
+    }
+}
+
+TEST_F(ScrollerTest, SpawnMainPartNowLeavesAStripThatCannotTakeOne) {
+    struct Case {
+        const char* what;
+        bool useMainPart;
+        bool mainCurrent;
+        float unseenX;
+    } cases[] = {
+        {"no main segments on this strip", false, false, -1.0f},
+        {"a main segment is current", true, true, -1.0f},
+        {"nothing in view: the first segment begins past the line", true, false, -4.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        strip->prefabs = {{"Level"}};
+        strip->useMainPart = false;
+        strip->Initialise(true);
+        strip->ChangePrefabs({{"Wide"}}, {{"Arena"}});
+        strip->useMainPart = c.useMainPart;
+        if (c.mainCurrent) strip->mainPart = strip->parts.back();
+        const std::vector<std::string> before = Names();
+        const ScrollingPart* main = strip->mainPart.Get();
+        strip->SpawnMainPartNow(c.unseenX);
+        EXPECT_EQ(Names(), before);
+        EXPECT_EQ(strip->mainPart.Get(), main);
+        strip->mainPart.Reset();
+    }
+}
+
 TEST_F(ScrollerTest, TemplateInBothListsIsMainEvenWhenDrawnAsOrdinary) {
     strip->useMainPart = false;
     strip->prefabs = {{"Main"}};

@@ -139,6 +139,8 @@ void ReadJson(const eng::JsonReader& r, GameData& out) {
     r.Read("networkTimeSource", out.networkTimeSource);
     r.Read("shopItems", out.shopItems);
     r.Read("truthRevealDuration", out.truthRevealDuration);
+    r.Read("bossArenaApproachDuration", out.bossArenaApproachDuration);
+    r.Read("bossArenaMaxSpeedScale", out.bossArenaMaxSpeedScale);
 }
 
 void ParseKey(const eng::JsonReader&, const std::string& name, std::string& out) {

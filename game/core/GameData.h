@@ -151,6 +151,10 @@ public:
     // Seconds the truth of a missed or timed-out statement stays on screen before the game goes
     // on or ends; 0 goes on at once.
     float truthRevealDuration = 0.0f;
+    // Once the boss arena is laid, the world hurries so that the arena arrives within this many
+    // seconds, never faster than bossArenaMaxSpeedScale times its usual pace; 0 keeps the pace.
+    float bossArenaApproachDuration = 0.0f;
+    float bossArenaMaxSpeedScale = 1.0f;
     // The hosts the game contacts besides its content server; empty: the content server itself
     // (its host for the connectivity probe, its Date header for the time), or no one for the
     // bundled content.

@@ -2,6 +2,7 @@
 
 #include "game/core/Saturating.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -106,9 +107,63 @@ void GameManager::Update() {
 
 void GameManager::MoveWorld() {
     if (!gameData) return;
-    if (environment) environment->Move(gameData->envMoveSpeed);
-    if (road) road->Move(gameData->roadMoveSpeed);
-    if (clouds) clouds->Move(gameData->cloudsMoveSpeed);
+    float scale = 1.0f;
+    if (approachEdge_) {
+        approachElapsed_ += eng::Time::DeltaTime();
+        scale = worldSpeedScale();
+        // The last step of the hurry lands the arena's edge on the bound instead of past it.
+        const float dx = eng::Time::DeltaTime() * gameData->envMoveSpeed * scale;
+        const float left = approachEdge_->transform().Position().x -
+                           (rightBound ? rightBound->transform().Position().x : 0.0f);
+        if (rightBound && dx > left && left > 0.0f) scale *= std::min(1.0f, (left + 1e-4f) / dx);
+        // The hero's steps keep up with the ground.
+        if (pelko && pelko->animator) pelko->animator->SetPlaybackSpeed(scale);
+    }
+    if (environment) environment->Move(gameData->envMoveSpeed * scale);
+    if (road) road->Move(gameData->roadMoveSpeed * scale);
+    if (clouds) clouds->Move(gameData->cloudsMoveSpeed * scale);
+}
+
+namespace {
+// Seconds over which the world eases into its hurry, so that it gathers pace instead of jumping.
+constexpr float kApproachRamp = 0.4f;
+
+float ApproachRamp(float duration) {
+    return std::min(kApproachRamp, duration * 0.5f);
+}
+}  // namespace
+
+float GameManager::worldSpeedScale() const {
+    if (!approachEdge_ || !gameData) return 1.0f;
+    const float ramp = ApproachRamp(gameData->bossArenaApproachDuration);
+    const float t = ramp > 0.0f ? std::clamp(approachElapsed_ / ramp, 0.0f, 1.0f) : 1.0f;
+    return 1.0f + (approachScale_ - 1.0f) * t * t * (3.0f - 2.0f * t);
+}
+
+float GameManager::BeginArenaApproach(float distance) {
+    const float speed = gameData ? gameData->envMoveSpeed : 0.0f;
+    if (!(speed > 0.0f)) return 0.0f;
+    const float usual = std::abs(distance) / speed;
+    if (!(distance > 0.0f)) return usual;
+    const float want = gameData->bossArenaApproachDuration;
+    if (!(want > 0.0f) || usual <= want) return usual;
+    // With a ramp of r seconds the world covers (k - 1) * r / 2 seconds' worth of its usual pace
+    // less than at k throughout: k * T - (k - 1) * r / 2 = usual.
+    const float r = ApproachRamp(want);
+    float k = (usual - r * 0.5f) / (want - r * 0.5f);
+    k = std::clamp(k, 1.0f, std::max(1.0f, gameData->bossArenaMaxSpeedScale));
+    approachScale_ = k;
+    approachElapsed_ = 0.0f;
+    approachEdge_ = environment && environment->mainPart ? environment->mainPart->rightEdge
+                                                         : eng::Handle<eng::GameObject>();
+    return (usual + (k - 1.0f) * r * 0.5f) / k;
+}
+
+void GameManager::EndArenaApproach() {
+    if (approachEdge_ && pelko && pelko->animator) pelko->animator->SetPlaybackSpeed(1.0f);
+    approachEdge_.Reset();
+    approachScale_ = 1.0f;
+    approachElapsed_ = 0.0f;
 }
 
 // ---------------------------------------------------------------- the game
@@ -221,6 +276,7 @@ void GameManager::ResetManager() {
     isBossFight_ = false;
     if (waitForBossCoroutine_) StopRoutine(waitForBossCoroutine_);
     waitForBossCoroutine_.Reset();
+    EndArenaApproach();
     if (Sound()) {
         Sound()->StopMainTheme();
         Sound()->StopLoopedSound();
@@ -892,16 +948,22 @@ eng::Routine GameManager::WaitForBoss() {
     // A boss with arenas of its own (the saucer under open sky) fights in one of them.
     const std::string bossName = currentBoss ? currentBoss->gameObject().name() : std::string();
     environment->ChangePrefabs(c->BossLevelPrefabs, c->BossMainPrefabsFor(bossName));
+    // The arena follows the scenery in view rather than the pieces already laid out of sight.
+    if (rightBound) environment->SpawnMainPartNow(rightBound->transform().Position().x);
     eng::WaitUntil arenaArrived{
         [this] { return environment && environment->mainPart && environment->mainPart->isBoss; }};
     co_await arenaArrived;
     eng::Handle<eng::GameObject> edge = environment->mainPart->rightEdge;
     if (!edge) co_return;
+    // d: the seconds until the arena's edge reaches the right bound, at the world's usual pace
+    // or hurried. A boss in the scenery rides in at the road's pace of the hurry, so that once
+    // the world has gathered pace it keeps its place in the arena.
+    const float distance =
+        rightBound ? edge->transform().Position().x - rightBound->transform().Position().x : 0.0f;
+    const float d = BeginArenaApproach(distance);
     if (currentBoss && currentBoss->insertIntoEnvironment && rightBound && bossEndPos) {
-        float d = std::abs(edge->transform().Position().x - rightBound->transform().Position().x) /
-                  gameData->envMoveSpeed;
         glm::vec3 end = bossEndPos->transform().Position();
-        glm::vec3 start(end.x + d * gameData->roadMoveSpeed, end.y, end.z);
+        glm::vec3 start(end.x + d * gameData->roadMoveSpeed * approachScale_, end.y, end.z);
         currentBoss->EnterScene(start, edge.Get(), 1.0f);
         currentBoss->MoveTo(end, d, [] {});
     }
@@ -911,6 +973,7 @@ eng::Routine GameManager::WaitForBoss() {
                edge->transform().Position().x > rightBound->transform().Position().x;
     }};
     co_await arenaComing;
+    EndArenaApproach();
     if (currentBoss) {
         if (currentBoss->insertIntoEnvironment)
             currentBoss->StartGoingaToIdle(1.0f);

@@ -119,6 +119,9 @@ public:
     void Pause();
     void Resume();
     bool waitingForBoss() const { return static_cast<bool>(waitForBossCoroutine_); }
+    // How many times its usual pace the world moves now: above 1 while it hurries the boss
+    // arena in (bossArenaApproachDuration), 1 otherwise.
+    float worldSpeedScale() const;
 
     // ---- the game ----
     void Initialise();
@@ -196,6 +199,10 @@ private:
     void SetCurrentGameCoinsCount(int value) { currentGameCoinsCount_ = value; }
     void PlayClip(const char* clipField);
     const GameData::CategoryData* CurrentCategory() const;
+    // Starts the hurry that brings the arena `distance` units to its stop in time; returns the
+    // seconds the arrival takes.
+    float BeginArenaApproach(float distance);
+    void EndArenaApproach();
 
     bool gameActive_ = false;
     bool isMoving_ = false;
@@ -231,6 +238,11 @@ private:
     void ReportFinalScore();
     bool paused_ = false;
     float timeScaleBeforePause_ = 1.0f;
+    // The arena's hurried way in: the speed scale it ramps up to, the game time it has run,
+    // and the arena's right edge, which the world never carries past rightBound.
+    float approachScale_ = 1.0f;
+    float approachElapsed_ = 0.0f;
+    eng::Handle<eng::GameObject> approachEdge_;
     eng::Event<> onGameOver_;
     eng::Event<> onNextLevel_;
     eng::Event<> onTimeOut_;

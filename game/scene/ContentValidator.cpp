@@ -333,6 +333,10 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
                          ": questinTimerDuration, bossQuestinTimerDuration: must be above 0");
     if (data.startHealthAmount <= 0)
         faults.push_back(where + ": startHealthAmount: must be above 0");
+    if (!(data.bossArenaApproachDuration >= 0.0f))
+        faults.push_back(where + ": bossArenaApproachDuration: must not be negative");
+    if (!(data.bossArenaMaxSpeedScale >= 1.0f) || !std::isfinite(data.bossArenaMaxSpeedScale))
+        faults.push_back(where + ": bossArenaMaxSpeedScale: must be 1 or more (1 never hurries)");
 
     // Values far outside what a game can use: the game saturates its sums, but a designer's
     // typo of a few extra digits should be caught here.

@@ -88,6 +88,7 @@ void BuildLevelBanner(UIController& ui) {
     eng::UiPanel* badge =
         kit::Panel(game, "LevelBadge", TopLeft({12, 126}, {200, 52}), kSlate, 20.0f);
     badge->raycastTarget = false;
+    banner->badge = badge;
     eng::GameObject& bg = badge->gameObject();
     banner->badgeIcon = kit::Icon(bg, "Icon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {38, 38}},
                                   "subject_POLITIKA");
@@ -97,7 +98,7 @@ void BuildLevelBanner(UIController& ui) {
                                   19, pal::White, {}, false);
     for (eng::UiText* t : {level, text}) {
         t->SetWrap(false);
-        t->SetBestFit(true, 12);
+        t->SetBestFit(true, 14);
     }
     banner->badgeLevel = level;
     banner->badgeText = text;

@@ -38,7 +38,7 @@ void LevelBanner::Show(int level, GameSubjectType subject, bool announce) {
     std::string icon = SubjectIcon(subject);
     if (badgeIcon) badgeIcon->SetSpriteFile(icon);
     if (badgeLevel) badgeLevel->SetText(LevelText(level));
-    if (badgeText) badgeText->SetText(SubjectName(subject));
+    LayOutBadge(subject);
     if (!announce || !announcement) return;
     if (announcementIcon) announcementIcon->SetSpriteFile(icon);
     if (announcementLevel) announcementLevel->SetText(LevelText(level));
@@ -58,6 +58,35 @@ void LevelBanner::Show(int level, GameSubjectType subject, bool announce) {
     eng::Tweens::Fade(*element, 0.0f, 0.35f).SetDelay(announceSeconds).OnComplete([h] {
         if (h) h->SetActive(false);
     });
+}
+
+// One line at a readable size when the name allows it; otherwise two lines, broken where the
+// subject's own two-line label breaks it (the subject grid's), and a badge grown to hold them.
+void LevelBanner::LayOutBadge(GameSubjectType subject) {
+    if (!badgeText) return;
+    constexpr int kSize = 19;
+    constexpr float kLineHeight = 24.0f;
+    const std::string name = SubjectName(subject);
+    eng::RectTransform& rt = badgeText->rectTransform();
+    badgeText->SetFontSize(kSize);
+    badgeText->SetText(name);
+    badgeText->SetWrap(false);
+    const float room = badge ? badge->rectTransform().SizeDelta().x + rt.SizeDelta().x : 0.0f;
+    const float width = badgeText->PreferredSize(0.0f).x;
+    badgeTwoLines_ = room > 0.0f && width * kOneLineMinSize > room * kSize;
+    if (badgeTwoLines_) {
+        badgeText->SetText(Translate("SubjectLabel_" + ToString(subject), name));
+        badgeText->SetWrap(true);
+    }
+    const float lines = badgeTwoLines_ ? 2.0f : 1.0f;
+    rt.SetSizeDelta({rt.SizeDelta().x, 4.0f + kLineHeight * lines});
+    if (!badge) return;
+    // The panel grows downwards: its top stays clear of the bar above.
+    eng::RectTransform& panel = badge->rectTransform();
+    if (!badgeTop_) badgeTop_ = panel.AnchoredPosition().y + panel.SizeDelta().y * 0.5f;
+    const float height = 28.0f + kLineHeight * lines;
+    panel.SetSizeDelta({panel.SizeDelta().x, height});
+    panel.SetAnchoredPosition({panel.AnchoredPosition().x, *badgeTop_ - height * 0.5f});
 }
 
 void LevelBanner::HideAnnouncement() {

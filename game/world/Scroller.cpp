@@ -96,4 +96,18 @@ void Scroller::Spawn(bool mainPartEligible) {
     if (IsMainTemplate(chosen)) mainPart = part;
 }
 
+void Scroller::SpawnMainPartNow(float unseenX) {
+    if (!useMainPart || mainPart || MainPartPrefabs.empty()) return;
+    std::erase_if(parts, [](const eng::Handle<ScrollingPart>& p) {
+        return !p || p->gameObject().IsDestroyed();
+    });
+    // The first segment must stay: it is the one that reaches into view from the left.
+    if (parts.empty() || parts.front()->LeftEdgeX() >= unseenX) return;
+    while (parts.back()->LeftEdgeX() >= unseenX) {
+        scene().Destroy(&parts.back()->gameObject());
+        parts.pop_back();
+    }
+    Spawn(true);
+}
+
 }  // namespace pelko

@@ -41,6 +41,11 @@ public:
     bool CheckForBoundsExit() const;
     // One segment at the right end; main only if eligible, wanted and none is current.
     void Spawn(bool mainPartEligible);
+    // Lays a main segment now instead of at a later recycling: the segments that begin at or
+    // right of `unseenX` (out of sight) are dropped and the main segment is added after the last
+    // one that reaches into view. Nothing when a main segment is current or none is used; a
+    // strip without a segment before `unseenX` keeps its segments and recycles as usual.
+    void SpawnMainPartNow(float unseenX);
 
 private:
     eng::GameObject* PartsParent() const;
