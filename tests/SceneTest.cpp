@@ -213,3 +213,118 @@ TEST_F(SceneTest, ReloadBuildsTheSceneAnew) {
     EXPECT_NE(scene.Find("manager"), nullptr);
     EXPECT_EQ(scene.ObjectCount(), 1u);
 }
+
+namespace {
+// Logs its per-frame callbacks by name; one class per set of callbacks it has code for.
+struct FrameLog {
+    std::vector<std::string> lines;
+};
+class FixedOnly : public Component {
+public:
+    FixedOnly(FrameLog& log, std::string name) : log_(log), name_(std::move(name)) {}
+    void FixedUpdate() override { log_.lines.push_back("fixed " + name_); }
+
+private:
+    FrameLog& log_;
+    std::string name_;
+};
+class EveryPass : public Component {
+public:
+    EveryPass(FrameLog& log, std::string name) : log_(log), name_(std::move(name)) {}
+    std::function<void()> onUpdate;
+    void FixedUpdate() override { log_.lines.push_back("fixed " + name_); }
+    void Update() override {
+        log_.lines.push_back("update " + name_);
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { log_.lines.push_back("late " + name_); }
+
+private:
+    FrameLog& log_;
+    std::string name_;
+};
+}  // namespace
+
+// The frame meets components object by object in creation order, each object's in the order
+// they were added, whatever was added, switched off or destroyed in between.
+TEST_F(SceneTest, FramePassesFollowObjectCreationOrderThroughChanges) {
+    FrameLog log;
+    GameObject* first = scene.CreateObject("first");
+    GameObject* second = scene.CreateObject("second");
+    GameObject* third = scene.CreateObject("third");
+    first->AddComponent<EveryPass>(log, "a");
+    auto* b = second->AddComponent<EveryPass>(log, "b");
+    third->AddComponent<FixedOnly>(log, "c");
+    scene.CreateObject("plain")->AddComponent<Probe>();
+    engine.RunSeconds(0.1f);  // started, and past a fixed step
+
+    // Added to the oldest object later, it still runs before the second object's.
+    first->AddComponent<FixedOnly>(log, "a2");
+    auto* d = third->AddComponent<EveryPass>(log, "d");
+    engine.Step();
+    log.lines.clear();
+    float step = Time::FixedDeltaTime();
+    engine.Frame(step);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"fixed a", "fixed a2", "fixed b", "fixed c",
+                                                   "fixed d", "update a", "update b", "update d",
+                                                   "late a", "late b", "late d"}));
+
+    // The second object hides the third during its Update: the third misses the rest of the
+    // frame. A destroyed component is gone from the next frame on.
+    b->onUpdate = [&] { third->SetActive(false); };
+    log.lines.clear();
+    engine.Frame(0.0f);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"update a", "update b", "late a", "late b"}));
+    b->onUpdate = nullptr;
+    third->SetActive(true);
+    scene.Destroy(second->GetComponent<EveryPass>());
+    engine.Frame(0.0f);
+    log.lines.clear();
+    engine.Frame(step);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"fixed a", "fixed a2", "fixed c", "fixed d",
+                                                   "update a", "update d", "late a", "late d"}));
+    d->SetEnabled(false);
+    scene.Destroy(first);
+    engine.Frame(0.0f);
+    log.lines.clear();
+    engine.Frame(step);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"fixed c"}));
+}
+
+// Start runs before the first Update however a waiting component becomes ready.
+TEST_F(SceneTest, AComponentStartsWhenItBecomesReadyLater) {
+    int starts = 0;
+    auto count = [&](Probe* p) { p->onStart = [&] { ++starts; }; };
+
+    // Switched off before its first frame, then on again.
+    Probe* disabled = scene.CreateObject("disabled")->AddComponent<Probe>();
+    count(disabled);
+    disabled->SetEnabled(false);
+    engine.RunFrames(3);
+    EXPECT_EQ(starts, 0);
+    disabled->SetEnabled(true);
+    engine.Step();
+    EXPECT_EQ(starts, 1);
+
+    // Awake under a parent that was hidden before the frame, then moved under a shown one.
+    GameObject* hidden = scene.CreateObject("hidden");
+    GameObject* moved = hidden->AddChild("moved");
+    count(moved->AddComponent<Probe>());
+    hidden->SetActive(false);
+    engine.RunFrames(3);
+    EXPECT_EQ(starts, 1);
+    moved->transform().SetParent(nullptr);
+    engine.Step();
+    EXPECT_EQ(starts, 2);
+
+    // Shown again after its object was hidden before its first frame.
+    GameObject* later = scene.CreateObject("later");
+    count(later->AddComponent<Probe>());
+    later->SetActive(false);
+    engine.RunFrames(3);
+    later->SetActive(true);
+    engine.Step();
+    EXPECT_EQ(starts, 3);
+    engine.RunFrames(3);
+    EXPECT_EQ(starts, 3);
+}

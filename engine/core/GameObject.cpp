@@ -15,6 +15,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    if (enabled) ++GameObject::startableEpoch_;
     if (!awoken_ || destroyRequested_ || !owner_->activeInHierarchy()) return;
     if (enabled && !enabledCalled_) {
         enabledCalled_ = true;
@@ -81,6 +82,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::Activate(Component& c) {
     if (c.destroyRequested_) return;
+    ++startableEpoch_;
     if (!c.awoken_) {
         c.awoken_ = true;
         c.Awake();
@@ -119,10 +121,12 @@ void GameObject::PropagateActivation(bool nowActive) {
     }
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t passes) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->passes_ = passes;
     components_.push_back(std::move(c));
+    scene_.Register(*raw);
     if (!destroyRequested_ && activeInHierarchy()) Activate(*raw);
 }
 

@@ -20,6 +20,26 @@ namespace eng {
 
 class GameObject;
 class Scene;
+class Component;
+
+// Which of the per-frame callbacks a component class overrides: the frame visits a component
+// only in the passes it has code for.
+namespace frame_pass {
+inline constexpr std::uint8_t kFixedUpdate = 1;
+inline constexpr std::uint8_t kUpdate = 2;
+inline constexpr std::uint8_t kLateUpdate = 4;
+
+template <typename T>
+constexpr std::uint8_t Of() {
+    std::uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        m |= kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        m |= kLateUpdate;
+    return m;
+}
+}  // namespace frame_pass
 
 class Component {
 public:
@@ -67,6 +87,8 @@ private:
     friend class Scene;
     GameObject* owner_ = nullptr;
     Lifetime life_;
+    std::uint64_t order_ = 0;  // creation order among the components of the scene
+    std::uint8_t passes_ = 0;  // frame_pass bits
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
@@ -111,7 +133,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c));
+        Attach(std::move(c), frame_pass::Of<T>());
         return raw;
     }
 
@@ -160,6 +182,7 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend class Transform;
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -168,7 +191,7 @@ private:
             child->gameObject().template CollectInChildren<T>(out, includeInactive);
     }
     bool FindActiveInHierarchy() const;
-    void Attach(std::unique_ptr<Component> c);
+    void Attach(std::unique_ptr<Component> c, std::uint8_t passes);
     void PropagateActivation(bool nowActive);
     void Activate(Component& c);
     void Deactivate(Component& c);
@@ -182,6 +205,10 @@ private:
     mutable bool activeCached_ = false;
     mutable std::uint64_t activeEpoch_ = 0;  // the epoch activeCached_ holds for
     static inline std::uint64_t hierarchyEpoch_ = 1;
+    // Bumped whenever a component may have become ready to start (awoken, enabled, moved under
+    // an active parent): the frame looks for components to start only after a change.
+    static inline std::uint64_t startableEpoch_ = 1;
+    std::uint64_t order_ = 0;  // creation order in the scene
     bool destroyRequested_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -30,6 +30,7 @@ Scene::~Scene() { Clear(); }
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* obj = objects_.back().get();
+    obj->order_ = ++nextObjectOrder_;
     if (parent) obj->transform().SetParent(&parent->transform(), false);
     return obj;
 }
@@ -146,7 +147,10 @@ void Scene::DestroyNow(GameObject* obj) {
     obj->transform().DetachFromParent();
     for (GameObject* o : subtree) {
         o->life_.End();
-        for (auto& c : o->components_) c->life_.End();
+        for (auto& c : o->components_) {
+            c->life_.End();
+            Unregister(*c);
+        }
         o->transform().children_.clear();
         o->transform().parent_ = nullptr;
     }
@@ -184,6 +188,7 @@ void Scene::RunDestroys() {
             if (c->awoken_) c->OnDestroy();
             c->StopAllRoutines();
             c->life_.End();
+            Unregister(*c);
             std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
         }
         auto objs = std::move(pendingObjects_);
@@ -220,7 +225,52 @@ GameObject* Scene::Find(std::string_view name) const {
     return nullptr;
 }
 
+void Scene::Register(Component& c) {
+    c.order_ = ++nextComponentOrder_;
+    for (int p = 0; p < kPassCount; ++p)
+        if (c.passes_ & (1u << p)) passes_[p].added.push_back({c.owner_->order_, c.order_, &c});
+}
+
+void Scene::Unregister(Component& c) {
+    const PassEntry key{c.owner_->order_, c.order_, &c};
+    for (int p = 0; p < kPassCount; ++p) {
+        if (!(c.passes_ & (1u << p))) continue;
+        PassList& list = passes_[p];
+        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), key);
+        if (it != list.entries.end() && it->c == &c) {
+            it->c = nullptr;
+            ++list.holes;
+        } else {
+            std::erase_if(list.added, [&c](const PassEntry& e) { return e.c == &c; });
+        }
+    }
+}
+
+Scene::PassList& Scene::PrepareList(int pass) {
+    PassList& list = passes_[pass];
+    if (list.holes > 0) {
+        std::erase_if(list.entries, [](const PassEntry& e) { return e.c == nullptr; });
+        list.holes = 0;
+    }
+    if (!list.added.empty()) {
+        // Mostly new objects, which sort last; a component added to an older object goes in
+        // among that object's others.
+        std::sort(list.added.begin(), list.added.end());
+        const auto mid = static_cast<long>(list.entries.size());
+        list.entries.insert(list.entries.end(), list.added.begin(), list.added.end());
+        list.added.clear();
+        if (mid > 0 &&
+            list.entries[static_cast<size_t>(mid)] < list.entries[static_cast<size_t>(mid - 1)])
+            std::inplace_merge(list.entries.begin(), list.entries.begin() + mid,
+                               list.entries.end());
+    }
+    return list;
+}
+
 void Scene::RunStarts() {
+    // Nothing can have become ready to start since the last walk began.
+    if (startsCheckedEpoch_ == GameObject::startableEpoch_) return;
+    startsCheckedEpoch_ = GameObject::startableEpoch_;
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
         if (!o->activeInHierarchy()) continue;
@@ -235,13 +285,13 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunFixedUpdate() {
-    ForEachActiveComponent([](Component& c) { c.FixedUpdate(); });
+    RunPass(0, [](Component& c) { c.FixedUpdate(); });
 }
 void Scene::RunUpdate() {
-    ForEachActiveComponent([](Component& c) { c.Update(); });
+    RunPass(1, [](Component& c) { c.Update(); });
 }
 void Scene::RunLateUpdate() {
-    ForEachActiveComponent([](Component& c) { c.LateUpdate(); });
+    RunPass(2, [](Component& c) { c.LateUpdate(); });
 }
 void Scene::RunApplicationQuit() {
     for (size_t i = 0; i < objects_.size(); ++i)

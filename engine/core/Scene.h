@@ -102,6 +102,28 @@ public:
 
 private:
     friend class GameObject;
+    // The components of one frame pass (those whose class overrides its callback), in the order
+    // a walk over every object and its components would meet them. A destroyed component leaves
+    // a hole (null) until the next pass compacts the list.
+    struct PassEntry {
+        std::uint64_t object;
+        std::uint64_t component;
+        Component* c;
+        bool operator<(const PassEntry& o) const {
+            return object != o.object ? object < o.object : component < o.component;
+        }
+    };
+    struct PassList {
+        std::vector<PassEntry> entries;
+        std::vector<PassEntry> added;  // registered since the last pass began
+        size_t holes = 0;
+    };
+    static constexpr int kPassCount = 3;
+    void Register(Component& c);
+    void Unregister(Component& c);
+    PassList& PrepareList(int pass);
+    template <typename F>
+    void RunPass(int pass, F&& f);
     void DestroyNow(GameObject* obj);
     GameObject* Build(const Template& t, GameObject* root);
     void CollectSubtree(GameObject* obj, std::vector<GameObject*>& out);
@@ -116,6 +138,10 @@ private:
     std::vector<Handle<Component>> pendingComponents_;
     TemplateLibrary* templates_ = nullptr;
     bool clearing_ = false;
+    std::uint64_t nextObjectOrder_ = 0;
+    std::uint64_t nextComponentOrder_ = 0;
+    PassList passes_[kPassCount];
+    std::uint64_t startsCheckedEpoch_ = 0;  // GameObject::startableEpoch_ at the last walk
 };
 
 template <typename F>
@@ -129,6 +155,19 @@ void Scene::ForEachActiveComponent(F&& f) {
             f(*c);
             if (!o->activeInHierarchy()) break;
         }
+    }
+}
+
+template <typename F>
+void Scene::RunPass(int pass, F&& f) {
+    PassList& list = PrepareList(pass);
+    // Components registered during the pass wait for the next one: they have not started yet,
+    // so the pass would skip them anyway.
+    for (size_t i = 0; i < list.entries.size(); ++i) {
+        Component* c = list.entries[i].c;
+        if (!c || !c->enabled_ || !c->started_ || c->destroyRequested_) continue;
+        if (!c->owner_->activeInHierarchy()) continue;
+        f(*c);
     }
 }
 

@@ -113,6 +113,7 @@ void Transform::SetParent(Transform* parent, bool worldStays) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     GameObject::HierarchyChanged();
+    ++GameObject::startableEpoch_;  // under an active parent, awoken components may start
     if (worldStays) {
         SetPosition(pos);
         SetRotation(rot);
