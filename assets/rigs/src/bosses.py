@@ -953,8 +953,15 @@ def make_lari():
         path("M -0.02 -0.02 L -0.02 0.1 M 0.02 -0.02 L 0.02 0.1", None, "#8a6410", 0.02),
         ellipse((-0.07, 0.08), 0.03, 0.05, goldL, None),
     ], 0)
+    # a glint that twinkles on its rim now and then
+    r.bone("sparkle", "coin", 0.09, 0.1)
+    r.slot("sparkle", "sparkle", [star((0, 0), 0.012, 0.07, 4, "#fffbe6", None),
+                                  circle((0, 0), 0.025, "#ffffff", None)], 1, HIDDEN)
     a = r.anim("Idle", 1.6, 0)
     a.scale("coin", [0, 0.5, 1], [(1, 1), (0.92, 1), (1, 1)])
+    a.color("sparkle", [0, 0.62, 0.8, 1], [HIDDEN, "#ffffff", HIDDEN, HIDDEN], "stepped")
+    a.scale("sparkle", [0, 0.62, 0.71, 0.8, 1], [(0.2, 0.2), (0.2, 0.2), (1.2, 1.2), (0.2, 0.2), (0.2, 0.2)], "linear")
+    a.rot("sparkle", [0, 0.62, 0.8, 1], [0, 0, 45, 45], "linear")
     a = r.anim("Jamp", 0.9, 1)
     t = [0, 0.12, 0.5, 0.85, 0.93, 1]
     a.move("coin", t, [(0, 0), (0, -0.03), (0, 0.75), (0, 0), (0, -0.02), (0, 0)], "outQuad")
