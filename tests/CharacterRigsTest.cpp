@@ -320,17 +320,12 @@ TEST(CharacterRigLifeTest, CapesScarvesAntennaeSpikesAndGlintsMoveInTheirLoops) 
         const char* bone;
     };
     const Part parts[] = {
-        {"dr_evil.json", "Idle", "cape"},
-        {"dr_evil.json", "Enter", "cape"},
-        {"dr_evil_small.json", "Run", "cape"},
-        {"brakov.json", "Idle", "scarf"},
-        {"brakov.json", "Enter", "scarf"},
-        {"alien.json", "Idle", "antenna"},
-        {"corona.json", "Idle", "crown"},
-        {"corona.json", "Idle", "eyes"},
-        {"terminator.json", "Idle", "eye"},
-        {"lari.json", "Idle", "sparkle"},
-        {"gorvat_soldiers.json", "March", "s2_head"},
+        {"dr_evil.json", "Idle", "cape"},      {"dr_evil.json", "Enter", "cape"},
+        {"dr_evil_small.json", "Run", "cape"}, {"brakov.json", "Idle", "scarf"},
+        {"brakov.json", "Enter", "scarf"},     {"alien.json", "Idle", "antenna"},
+        {"corona.json", "Idle", "crown"},      {"corona.json", "Idle", "eyes"},
+        {"terminator.json", "Idle", "eye"},    {"lari.json", "Idle", "sparkle"},
+        {"zemlar.json", "Idle", "earF"},       {"gorvat_soldiers.json", "March", "s2_head"},
     };
     for (const Part& p : parts) {
         SCOPED_TRACE(std::string(p.file) + " " + p.anim + " " + p.bone);

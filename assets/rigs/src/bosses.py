@@ -752,9 +752,10 @@ FUR, FUR_D, MUZZLE = "#6e4526", "#54331b", "#c99a6a"
 
 
 def make_zemlar():
+    # the ears twitch on bones of their own, behind the head
+    ears = [("earB", (0.2, 0.38), [circle((0.2, 0.42), 0.09, FUR), circle((0.2, 0.42), 0.045, MUZZLE, None)]),
+            ("earF", (-0.08, 0.42), [circle((-0.08, 0.46), 0.085, FUR), circle((-0.08, 0.46), 0.04, MUZZLE, None)])]
     head = [
-        circle((0.2, 0.42), 0.09, FUR), circle((0.2, 0.42), 0.045, MUZZLE, None),
-        circle((-0.08, 0.46), 0.085, FUR), circle((-0.08, 0.46), 0.04, MUZZLE, None),
         ellipse((0.04, 0.24), 0.27, 0.25, FUR),
         ellipse((-0.17, 0.14), 0.16, 0.11, MUZZLE),
         ellipse((-0.29, 0.18), 0.055, 0.04, "#1d1a26"),
@@ -787,6 +788,9 @@ def make_zemlar():
              torsoShapes=torso, headShapes=head, front=jaw, lean=14, legGap=0.12, elbow=-18)
     r = H.build("zemlar", p)
     r.bone("jaw", "head")
+    for name, at, shapes in ears:
+        r.bone(name, "head", *at)
+        r.slot(name, name, shift(shapes, -at[0], -at[1]), 0)
 
     def victory(a):
         # the roar: arms up, jaw wide
@@ -805,6 +809,10 @@ def make_zemlar():
     A = r.anims
     # he breathes through his open jaw, and the jaw swings with his heavy steps
     A["Idle"].move("jaw", [0, 0.5, 1], [(0, 0), (0.01, -0.035), (0, 0)])
+    A["Idle"].rot("earF", [0, 0.3, 0.33, 0.36, 0.4, 1], [0, 0, 16, -6, 0, 0])
+    A["Idle"].rot("earB", [0, 0.8, 0.83, 0.87, 1], [0, 0, -12, 4, 0])
+    A["Victory"].rot("earF", [0, 0.25, 0.75, 1], [0, -25, -25, 0], "outQuad")
+    A["Victory"].rot("earB", [0, 0.25, 0.75, 1], [0, 20, 20, 0], "outQuad")
     A["Enter"].move("jaw", [i / 8 for i in range(9)], [(0, 0), (0.01, -0.04)] * 4 + [(0, 0)])
     L = lids(r, [(-0.1, 0.3, 0.035, 0.035), (0.04, 0.31, 0.03, 0.03)], FUR)
     blink(A["Idle"], L, [0.5])
