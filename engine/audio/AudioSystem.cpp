@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/MappedFile.h"
 
 namespace eng {
 
@@ -212,6 +213,12 @@ void AudioSystem::CloseDevice() {
 
 void AudioSystem::Render() {
     CollectOpening(false);
+    if (!warnedOfCutFile_ && MappedFile::CutReads() != 0) {
+        warnedOfCutFile_ = true;
+        Log::Warning(
+            "Audio: a cached sound file was cut short by another program while in use; what was "
+            "cut plays as silence, and the sound is rendered again at the next start");
+    }
     Advance(Time::UnscaledDeltaTime());
 }
 
