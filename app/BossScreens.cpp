@@ -1,7 +1,8 @@
 // The bosses' screens for `--screenshot`: for each of the nine, `boss-<name>` (arrived and idle,
 // its question put aside for the picture), `ending-<name>` (its winning sequence at the hero's
-// own end) and `defeat-<name>` (in the middle of its death). Each plays the real scene with the
-// subject's boss list narrowed to that boss.
+// own end) and `defeat-<name>` (in the middle of its death); `boss-alien-absurdi` shows the
+// saucer's second open sky. Each plays the real scene with the subject's boss list narrowed to
+// that boss.
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -162,6 +163,15 @@ void AddBossScreens(std::vector<ScreenDef>& screens) {
                            },
                            0.0f});
     }
+    // The saucer's other open sky: the absurd cave with its roof fallen in.
+    const BossShot cave{"Alien", GameSubjectType::ABSURDI, 1.8f, 0.7f};
+    screens.push_back({"boss-alien-absurdi", "Alien arrived under the cave's open roof (ABSURDI)",
+                       [cave](ScreenContext& ctx) {
+                           if (!OpenWithBoss(ctx, cave)) return false;
+                           FindUIController()->BossQuestionDisplayPanel->SetActive(false);
+                           return true;
+                       },
+                       0.4f});
 }
 
 }  // namespace pelko

@@ -45,6 +45,8 @@ eng::RuntimeOptions Options(const pelko::CommandLine& cl, const std::filesystem:
     o.dataDir = dataDir;
     o.http.contentBase = ContentBase(cl);
     o.localeFiles.push_back(eng::FindContentDir() / "locale.json");
+    // The loading cover's colour at once; the scene (and its cover) is built after.
+    if (!headless) o.render->splash = pelko::kLoadingCoverColor;
     return o;
 }
 

@@ -65,6 +65,18 @@ void BM_ColdStartToMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdStartToMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// One drawn frame of the start screen once the questions are in (what a launch shows first).
+void BM_MenuFrame(benchmark::State& state) {
+    auto rt = MakeRuntime(BundledBase(), true);
+    LoadQuiz(*rt, "Georgian");
+    rt->engine().RunUntil([] { return Ready(pelko::FindGameManager()); }, 60.0f);
+    rt->engine().RunSeconds(1.0f);
+    for (auto _ : state) rt->engine().Step();
+    state.counters["triangles"] = static_cast<double>(rt->render()->lastFrame().triangles);
+    state.counters["draw_calls"] = static_cast<double>(rt->render()->lastFrame().drawCalls);
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
+
 // From choosing a language to every document parsed and in place (18 requests).
 void ContentReady(benchmark::State& state, const std::string& base) {
     double frames = 0;
@@ -133,6 +145,8 @@ void BM_GameFrame(benchmark::State& state) {
         rt->engine().Step();
     }
     state.counters["boss_fight"] = gm->isBossFight() ? 1 : 0;
+    if (draw)
+        state.counters["triangles"] = static_cast<double>(rt->render()->lastFrame().triangles);
 }
 BENCHMARK(BM_GameFrame)
     ->ArgsProduct({{0, 1}, {0, 1}})

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -411,6 +412,54 @@ TEST_F(AudioDeviceTest, MissingDriverFallsBackToDummy) {
     EXPECT_EQ(AudioSystem::Current(), &second);
     auto* source = engine.GetScene().CreateObject("s")->AddComponent<AudioSource>();
     EXPECT_EQ(FramesOfATenthOfASecond(engine, *source), 6);
+}
+
+// Opening in the background: the frame goes on at once, the device takes over at a Render
+// once it is open, and what is mixed from then on reaches it; a driver that cannot open still
+// ends on the dummy one. The frames before it are silent but keep the same clock.
+TEST_F(AudioDeviceTest, BackgroundOpeningTakesOverAtAFrame) {
+    struct Case {
+        const char* name;
+        const char* driver;
+        bool warnsOfFallback;
+    };
+    const Case cases[] = {{"opens", "dummy", false}, {"falls back", "no-such-driver", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        LogCapture log;
+        Engine engine;
+        auto& audio = engine.EmplaceSystem<AudioSystem>(
+            AudioOptions{.mode = AudioMode::Device, .openInBackground = true});
+        EXPECT_FALSE(audio.DeviceOpen());
+        EXPECT_EQ(audio.DriverName(), "null");
+        auto* source = engine.GetScene().CreateObject("s")->AddComponent<AudioSource>();
+        source->SetClip(Constant("level", 10.0f, 0.5f));
+        source->SetLoop(true);
+        source->Play();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (audio.DeviceOpening() && std::chrono::steady_clock::now() < until) engine.Step();
+        ASSERT_FALSE(audio.DeviceOpening());
+        ASSERT_TRUE(audio.DeviceOpen());
+        EXPECT_EQ(audio.DriverName(), "dummy");
+        EXPECT_EQ(log.Contains("using the dummy driver", LogLevel::Warning), c.warnsOfFallback);
+        EXPECT_TRUE(log.Contains("Audio: dummy driver open"));
+        engine.RunFrames(2);
+        EXPECT_NEAR(audio.LastBlockPeak(), 0.5f, 0.005f);
+        ASSERT_EQ(audio.Voices().size(), 1u);
+    }
+}
+
+// A system gone before its device has opened waits for the thread and leaves the device free.
+TEST_F(AudioDeviceTest, BackgroundOpeningEndsWithItsSystem) {
+    {
+        Engine engine;
+        engine.EmplaceSystem<AudioSystem>(
+            AudioOptions{.mode = AudioMode::Device, .openInBackground = true});
+    }
+    Engine engine;
+    auto& audio = engine.EmplaceSystem<AudioSystem>(AudioOptions{.mode = AudioMode::Device});
+    EXPECT_TRUE(audio.DeviceOpen());
 }
 
 TEST_F(AudioDeviceTest, NullModeOpensNothing) {

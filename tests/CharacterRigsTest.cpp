@@ -313,7 +313,7 @@ TEST(CharacterRigLifeTest, EyelidsShowForOneShortBlinkInTheirLoopsOnly) {
     }
 }
 
-TEST(CharacterRigLifeTest, CapesScarvesAntennaeAndSpikesMoveInTheirLoops) {
+TEST(CharacterRigLifeTest, CapesScarvesAntennaeSpikesAndGlintsMoveInTheirLoops) {
     struct Part {
         const char* file;
         const char* anim;
@@ -324,7 +324,8 @@ TEST(CharacterRigLifeTest, CapesScarvesAntennaeAndSpikesMoveInTheirLoops) {
         {"dr_evil_small.json", "Run", "cape"}, {"brakov.json", "Idle", "scarf"},
         {"brakov.json", "Enter", "scarf"},     {"alien.json", "Idle", "antenna"},
         {"corona.json", "Idle", "crown"},      {"corona.json", "Idle", "eyes"},
-        {"terminator.json", "Idle", "eye"},    {"gorvat_soldiers.json", "March", "s2_head"},
+        {"terminator.json", "Idle", "eye"},    {"lari.json", "Idle", "sparkle"},
+        {"zemlar.json", "Idle", "earF"},       {"gorvat_soldiers.json", "March", "s2_head"},
     };
     for (const Part& p : parts) {
         SCOPED_TRACE(std::string(p.file) + " " + p.anim + " " + p.bone);

@@ -378,6 +378,7 @@ namespace {
 struct BossWait {
     double arena = 0, question = 0;
     float reach = 1e9f;
+    float topScale = 1.0f;  // the fastest the world went, times its usual pace
 };
 
 BossWait PlayToTheBossQuestion(pelko::test::Quiz& quiz, pelko::GameSubjectType subject) {
@@ -395,6 +396,7 @@ BossWait PlayToTheBossQuestion(pelko::test::Quiz& quiz, pelko::GameSubjectType s
                 lastAnswer = t;
             }
             if (!stopAt && quiz.gm->isBossFight() && !quiz.gm->waitingForBoss()) stopAt = t;
+            w.topScale = std::max(w.topScale, quiz.gm->worldSpeedScale());
             const auto& parts = quiz.gm->environment->parts;
             if (!parts.empty() && parts.back())
                 w.reach = std::min(w.reach, parts.back()->RightEdgeX());
@@ -441,12 +443,15 @@ TEST(FeelBossTiming, TheBossQuestionOpensSoonAfterTheLastStatement) {
                 EXPECT_GT(w.reach, viewRight) << "a gap in the scenery at the right of the view";
                 most.arena = std::max(most.arena, w.arena);
                 most.question = std::max(most.question, w.question);
+                most.topScale = std::max(most.topScale, w.topScale);
             }
             worst = std::max(worst, most.question);
             if (report)
-                std::printf("%-18s %-11s arena %.1f s, question %.1f s after the last answer\n",
-                            pelko::ToString(subject).c_str(), boss.name.c_str(), most.arena,
-                            most.question);
+                std::printf(
+                    "%-18s %-11s arena %.1f s, question %.1f s after the last answer; "
+                    "world up to %.2fx its pace\n",
+                    pelko::ToString(subject).c_str(), boss.name.c_str(), most.arena, most.question,
+                    most.topScale);
         }
         category.Bosses = bosses;
     }
@@ -454,22 +459,29 @@ TEST(FeelBossTiming, TheBossQuestionOpensSoonAfterTheLastStatement) {
 }
 
 // The arena is laid as the fight begins and the world hurries it in: it stops the world within
-// bossArenaApproachDuration, with its right edge on the right bound, and a boss standing in it
-// arrives at its end position and, once in view, keeps its place in the arena. With no approach
-// duration the world keeps its usual pace. The hero walks at 1 again once the world stops.
+// bossArenaApproachDuration, with its right edge on the right bound. A boss standing in the arena
+// arrives at its end position and, once in view, keeps its place in it, the world keeping its
+// hurry to the stop; before a boss that walks in the world slows back to its usual pace first.
+// With no approach duration the world keeps its usual pace. The hero walks at 1 again once the
+// world stops.
 TEST(FeelBossTiming, TheWorldHurriesTheArenaInAndStopsItAtTheBound) {
     struct Case {
         const char* what;
+        const char* boss;
         float approach;
         bool hurries;
-    } cases[] = {{"hurried", 2.4f, true}, {"at the usual pace", 0.0f, false}};
+    } cases[] = {// The arena is 7 units wide: 1.5 s is always less than its way in.
+                 {"a boss riding in, hurried", "Gorvat", 1.5f, true},
+                 {"a boss walking in, hurried", "Zemlar", 1.5f, true},
+                 {"at the usual pace", "Gorvat", 0.0f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto data = std::make_shared<pelko::GameData>(
             pelko::GameData::Load(eng::FindContentDir() / "game_data.json"));
         data->delayBeforeBossFight = 12.0f;
         data->bossArenaApproachDuration = c.approach;
-        data->categories[pelko::GameSubjectType::POLITIKA].Bosses = {{"Gorvat"}};
+        data->categories[pelko::GameSubjectType::POLITIKA].Bosses = {{c.boss}};
+        eng::Random::Global().Seed(7);
         pelko::test::QuizOptions o;
         o.gameData = data;
         auto quiz = pelko::test::OpenQuiz(o);
@@ -478,11 +490,13 @@ TEST(FeelBossTiming, TheWorldHurriesTheArenaInAndStopsItAtTheBound) {
         quiz.ui->GameSelect();
         quiz.ui->GamePlayStart(0);
         ASSERT_TRUE(gm->gameActive());
-        ASSERT_TRUE(gm->currentBoss && gm->currentBoss->insertIntoEnvironment);
+        ASSERT_TRUE(gm->currentBoss);
+        const bool ridesIn = gm->currentBoss->insertIntoEnvironment;
+        EXPECT_EQ(ridesIn, std::string(c.boss) == "Gorvat");
         const float bound = gm->rightBound->transform().Position().x;
         const float viewRight = 2.8125f;
         double laidAt = -1;
-        float distance = 0, topScale = 1, drift = 0;
+        float distance = 0, topScale = 1, lastScale = 1, drift = 0;
         std::optional<float> offset;  // the boss's x relative to the arena's edge, once in view
         ASSERT_TRUE(quiz.engine().RunUntil(
             [&] {
@@ -494,7 +508,8 @@ TEST(FeelBossTiming, TheWorldHurriesTheArenaInAndStopsItAtTheBound) {
                     distance = arena->RightEdgeX() - bound;
                 }
                 topScale = std::max(topScale, gm->worldSpeedScale());
-                if (laidAt >= 0 && gm->waitingForBoss() && arena) {
+                if (gm->waitingForBoss()) lastScale = gm->worldSpeedScale();
+                if (ridesIn && laidAt >= 0 && gm->waitingForBoss() && arena) {
                     const float x = gm->currentBoss->transform().Position().x;
                     if (x < viewRight + 1.0f) {
                         const float rel = x - arena->RightEdgeX();
@@ -509,10 +524,15 @@ TEST(FeelBossTiming, TheWorldHurriesTheArenaInAndStopsItAtTheBound) {
         ASSERT_TRUE(gm->environment->mainPart);
         EXPECT_NEAR(gm->environment->mainPart->RightEdgeX(), bound, 0.01f);
         EXPECT_FALSE(gm->isMoving());
-        // Within about a frame's way of the world.
-        EXPECT_NEAR(gm->currentBoss->transform().Position().x,
-                    gm->bossEndPos->transform().Position().x, 0.1f);
-        EXPECT_LT(drift, 0.1f) << "the boss slid on its arena";
+        if (ridesIn) {
+            // Within about a frame's way of the world.
+            EXPECT_NEAR(gm->currentBoss->transform().Position().x,
+                        gm->bossEndPos->transform().Position().x, 0.1f);
+            EXPECT_LT(drift, 0.1f) << "the boss slid on its arena";
+            EXPECT_NEAR(lastScale, topScale, 1e-3f) << "the world slowed under a boss riding in";
+        } else {
+            EXPECT_LT(lastScale, 1.1f) << "the world stopped from its hurry";
+        }
         EXPECT_EQ(gm->worldSpeedScale(), 1.0f);
         ASSERT_TRUE(gm->pelko && gm->pelko->animator);
         EXPECT_EQ(gm->pelko->animator->PlaybackSpeed(), 1.0f);

@@ -1,17 +1,26 @@
 // Synthesised sounds kept between runs: read back exactly, made again when their recipe changes
 // or their file is damaged, and never needed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundCache.h"
 #include "engine/audio/SoundLibrary.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/CacheDir.h"
+#include "engine/platform/MappedFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -130,6 +139,68 @@ TEST_F(SoundCacheTest, ADamagedEntryIsIgnoredAndWrittenAnew) {
         EXPECT_TRUE(SameClip(*lib->Find("beep"), *reference->Find("beep")));
         EXPECT_EQ(Load()->CachedCount(), 3u);  // written anew
     }
+}
+
+// Another program cuts an entry short while the game plays it from the mapped file: what was
+// cut reads as silence instead of ending the game with SIGBUS, the audio system says so once,
+// and the next start renders the sound again.
+TEST_F(SoundCacheTest, AnEntryCutShortWhileInUseReadsAsSilence) {
+    Load();
+    const auto reference = SoundLibrary::Load(sounds, {});
+    auto lib = Load();
+    ASSERT_EQ(lib->CachedCount(), 3u);
+    const eng::AudioClipPtr beep = lib->Find("beep");
+    const fs::path entry = Entry("beep");
+    const std::size_t kept = 4096;  // the first page: the header and the first samples
+    ASSERT_GT(fs::file_size(entry), 3 * kept);
+    fs::resize_file(entry, kept);
+
+    const unsigned cutsBefore = eng::MappedFile::CutReads();
+    const auto pcm = beep->pcm();
+    const auto original = reference->Find("beep")->pcm();
+    std::size_t same = 0, silent = 0;
+    for (std::size_t i = 0; i < pcm.size(); ++i) {
+        if (pcm[i] == original[i]) ++same;
+        if (pcm[i] == 0) ++silent;
+    }
+    EXPECT_GT(eng::MappedFile::CutReads(), cutsBefore);
+    EXPECT_GT(same, 0u);                // what is still in the file plays as it was
+    EXPECT_GT(silent, pcm.size() / 2);  // the cut rest is silence
+    EXPECT_LT(same, pcm.size());
+
+    // The audio system mixing it goes on, and warns once.
+    eng::LogCapture log;
+    eng::Engine engine;
+    engine.EmplaceSystem<eng::AudioSystem>(eng::AudioOptions{.mode = eng::AudioMode::Null});
+    auto* source = engine.GetScene().CreateObject("s")->AddComponent<eng::AudioSource>();
+    source->SetClip(beep);
+    source->Play();
+    engine.RunFrames(20);
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("cut short by another program", eng::LogLevel::Warning));
+
+    auto next = Load();
+    EXPECT_EQ(next->RenderedCount(), 1u);
+    EXPECT_TRUE(SameClip(*next->Find("beep"), *reference->Find("beep")));
+}
+
+// Only the game's own mapped files are mended: any other bus error still ends the process.
+TEST(MappedFileDeathTest, AFaultOutsideAMappedFileStillEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    pelko::test::TempDir temp;
+    const fs::path path = temp.Path() / "raw";
+    Write(path, std::string(3 * 4096, 'x'));
+    auto guarded = eng::MappedFile::Open(path);  // the handler is in place
+    ASSERT_TRUE(guarded);
+    EXPECT_DEATH(
+        {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            auto* p = static_cast<volatile const char*>(
+                ::mmap(nullptr, 3 * 4096, PROT_READ, MAP_PRIVATE, fd, 0));
+            ::ftruncate(::open(path.c_str(), O_WRONLY), 0);
+            std::fprintf(stderr, "%c", p[2 * 4096]);
+        },
+        "");
 }
 
 TEST_F(SoundCacheTest, SoundsLoadWithoutAUsableCache) {

@@ -1,5 +1,7 @@
 // A blank SDL2 window with a renderer, as the game opens one: the floor for the game's memory in
-// a window. It presents empty frames and prints its resident memory after the given seconds.
+// a window, and for the time to its first frame. It shows the window with its first presented
+// frame (as the game does), says when that was, presents empty frames and prints its resident
+// memory after the given seconds.
 //   pelko_blank_window [seconds=5]
 #include <SDL.h>
 
@@ -7,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "engine/platform/ProcessClock.h"
 
 namespace {
 
@@ -34,7 +38,7 @@ int main(int argc, char** argv) {
     }
     SDL_Window* window =
         SDL_CreateWindow("Blank", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1,
                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
@@ -46,12 +50,20 @@ int main(int argc, char** argv) {
     }
     const Uint64 start = SDL_GetTicks64();
     bool quit = false;
+    bool shown = false;
     while (!quit && SDL_GetTicks64() - start < static_cast<Uint64>(seconds * 1000.0)) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
             if (e.type == SDL_QUIT) quit = true;
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
+        if (!shown) {  // in the game's order: shown, then presented
+            SDL_ShowWindow(window);
+            shown = true;
+            std::printf("blank window: first frame shown %ld ms after start\n",
+                        eng::MsSinceProcessStart());
+            std::fflush(stdout);
+        }
         SDL_RenderPresent(renderer);
         SDL_Delay(1);
     }

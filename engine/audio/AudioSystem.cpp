@@ -4,13 +4,16 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
+#include <thread>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/MappedFile.h"
 
 namespace eng {
 
@@ -89,7 +92,27 @@ bool TryOpenMixer(int bufferFrames, std::string& error) {
     return true;
 }
 
+// The default driver and the mixer on it; nothing is logged here (it may run on a thread).
+bool OpenDefaultDevice(int bufferFrames, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    if (TryOpenMixer(bufferFrames, error)) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
 }  // namespace
+
+// A default device opening on its own thread. The thread writes ok and error, then done; the
+// frame reads them only after it has seen done (and joined), so nothing is shared while it runs.
+struct AudioSystem::Opening {
+    std::thread thread;
+    std::atomic<bool> done{false};
+    bool ok = false;
+    std::string error;
+};
 
 AudioSystem::AudioSystem(AudioOptions options) : options_(options), previous_(current_) {
     current_ = this;
@@ -101,6 +124,7 @@ AudioSystem::AudioSystem(AudioOptions options) : options_(options), previous_(cu
 }
 
 AudioSystem::~AudioSystem() {
+    CollectOpening(true);
     CloseDevice();
     AudioListener::Reset();
     if (current_ == this) current_ = previous_;
@@ -111,18 +135,39 @@ void AudioSystem::OpenDevice() {
         Log::Warning("Audio: the sound device is already in use; this audio system runs without");
         return;
     }
-    std::string error;
-    bool ok = false;
-    if (options_.mode == AudioMode::Device) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            error = SDL_GetError();
-        } else if (TryOpenMixer(options_.bufferFrames, error)) {
-            ok = true;
-        } else {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-        if (!ok) Log::Warning("Audio: no sound device (" + error + "); using the dummy driver");
+    if (options_.mode == AudioMode::Device && options_.openInBackground) {
+        deviceTaken_ = true;  // held while the thread tries
+        opening_ = std::make_unique<Opening>();
+        Opening* o = opening_.get();
+        const int frames = options_.bufferFrames;
+        o->thread = std::thread([o, frames] {
+            o->ok = OpenDefaultDevice(frames, o->error);
+            o->done.store(true, std::memory_order_release);
+        });
+        return;
     }
+    std::string error;
+    const bool ok =
+        options_.mode == AudioMode::Device && OpenDefaultDevice(options_.bufferFrames, error);
+    FinishOpening(ok, error);
+}
+
+void AudioSystem::CollectOpening(bool wait) {
+    if (!opening_) return;
+    if (!wait && !opening_->done.load(std::memory_order_acquire)) return;
+    opening_->thread.join();
+    const bool ok = opening_->ok;
+    const std::string error = opening_->error;
+    opening_.reset();
+    deviceTaken_ = false;
+    FinishOpening(ok, error);
+}
+
+void AudioSystem::FinishOpening(bool defaultOpened, const std::string& defaultError) {
+    std::string error = defaultError;
+    bool ok = defaultOpened;
+    if (!ok && options_.mode == AudioMode::Device)
+        Log::Warning("Audio: no sound device (" + error + "); using the dummy driver");
     if (!ok) {
         // The dummy driver is never picked by itself; it must be named.
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -167,6 +212,13 @@ void AudioSystem::CloseDevice() {
 }
 
 void AudioSystem::Render() {
+    CollectOpening(false);
+    if (!warnedOfCutFile_ && MappedFile::CutReads() != 0) {
+        warnedOfCutFile_ = true;
+        Log::Warning(
+            "Audio: a cached sound file was cut short by another program while in use; what was "
+            "cut plays as silence, and the sound is rendered again at the next start");
+    }
     Advance(Time::UnscaledDeltaTime());
 }
 

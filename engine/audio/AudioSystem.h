@@ -36,6 +36,11 @@ struct AudioOptions {
     AudioMode mode = AudioMode::Device;
     int bufferFrames = 1024;  // device buffer
     int maxVoices = 64;       // voices sounding at once; more are dropped with a warning
+    // Device mode: the default device opens on a thread of its own (a sound server can take
+    // 100 ms and more to answer, or to time out) and takes over at the first Render after it
+    // is open; what is mixed before then is not heard. The dummy fallback still opens on the
+    // frame's thread.
+    bool openInBackground = false;
 };
 
 struct VoiceInfo {
@@ -65,6 +70,8 @@ public:
     // Whether an SDL device is open, and which driver ("pulseaudio", "alsa", "dummy"; "null"
     // when nothing is open).
     bool DeviceOpen() const { return device_ != nullptr; }
+    // Whether the device is still opening in the background.
+    bool DeviceOpening() const { return opening_ != nullptr; }
     const std::string& DriverName() const { return driver_; }
 
     // Advances every voice by `seconds` and mixes that many samples; Render does this with the
@@ -86,6 +93,7 @@ public:
 private:
     friend class AudioSource;
     struct Device;
+    struct Opening;
     struct Voice {
         std::uint64_t id = 0;
         AudioClipPtr clip;
@@ -108,6 +116,10 @@ private:
     float VoiceGain(const Voice& v) const;  // without the listener
     void Mix(std::size_t frames);
     void OpenDevice();
+    // Takes the outcome of the default device's opening: on failure the dummy driver.
+    void FinishOpening(bool defaultOpened, const std::string& error);
+    // Collects a background opening once it is done (or waits for it).
+    void CollectOpening(bool wait);
     void CloseDevice();
 
     AudioOptions options_;
@@ -120,6 +132,8 @@ private:
     std::uint64_t nextVoice_ = 0;
     std::string driver_ = "null";
     std::unique_ptr<Device> device_;
+    std::unique_ptr<Opening> opening_;
+    bool warnedOfCutFile_ = false;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
     AudioSystem* previous_ = nullptr;
     static inline AudioSystem* current_ = nullptr;

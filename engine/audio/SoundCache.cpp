@@ -1,8 +1,5 @@
 #include "engine/audio/SoundCache.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/MappedFile.h"
 
 namespace eng {
 namespace {
@@ -94,20 +92,12 @@ std::filesystem::path SoundCache::EntryPath(const synth::Recipe& recipe) const {
 AudioClipPtr SoundCache::Find(const synth::Recipe& recipe) const {
     if (!enabled() || recipe.source.empty()) return nullptr;
     const std::string key = Key(recipe);
-    const int fd = ::open(EntryPath(recipe).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    void* at =
-        sized ? ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
-              : MAP_FAILED;
-    ::close(fd);
-    if (at == MAP_FAILED) return nullptr;
-    const auto size = static_cast<std::size_t>(st.st_size);
     // The samples are read from the file's pages as they play; the mapping goes with the clip.
-    std::shared_ptr<const void> mapping(
-        at, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
-    const auto* bytes = static_cast<const unsigned char*>(at);
+    // Another program cutting the file short meanwhile makes the cut part read as silence.
+    std::shared_ptr<MappedFile> file = MappedFile::Open(EntryPath(recipe));
+    if (!file) return nullptr;
+    const std::size_t size = file->size();
+    const unsigned char* bytes = file->data();
     Header h{};
     if (size < sizeof h) return nullptr;
     std::memcpy(&h, bytes, sizeof h);
@@ -126,9 +116,10 @@ AudioClipPtr SoundCache::Find(const synth::Recipe& recipe) const {
                   " is damaged; the sound is rendered again");
         return nullptr;
     }
+    if (file->cut()) return nullptr;  // cut while it was checked
     // Checking read every page; a clip that never plays need not keep them.
-    ::madvise(at, size, MADV_DONTNEED);
-    auto clip = std::make_shared<AudioClip>(recipe.name, std::move(mapping), pcm,
+    file->Release();
+    auto clip = std::make_shared<AudioClip>(recipe.name, std::move(file), pcm,
                                             static_cast<int>(h.channels));
     clip->SetVolume(recipe.volume);
     return clip;

@@ -11,7 +11,7 @@ RuntimeOptions WindowedRuntimeOptions() {
     RuntimeOptions o;
     o.engine.headless = false;
     o.render = RenderOptions{};
-    o.audio = AudioOptions{};
+    o.audio = AudioOptions{.openInBackground = true};
     return o;
 }
 
@@ -27,6 +27,10 @@ RuntimeOptions HeadlessRuntimeOptions(bool drawEveryFrame) {
 }
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+    engine_ = std::make_unique<Engine>(options_.engine);
+    // Input first: the interface handles this frame's presses before anything else runs. The
+    // window comes before anything is read, so that its first frame (a splash) shows at once.
+    if (options_.render) render_ = &engine_->EmplaceSystem<RenderSystem>(*options_.render);
     if (options_.dataDir.empty())
         Prefs::Open({});
     else
@@ -38,9 +42,6 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
             Log::Error(e.what());
         }
     }
-    engine_ = std::make_unique<Engine>(options_.engine);
-    // Input first: the interface handles this frame's presses before anything else runs.
-    if (options_.render) render_ = &engine_->EmplaceSystem<RenderSystem>(*options_.render);
     engine_->EmplaceSystem<UiEventSystem>();
     http_ = &engine_->EmplaceSystem<HttpService>(options_.http);
     tweens_ = &engine_->EmplaceSystem<TweenManager>();

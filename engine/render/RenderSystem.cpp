@@ -6,15 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-#include <time.h>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/nav/CameraBasis.h"
+#include "engine/platform/ProcessClock.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Input.h"
 
@@ -127,36 +123,6 @@ bool Window::OpenWindowed(const RenderOptions& o) {
     return true;
 }
 
-namespace {
-
-// Milliseconds since the process started (Linux; -1 elsewhere), to the kernel clock's tick.
-long MsSinceProcessStart() {
-#if defined(__linux__)
-    std::ifstream stat("/proc/self/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    for (int i = 3; i < 22 && rest >> field; ++i) {
-    }
-    unsigned long long startTicks = 0;
-    if (!(rest >> startTicks)) return -1;
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
-    const double ms = (static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 -
-                       static_cast<double>(startTicks) / ticks) *
-                      1000.0;
-    return static_cast<long>(std::lround(ms));
-#else
-    return -1;
-#endif
-}
-
-}  // namespace
-
 void Window::Show() {
     if (shown_ || headless_ || !window_) return;
     SDL_ShowWindow(window_);
@@ -228,6 +194,7 @@ RenderSystem::RenderSystem(RenderOptions options)
         IMG_Init(IMG_INIT_PNG);
         Log::Info("Render: " + window_->rendererName() + (headless() ? " (headless)" : "") +
                   (window_->vsync() ? ", vsync" : ""));
+        if (options_.splash && !headless()) PresentSplash(*options_.splash);
     }
     // Nav code turns screen-plane input into world directions with the main camera's axes.
     SetMainCameraBasisSource([]() {
@@ -311,13 +278,22 @@ void RenderSystem::Render() {
     DrawFrame(nullptr, window_->outputSize());
     window_->Show();
     SDL_RenderPresent(sdlRenderer());
+    if (!sceneFrameShown_) {
+        sceneFrameShown_ = true;
+        if (long ms = MsSinceProcessStart(); ms >= 0 && options_.splash)
+            Log::Info("Render: first scene frame shown " + std::to_string(ms) + " ms after start");
+    }
 }
 
-void RenderSystem::DrawFrame(SDL_Texture* target, glm::ivec2 out) {
-    SDL_Renderer* r = sdlRenderer();
-    SDL_SetRenderTarget(r, target);
-    Letterbox lb = Letterbox::Fit(static_cast<float>(out.x), static_cast<float>(out.y));
+void RenderSystem::PresentSplash(Color color) {
+    glm::ivec2 out = window_->outputSize();
+    ClearFrame(Letterbox::Fit(static_cast<float>(out.x), static_cast<float>(out.y)), color);
+    window_->Show();
+    SDL_RenderPresent(sdlRenderer());
+}
 
+SDL_Rect RenderSystem::ClearFrame(Letterbox lb, Color c) {
+    SDL_Renderer* r = sdlRenderer();
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     const Color& bar = options_.barColor;
@@ -328,10 +304,18 @@ void RenderSystem::DrawFrame(SDL_Texture* target, glm::ivec2 out) {
     int x1 = static_cast<int>(std::lround(a.x + a.w)),
         y1 = static_cast<int>(std::lround(a.y + a.h));
     SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
-    const Color& c = options_.clearColor;
     SDL_SetRenderDrawColor(r, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
     SDL_RenderFillRect(r, &area);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    return area;
+}
+
+void RenderSystem::DrawFrame(SDL_Texture* target, glm::ivec2 out) {
+    SDL_Renderer* r = sdlRenderer();
+    SDL_SetRenderTarget(r, target);
+    Letterbox lb = Letterbox::Fit(static_cast<float>(out.x), static_cast<float>(out.y));
+
+    const SDL_Rect area = ClearFrame(lb, options_.clearColor);
 
     std::erase_if(drawables_, [](const Drawable& d) { return d.owned && d.owner.expired(); });
     stats_ = {};

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct RenderOptions {
     bool drawEveryFrame = true;
     Color clearColor{0.0f, 0.0f, 0.0f, 1.0f};  // the logical screen behind everything
     Color barColor{0.0f, 0.0f, 0.0f, 1.0f};    // the letterbox bars
+    // Windowed: a frame of this colour is shown as soon as the window exists, before anything
+    // else is loaded, so a launch answers at once; the scene's own frames follow.
+    std::optional<Color> splash{};
     std::string title = "Pelko";
 };
 
@@ -170,6 +174,9 @@ private:
         bool owned;
     };
     void DrawFrame(SDL_Texture* target, glm::ivec2 outputSize);
+    // Clears the bars and fills the logical screen with `screen`; returns the screen's area.
+    SDL_Rect ClearFrame(Letterbox lb, Color screen);
+    void PresentSplash(Color color);
     void DrawPass(RenderSpace space, const Camera* camera);
     SDL_Texture* Target();
 
@@ -185,6 +192,7 @@ private:
     FrameStats stats_;
     bool warnedNoCamera_ = false;
     bool software_ = false;
+    bool sceneFrameShown_ = false;
     RenderSystem* previous_ = nullptr;
     static inline RenderSystem* current_ = nullptr;
 };

@@ -125,38 +125,49 @@ void GameManager::MoveWorld() {
 }
 
 namespace {
-// Seconds over which the world eases into its hurry, so that it gathers pace instead of jumping.
+// Seconds over which the world eases into its hurry, and out of it back to its usual pace before
+// the stop, so that it gathers pace and slows instead of jumping between them.
 constexpr float kApproachRamp = 0.4f;
 
 float ApproachRamp(float duration) {
     return std::min(kApproachRamp, duration * 0.5f);
+}
+
+float SmoothStep(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
 }
 }  // namespace
 
 float GameManager::worldSpeedScale() const {
     if (!approachEdge_ || !gameData) return 1.0f;
     const float ramp = ApproachRamp(gameData->bossArenaApproachDuration);
-    const float t = ramp > 0.0f ? std::clamp(approachElapsed_ / ramp, 0.0f, 1.0f) : 1.0f;
-    return 1.0f + (approachScale_ - 1.0f) * t * t * (3.0f - 2.0f * t);
+    if (!(ramp > 0.0f)) return approachScale_;
+    float blend = SmoothStep(approachElapsed_ / ramp);
+    if (approachEaseOut_)
+        blend = std::min(blend, SmoothStep((approachArrival_ - approachElapsed_) / ramp));
+    return 1.0f + (approachScale_ - 1.0f) * blend;
 }
 
-float GameManager::BeginArenaApproach(float distance) {
+float GameManager::BeginArenaApproach(float distance, bool easeOut) {
     const float speed = gameData ? gameData->envMoveSpeed : 0.0f;
     if (!(speed > 0.0f)) return 0.0f;
     const float usual = std::abs(distance) / speed;
     if (!(distance > 0.0f)) return usual;
     const float want = gameData->bossArenaApproachDuration;
     if (!(want > 0.0f) || usual <= want) return usual;
-    // With a ramp of r seconds the world covers (k - 1) * r / 2 seconds' worth of its usual pace
-    // less than at k throughout: k * T - (k - 1) * r / 2 = usual.
-    const float r = ApproachRamp(want);
-    float k = (usual - r * 0.5f) / (want - r * 0.5f);
+    // Each ramp of r seconds covers (k - 1) * r / 2 seconds' worth of the usual pace less than
+    // k would throughout: k * T - (k - 1) * c = usual, with c = r / 2 per ramp.
+    const float c = ApproachRamp(want) * (easeOut ? 1.0f : 0.5f);
+    float k = (usual - c) / (want - c);
     k = std::clamp(k, 1.0f, std::max(1.0f, gameData->bossArenaMaxSpeedScale));
     approachScale_ = k;
     approachElapsed_ = 0.0f;
+    approachArrival_ = (usual + (k - 1.0f) * c) / k;
+    approachEaseOut_ = easeOut;
     approachEdge_ = environment && environment->mainPart ? environment->mainPart->rightEdge
                                                          : eng::Handle<eng::GameObject>();
-    return (usual + (k - 1.0f) * r * 0.5f) / k;
+    return approachArrival_;
 }
 
 void GameManager::EndArenaApproach() {
@@ -164,6 +175,7 @@ void GameManager::EndArenaApproach() {
     approachEdge_.Reset();
     approachScale_ = 1.0f;
     approachElapsed_ = 0.0f;
+    approachArrival_ = 0.0f;
 }
 
 // ---------------------------------------------------------------- the game
@@ -960,8 +972,11 @@ eng::Routine GameManager::WaitForBoss() {
     // the world has gathered pace it keeps its place in the arena.
     const float distance =
         rightBound ? edge->transform().Position().x - rightBound->transform().Position().x : 0.0f;
-    const float d = BeginArenaApproach(distance);
-    if (currentBoss && currentBoss->insertIntoEnvironment && rightBound && bossEndPos) {
+    // A boss riding in is moved at one speed, so the world keeps its hurry to the stop under it;
+    // before any other the world slows back to its usual pace first.
+    const bool ridesIn = currentBoss && currentBoss->insertIntoEnvironment;
+    const float d = BeginArenaApproach(distance, !ridesIn);
+    if (ridesIn && rightBound && bossEndPos) {
         glm::vec3 end = bossEndPos->transform().Position();
         glm::vec3 start(end.x + d * gameData->roadMoveSpeed * approachScale_, end.y, end.z);
         currentBoss->EnterScene(start, edge.Get(), 1.0f);

@@ -199,9 +199,9 @@ private:
     void SetCurrentGameCoinsCount(int value) { currentGameCoinsCount_ = value; }
     void PlayClip(const char* clipField);
     const GameData::CategoryData* CurrentCategory() const;
-    // Starts the hurry that brings the arena `distance` units to its stop in time; returns the
-    // seconds the arrival takes.
-    float BeginArenaApproach(float distance);
+    // Starts the hurry that brings the arena `distance` units to its stop in time, easing back
+    // to the usual pace before the stop when `easeOut`; returns the seconds the arrival takes.
+    float BeginArenaApproach(float distance, bool easeOut);
     void EndArenaApproach();
 
     bool gameActive_ = false;
@@ -238,10 +238,13 @@ private:
     void ReportFinalScore();
     bool paused_ = false;
     float timeScaleBeforePause_ = 1.0f;
-    // The arena's hurried way in: the speed scale it ramps up to, the game time it has run,
-    // and the arena's right edge, which the world never carries past rightBound.
+    // The arena's hurried way in: the speed scale it ramps up to, the game time it has run and
+    // the arrival it was planned for, and the arena's right edge, which the world never carries
+    // past rightBound.
     float approachScale_ = 1.0f;
     float approachElapsed_ = 0.0f;
+    float approachArrival_ = 0.0f;
+    bool approachEaseOut_ = false;
     eng::Handle<eng::GameObject> approachEdge_;
     eng::Event<> onGameOver_;
     eng::Event<> onNextLevel_;

@@ -481,7 +481,7 @@ void BuildLanguageChoice(eng::GameObject& root, UIController& ui) {
 }
 
 void BuildLoading(eng::GameObject& root, UIController& ui) {
-    eng::UiPanel* cover = kit::Cover(root, "LoadingScreen", eng::Hex(0x14213d));
+    eng::UiPanel* cover = kit::Cover(root, "LoadingScreen", kLoadingCoverColor);
     ui.LoadingScreen = &cover->gameObject();
     kit::Icon(cover->gameObject(), "Brain", Place::Centered({0, 90}, {150, 150}), "brain");
     eng::UiText* t =

@@ -7,9 +7,13 @@
 
 #include "engine/core/Scene.h"
 #include "engine/net/NetworkProbe.h"
+#include "engine/render/Color.h"
 #include "game/core/GameData.h"
 
 namespace pelko {
+
+// The loading cover's colour, which is also what a window shows before the scene is built.
+inline constexpr eng::Color kLoadingCoverColor = eng::Hex(0x14213d);
 
 class GameManager;
 class UIController;

@@ -752,9 +752,10 @@ FUR, FUR_D, MUZZLE = "#6e4526", "#54331b", "#c99a6a"
 
 
 def make_zemlar():
+    # the ears twitch on bones of their own, behind the head
+    ears = [("earB", (0.2, 0.38), [circle((0.2, 0.42), 0.09, FUR), circle((0.2, 0.42), 0.045, MUZZLE, None)]),
+            ("earF", (-0.08, 0.42), [circle((-0.08, 0.46), 0.085, FUR), circle((-0.08, 0.46), 0.04, MUZZLE, None)])]
     head = [
-        circle((0.2, 0.42), 0.09, FUR), circle((0.2, 0.42), 0.045, MUZZLE, None),
-        circle((-0.08, 0.46), 0.085, FUR), circle((-0.08, 0.46), 0.04, MUZZLE, None),
         ellipse((0.04, 0.24), 0.27, 0.25, FUR),
         ellipse((-0.17, 0.14), 0.16, 0.11, MUZZLE),
         ellipse((-0.29, 0.18), 0.055, 0.04, "#1d1a26"),
@@ -787,6 +788,9 @@ def make_zemlar():
              torsoShapes=torso, headShapes=head, front=jaw, lean=14, legGap=0.12, elbow=-18)
     r = H.build("zemlar", p)
     r.bone("jaw", "head")
+    for name, at, shapes in ears:
+        r.bone(name, "head", *at)
+        r.slot(name, name, shift(shapes, -at[0], -at[1]), 0)
 
     def victory(a):
         # the roar: arms up, jaw wide
@@ -805,6 +809,10 @@ def make_zemlar():
     A = r.anims
     # he breathes through his open jaw, and the jaw swings with his heavy steps
     A["Idle"].move("jaw", [0, 0.5, 1], [(0, 0), (0.01, -0.035), (0, 0)])
+    A["Idle"].rot("earF", [0, 0.3, 0.33, 0.36, 0.4, 1], [0, 0, 16, -6, 0, 0])
+    A["Idle"].rot("earB", [0, 0.8, 0.83, 0.87, 1], [0, 0, -12, 4, 0])
+    A["Victory"].rot("earF", [0, 0.25, 0.75, 1], [0, -25, -25, 0], "outQuad")
+    A["Victory"].rot("earB", [0, 0.25, 0.75, 1], [0, 20, 20, 0], "outQuad")
     A["Enter"].move("jaw", [i / 8 for i in range(9)], [(0, 0), (0.01, -0.04)] * 4 + [(0, 0)])
     L = lids(r, [(-0.1, 0.3, 0.035, 0.035), (0.04, 0.31, 0.03, 0.03)], FUR)
     blink(A["Idle"], L, [0.5])
@@ -953,8 +961,15 @@ def make_lari():
         path("M -0.02 -0.02 L -0.02 0.1 M 0.02 -0.02 L 0.02 0.1", None, "#8a6410", 0.02),
         ellipse((-0.07, 0.08), 0.03, 0.05, goldL, None),
     ], 0)
+    # a glint that twinkles on its rim now and then
+    r.bone("sparkle", "coin", 0.09, 0.1)
+    r.slot("sparkle", "sparkle", [star((0, 0), 0.012, 0.07, 4, "#fffbe6", None),
+                                  circle((0, 0), 0.025, "#ffffff", None)], 1, HIDDEN)
     a = r.anim("Idle", 1.6, 0)
     a.scale("coin", [0, 0.5, 1], [(1, 1), (0.92, 1), (1, 1)])
+    a.color("sparkle", [0, 0.62, 0.8, 1], [HIDDEN, "#ffffff", HIDDEN, HIDDEN], "stepped")
+    a.scale("sparkle", [0, 0.62, 0.71, 0.8, 1], [(0.2, 0.2), (0.2, 0.2), (1.2, 1.2), (0.2, 0.2), (0.2, 0.2)], "linear")
+    a.rot("sparkle", [0, 0.62, 0.8, 1], [0, 0, 45, 45], "linear")
     a = r.anim("Jamp", 0.9, 1)
     t = [0, 0.12, 0.5, 0.85, 0.93, 1]
     a.move("coin", t, [(0, 0), (0, -0.03), (0, 0.75), (0, 0), (0, -0.02), (0, 0)], "outQuad")
