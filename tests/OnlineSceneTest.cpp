@@ -252,6 +252,21 @@ TEST(OnlineLogin, WithoutEndpointsTheButtonSaysSoAndAnUnsupportedAppleHides) {
     EXPECT_FALSE(n.quiz.gm->loginManager->appleManager->AppleLoginVisual->activeSelf());
 }
 
+TEST(OnlineLogin, TheOrDividerStandsInTheHiddenAppleButtonsPlace) {
+    for (bool appleSupported : {false, true}) {
+        SCOPED_TRACE(appleSupported ? "Apple supported" : "Apple unsupported");
+        Online n;
+        n.apple->supported = appleSupported;
+        n.Open();
+        n.Steps(5);
+        eng::GameObject* apple = n.quiz.gm->loginManager->appleManager->AppleLoginVisual.Get();
+        eng::GameObject* divider = apple->Parent()->FindChild("OrDivider");
+        ASSERT_TRUE(divider);
+        EXPECT_EQ(apple->activeSelf(), appleSupported);
+        EXPECT_EQ(divider->activeSelf(), !appleSupported);
+    }
+}
+
 TEST(OnlineLeaderboard, OpensOnceHoweverManyClicksWaitForTheSignIn) {
     Online o;
     o.games->holdSignIn = true;

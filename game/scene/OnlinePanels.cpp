@@ -6,6 +6,7 @@
 
 #include "engine/anim/Armature.h"
 #include "engine/core/Scene.h"
+#include "engine/services/ServiceRegistry.h"
 #include "engine/text/AssetsDir.h"
 #include "game/core/GameManager.h"
 #include "game/meta/AppleManager.h"
@@ -83,6 +84,19 @@ void BuildLogin(eng::GameObject& root, eng::GameObject& managers, UIController& 
         if (appleHandle) appleHandle->OnLoginClick();
     });
     apple->AppleLoginVisual = &appleButton->gameObject();
+
+    // Where Apple's button is hidden (every desktop), an "or" between the two ways in fills its
+    // place, so the card does not look as if a button were missing.
+    auto* registry = eng::services::ServiceRegistry::Current();
+    const bool appleShown =
+        registry && registry->apple && registry->apple->IsCurrentPlatformSupported();
+    eng::GameObject* divider = kit::Node(k, "OrDivider", Place::Top(310, {400, 36}));
+    kit::Panel(*divider, "LeftRule", Place::Centered({-122, 0}, {150, 2}), eng::Hex(0xd9d2c3), 1,
+               false);
+    kit::Panel(*divider, "RightRule", Place::Centered({122, 0}, {150, 2}), eng::Hex(0xd9d2c3), 1,
+               false);
+    kit::Text(*divider, "Or", Place::Centered({0, 0}, {90, 36}), "ან", 24, pal::Muted, "LoginOr");
+    divider->SetActive(!appleShown);
 
     eng::UiButton* guest = kit::Button(k, "GuestButton", Place::Bottom(40, {400, 84}), pal::True,
                                        "LoginGuest", {}, 26);
