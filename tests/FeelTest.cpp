@@ -470,8 +470,9 @@ TEST(FeelBossTiming, TheWorldHurriesTheArenaInAndStopsItAtTheBound) {
         const char* boss;
         float approach;
         bool hurries;
-    } cases[] = {{"a boss riding in, hurried", "Gorvat", 2.4f, true},
-                 {"a boss walking in, hurried", "Zemlar", 2.4f, true},
+    } cases[] = {// The arena is 7 units wide: 1.5 s is always less than its way in.
+                 {"a boss riding in, hurried", "Gorvat", 1.5f, true},
+                 {"a boss walking in, hurried", "Zemlar", 1.5f, true},
                  {"at the usual pace", "Gorvat", 0.0f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -480,6 +481,7 @@ TEST(FeelBossTiming, TheWorldHurriesTheArenaInAndStopsItAtTheBound) {
         data->delayBeforeBossFight = 12.0f;
         data->bossArenaApproachDuration = c.approach;
         data->categories[pelko::GameSubjectType::POLITIKA].Bosses = {{c.boss}};
+        eng::Random::Global().Seed(7);
         pelko::test::QuizOptions o;
         o.gameData = data;
         auto quiz = pelko::test::OpenQuiz(o);

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/anim/Armature.h"
+#include "engine/anim/LazyRig.h"
 #include "engine/anim/RigData.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
@@ -53,13 +54,11 @@ constexpr std::array<glm::vec3, 5> kBlobPoints{{{-0.35f, 1.55f, 0.0f},
 constexpr glm::vec2 kHeroBox{0.9f, 1.9f};
 constexpr glm::vec2 kHeroBoxOffset{0.0f, 0.95f};
 
-RigPtr LoadRig(const std::filesystem::path& file) {
-    try {
-        return eng::RigData::Load(file);
-    } catch (const std::exception& e) {
-        eng::Log::Error(std::string("Character rig not loaded: ") + e.what());
-        return nullptr;
-    }
+// Read when a template that shows it is first built: a launch needs only the hero's.
+eng::LazyRig LoadRig(const std::filesystem::path& file) {
+    return eng::LazyRig(file, [](const std::string& what) {
+        eng::Log::Error("Character rig not loaded: " + what);
+    });
 }
 
 eng::Armature* AddArmature(eng::GameObject& obj, const RigPtr& rig, int layer, int order) {
@@ -118,7 +117,8 @@ eng::Template BossTemplate(std::string name) {
     return t;
 }
 
-void RegisterProjectile(eng::TemplateLibrary& lib, std::string name, RigPtr rig, float spin) {
+void RegisterProjectile(eng::TemplateLibrary& lib, std::string name, eng::LazyRig rig,
+                        float spin) {
     eng::Template t;
     t.name = std::move(name);
     t.build = [rig = std::move(rig), spin](eng::GameObject& root) {
@@ -137,21 +137,21 @@ eng::Armature* Prop(eng::GameObject& root, std::string name, const glm::vec3& lo
 }
 
 void RegisterBossesAB(eng::TemplateLibrary& lib, const std::filesystem::path& rigsDir) {
-    RigPtr alienRig = LoadRig(rigsDir / "alien.json");
-    RigPtr shipRig = LoadRig(rigsDir / "alien_ship.json");
-    RigPtr coronaRig = LoadRig(rigsDir / "corona.json");
-    RigPtr particleRig = LoadRig(rigsDir / "corona_small.json");
-    RigPtr evilRig = LoadRig(rigsDir / "dr_evil.json");
-    RigPtr twinRig = LoadRig(rigsDir / "dr_evil_small.json");
-    RigPtr robotRig = LoadRig(rigsDir / "terminator.json");
-    RigPtr plasmaRig = LoadRig(rigsDir / "projectile_plasma.json");
-    RigPtr brakovRig = LoadRig(rigsDir / "brakov.json");
-    RigPtr planeRig = LoadRig(rigsDir / "brakov_plane.json");
-    RigPtr bombRig = LoadRig(rigsDir / "brakov_bomb.json");
-    RigPtr zemlarRig = LoadRig(rigsDir / "zemlar.json");
-    RigPtr gorvatRig = LoadRig(rigsDir / "gorvat.json");
-    RigPtr squadRig = LoadRig(rigsDir / "gorvat_soldiers.json");
-    RigPtr lariRig = LoadRig(rigsDir / "lari.json");
+    eng::LazyRig alienRig = LoadRig(rigsDir / "alien.json");
+    eng::LazyRig shipRig = LoadRig(rigsDir / "alien_ship.json");
+    eng::LazyRig coronaRig = LoadRig(rigsDir / "corona.json");
+    eng::LazyRig particleRig = LoadRig(rigsDir / "corona_small.json");
+    eng::LazyRig evilRig = LoadRig(rigsDir / "dr_evil.json");
+    eng::LazyRig twinRig = LoadRig(rigsDir / "dr_evil_small.json");
+    eng::LazyRig robotRig = LoadRig(rigsDir / "terminator.json");
+    eng::LazyRig plasmaRig = LoadRig(rigsDir / "projectile_plasma.json");
+    eng::LazyRig brakovRig = LoadRig(rigsDir / "brakov.json");
+    eng::LazyRig planeRig = LoadRig(rigsDir / "brakov_plane.json");
+    eng::LazyRig bombRig = LoadRig(rigsDir / "brakov_bomb.json");
+    eng::LazyRig zemlarRig = LoadRig(rigsDir / "zemlar.json");
+    eng::LazyRig gorvatRig = LoadRig(rigsDir / "gorvat.json");
+    eng::LazyRig squadRig = LoadRig(rigsDir / "gorvat_soldiers.json");
+    eng::LazyRig lariRig = LoadRig(rigsDir / "lari.json");
 
     {
         eng::Template t = BossTemplate("Alien");
@@ -287,14 +287,14 @@ void RegisterBossesAB(eng::TemplateLibrary& lib, const std::filesystem::path& ri
 }  // namespace
 
 void RegisterCharacterTemplates(eng::TemplateLibrary& lib, const std::filesystem::path& rigsDir) {
-    RigPtr heroRig = LoadRig(rigsDir / "pelko.json");
-    RigPtr boomRig = LoadRig(rigsDir / "pelko_boom.json");
-    RigPtr blobRig = LoadRig(rigsDir / "tklarwi.json");
-    RigPtr smegolRig = LoadRig(rigsDir / "smegol.json");
-    RigPtr quorlinRig = LoadRig(rigsDir / "quorlin.json");
-    RigPtr bookRig = LoadRig(rigsDir / "quorlin_book.json");
-    RigPtr rockRig = LoadRig(rigsDir / "projectile_rock.json");
-    RigPtr knifeRig = LoadRig(rigsDir / "projectile_knife.json");
+    eng::LazyRig heroRig = LoadRig(rigsDir / "pelko.json");
+    eng::LazyRig boomRig = LoadRig(rigsDir / "pelko_boom.json");
+    eng::LazyRig blobRig = LoadRig(rigsDir / "tklarwi.json");
+    eng::LazyRig smegolRig = LoadRig(rigsDir / "smegol.json");
+    eng::LazyRig quorlinRig = LoadRig(rigsDir / "quorlin.json");
+    eng::LazyRig bookRig = LoadRig(rigsDir / "quorlin_book.json");
+    eng::LazyRig rockRig = LoadRig(rigsDir / "projectile_rock.json");
+    eng::LazyRig knifeRig = LoadRig(rigsDir / "projectile_knife.json");
 
     {
         eng::Template t;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Armature.h"
+#include "engine/anim/LazyRig.h"
 #include "engine/anim/RigData.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
@@ -209,18 +210,21 @@ void RegisterSceneryTemplates(eng::TemplateLibrary& lib, const std::filesystem::
     SceneryManifestResult manifest = ReadSceneryManifests(sceneryDir);
     for (const std::string& error : manifest.errors) eng::Log::Error("Scenery: " + error);
     for (SceneryEntry& e : manifest.entries) {
-        std::shared_ptr<const eng::RigData> rig;
-        try {
-            rig = eng::RigData::Load(e.rig);
-        } catch (const std::exception& ex) {
+        // Read when the strip first shows a piece of it: a level shows one subject's scenery.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(e.rig, ec)) {
             eng::Log::Error("Scenery: " + e.manifest + ": " + e.name + ": rig " + e.rig.string() +
-                            ": " + ex.what());
+                            ": no such file");
             continue;
         }
+        eng::LazyRig rig(e.rig, [manifest = e.manifest, name = e.name,
+                                 file = e.rig.string()](const std::string& what) {
+            eng::Log::Error("Scenery: " + manifest + ": " + name + ": rig " + file + ": " + what);
+        });
         eng::Template t;
         t.name = e.name;
         if (e.kind == SceneryKind::News) t.tag = Constants::MessageTag;
-        t.build = [entry = e, rig](eng::GameObject& root) { Build(root, entry, rig); };
+        t.build = [entry = e, rig](eng::GameObject& root) { Build(root, entry, rig.Get()); };
         lib.Register(std::move(t));
     }
 }
