@@ -273,6 +273,20 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                            return Active(gm->dailyRewards->panel);
                        },
                        0.5f});
+    screens.push_back(
+        {"dailyrewards-claimed", "the daily rewards after today's claim: the countdown",
+         [](ScreenContext& ctx) {
+             Doubles& d = Shared();
+             if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
+             GameManager* gm = FindGameManager();
+             auto now = gm->now();
+             long offset = svc::DailyRewardCalendar::LocalUtcOffset(now);
+             d.daily->state.lastClaimDay = svc::DailyRewardCalendar::DayNumber(now, offset) - 1;
+             d.daily->state.streak = 3;
+             gm->dailyRewards->Open();
+             return gm->dailyRewards->Claim() && Active(gm->dailyRewards->panel);
+         },
+         0.5f});
 }
 
 }  // namespace pelko
