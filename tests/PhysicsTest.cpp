@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include <box2d/box2d.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/Collider2D.h"
@@ -597,4 +598,30 @@ TEST_F(PhysicsTest, BadValuesAreRefusedAndDegenerateShapesTouchNothing) {
     EXPECT_EQ(log->events, Events{"trigger-enter Popped"});
     o->transform().SetPosition({nan, 0, 0});
     engine.RunFrames(3);  // a non-finite transform is not given to the simulation
+}
+
+// Box2D's step profile goes unmeasured (the game never reads it and timing each step was a
+// tenth of a frame): a pile of bodies that takes well over a millisecond a step reads zero.
+TEST(PhysicsProfile, Box2DStepsAreNotTimed) {
+    b2World world(b2Vec2(0.0f, -10.0f));
+    b2BodyDef groundDef;
+    b2PolygonShape ground;
+    ground.SetAsBox(50.0f, 1.0f);
+    world.CreateBody(&groundDef)->CreateFixture(&ground, 0.0f);
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    for (int i = 0; i < 300; ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(static_cast<float>(i % 30) - 15.0f, 1.5f + static_cast<float>(i / 30));
+        world.CreateBody(&def)->CreateFixture(&box, 1.0f);
+    }
+    float measured = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        world.Step(1.0f / 50.0f, 8, 3);
+        const b2Profile& p = world.GetProfile();
+        measured += p.step + p.collide + p.solve + p.solveInit + p.solveVelocity + p.solvePosition +
+                    p.broadphase + p.solveTOI;
+    }
+    EXPECT_EQ(measured, 0.0f);
 }

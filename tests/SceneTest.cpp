@@ -1,5 +1,6 @@
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/RectTransform.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;
@@ -327,4 +328,23 @@ TEST_F(SceneTest, AComponentStartsWhenItBecomesReadyLater) {
     EXPECT_EQ(starts, 3);
     engine.RunFrames(3);
     EXPECT_EQ(starts, 3);
+}
+
+// An object's RectTransform is the first one it has that is not going.
+TEST_F(SceneTest, RectTransformLookupFollowsAddingAndDestroying) {
+    GameObject* obj = scene.CreateObject("ui");
+    EXPECT_EQ(obj->GetComponent<RectTransform>(), nullptr);
+    obj->AddComponent<Probe>();
+    auto* first = obj->AddComponent<RectTransform>();
+    auto* second = obj->AddComponent<RectTransform>();
+    EXPECT_EQ(obj->GetComponent<RectTransform>(), first);
+    scene.Destroy(first);
+    EXPECT_EQ(obj->GetComponent<RectTransform>(), second);
+    engine.Step();
+    EXPECT_EQ(obj->GetComponent<RectTransform>(), second);
+    scene.Destroy(second);
+    engine.Step();
+    EXPECT_EQ(obj->GetComponent<RectTransform>(), nullptr);
+    auto* third = obj->AddComponent<RectTransform>();
+    EXPECT_EQ(obj->GetComponent<RectTransform>(), third);
 }

@@ -426,6 +426,57 @@ TEST_F(UiTest, ANonInteractableOrDisabledButtonRunsNothing) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Only an enabled, non-interactable group on the button's own object or above it stops it.
+TEST_F(UiTest, OnlyAGroupAboveTheButtonStopsIt) {
+    int clicks = 0;
+    UiPanel* panel = Panel(root(), "Panel", {0, 0, 540, 400});
+    UiPanel* beside = Panel(root(), "Beside", {0, 500, 540, 400});
+    UiButton* b = Button(&panel->gameObject(), "B", {100, 100, 200, 80}, &clicks);
+    Frame();
+    struct Case {
+        const char* where;
+        GameObject* host;
+        bool interactable, enabled, blocks;
+    };
+    const Case cases[] = {
+        {"on a panel beside it", &beside->gameObject(), false, true, false},
+        {"on the button's panel", &panel->gameObject(), false, true, true},
+        {"on the button itself", &b->gameObject(), false, true, true},
+        {"switched off", &panel->gameObject(), false, false, false},
+        {"interactable", &panel->gameObject(), true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto* group = c.host->AddComponent<eng::UiGroup>();
+        group->interactable = c.interactable;
+        group->SetEnabled(c.enabled);
+        EXPECT_EQ(b->IsInteractable(), !c.blocks);
+        const int before = clicks;
+        Tap({150, 130});
+        EXPECT_EQ(clicks, before + (c.blocks ? 0 : 1));
+        scene.Destroy(group);
+        Frame();
+        EXPECT_TRUE(b->IsInteractable()) << "a destroyed group stops nothing";
+    }
+}
+
+// The tinted graphic follows the button's object: a new image is tinted once the old one goes.
+TEST_F(UiTest, AButtonTintsTheGraphicItHasNow) {
+    UiButton* b = Button(root(), "B", {100, 100, 200, 80});
+    b->SetInteractable(false);
+    Frame(10);
+    GameObject& o = b->gameObject();
+    UiElement* old = b->graphic();
+    ASSERT_NE(old, nullptr);
+    scene.Destroy(old);
+    EXPECT_EQ(b->graphic(), nullptr) << "going at the end of the frame, it is no longer tinted";
+    Frame();
+    auto* image = o.AddComponent<eng::UiImage>();
+    EXPECT_EQ(b->graphic(), image);
+    Frame(10);
+    EXPECT_EQ(image->tint(), b->colors.disabled);
+}
+
 TEST_F(UiTest, AClickNeedsTheReleaseOverTheButton) {
     int clicks = 0;
     Button(root(), "B", {100, 100, 200, 80}, &clicks);

@@ -175,20 +175,31 @@ void Armature::SetPlaybackSpeed(float speed) {
 
 const BonePose* Armature::FindBonePose(std::string_view bone) const {
     int i = rig_ ? rig_->FindBone(bone) : -1;
-    return i < 0 ? nullptr : &bones_[static_cast<std::size_t>(i)];
+    if (i < 0) return nullptr;
+    Pose();
+    return &bones_[static_cast<std::size_t>(i)];
 }
 
 Color Armature::SlotColor(std::string_view slot) const {
     int i = rig_ ? rig_->FindSlot(slot) : -1;
-    return i < 0 ? colors::White : slotColors_[static_cast<std::size_t>(i)];
+    if (i < 0) return colors::White;
+    Pose();
+    return slotColors_[static_cast<std::size_t>(i)];
 }
 
 void Armature::Apply() {
     if (!rig_) {
         bones_.clear();
         slotColors_.clear();
+        poseStale_ = false;
         return;
     }
+    poseStale_ = true;
+}
+
+void Armature::Pose() const {
+    if (!poseStale_) return;
+    poseStale_ = false;
     SamplePose(*rig_, current_, static_cast<float>(time_), bones_, slotColors_);
 }
 
@@ -222,6 +233,7 @@ void Armature::Update() {
 
 void Armature::CollectDrawCommands(std::vector<SlotDraw>& out) const {
     if (!rig_) return;
+    Pose();
     Affine2 object = Affine2::FromMatrix(transform().LocalToWorld());
     for (int i : rig_->drawOrder) {
         const auto si = static_cast<std::size_t>(i);
@@ -235,6 +247,7 @@ void Armature::CollectDrawCommands(std::vector<SlotDraw>& out) const {
 
 void Armature::Draw(DrawList& dl) {
     if (!rig_ || color.a <= 0.0f) return;
+    Pose();
     for (int i : rig_->drawOrder) {
         const auto si = static_cast<std::size_t>(i);
         const SlotData& slot = rig_->slots[si];
@@ -268,6 +281,7 @@ void Armature::DrawImage(DrawList& dl, std::size_t slot, const Color& tint) {
 
 std::optional<Rect> Armature::LocalBounds() const {
     if (!rig_) return std::nullopt;
+    Pose();
     std::optional<Rect> all;
     auto add = [&](const Affine2& m, const Rect& r) {
         Rect t = TransformRect(m, r);

@@ -99,7 +99,10 @@ public:
     Event<std::string>& OnComplete() { return onComplete_; }
 
     // The current pose.
-    const std::vector<BonePose>& BonePoses() const { return bones_; }
+    const std::vector<BonePose>& BonePoses() const {
+        Pose();
+        return bones_;
+    }
     const BonePose* FindBonePose(std::string_view bone) const;
     // The animated colour of a slot (before the tint); white for an unknown slot.
     Color SlotColor(std::string_view slot) const;
@@ -116,6 +119,8 @@ public:
 
 private:
     void Apply();
+    // Samples the pose Apply() asked for, if it was not sampled yet.
+    void Pose() const;
     void DrawImage(DrawList& dl, std::size_t slot, const Color& tint);
 
     std::shared_ptr<const RigData> rig_;
@@ -128,8 +133,11 @@ private:
     int loops_ = 1;  // 0: forever
     int loopsDone_ = 0;
     bool playing_ = false;
-    std::vector<BonePose> bones_;
-    std::vector<Color> slotColors_;
+    // Sampled when first read after a change (drawing, bounds, bone queries), not every frame:
+    // a rig nobody draws or asks about costs nothing to play.
+    mutable std::vector<BonePose> bones_;
+    mutable std::vector<Color> slotColors_;
+    mutable bool poseStale_ = false;
     // Per slot, rasterised on the first draw at the size it is first drawn.
     std::vector<std::shared_ptr<Texture>> images_;
     std::vector<bool> imageTried_;

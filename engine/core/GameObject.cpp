@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 
 namespace eng {
@@ -121,13 +122,27 @@ void GameObject::PropagateActivation(bool nowActive) {
     }
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t passes) {
+void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t passes, bool isRect) {
     Component* raw = c.get();
     raw->owner_ = this;
     raw->passes_ = passes;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
+    if (isRect && !rect_) rect_ = raw;
     scene_.Register(*raw);
     if (!destroyRequested_ && activeInHierarchy()) Activate(*raw);
+}
+
+void GameObject::EraseComponent(Component& c) {
+    std::erase_if(components_, [&c](const auto& p) { return p.get() == &c; });
+    ++componentsVersion_;
+    if (rect_ != &c) return;
+    rect_ = nullptr;
+    for (const auto& p : components_)
+        if (dynamic_cast<RectTransform*>(p.get())) {
+            rect_ = p.get();
+            break;
+        }
 }
 
 GameObject* GameObject::AddChild(std::string name) { return scene_.CreateObject(std::move(name), this); }

@@ -21,6 +21,7 @@ namespace eng {
 class GameObject;
 class Scene;
 class Component;
+class RectTransform;
 
 // Which of the per-frame callbacks a component class overrides: the frame visits a component
 // only in the passes it has code for.
@@ -133,12 +134,17 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c), frame_pass::Of<T>());
+        Attach(std::move(c), frame_pass::Of<T>(), std::is_base_of_v<RectTransform, T>);
         return raw;
     }
 
     template <typename T>
     T* GetComponent() const {
+        if constexpr (std::is_same_v<T, RectTransform>) {
+            // The layout asks every interface object for it every frame: remembered.
+            if (!rect_) return nullptr;
+            if (!rect_->destroyRequested_) return static_cast<T*>(rect_);
+        }
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) return t;
         return nullptr;
@@ -173,6 +179,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Changes whenever a component is added or removed: for lookups kept between frames.
+    std::uint64_t ComponentsVersion() const { return componentsVersion_; }
 
     // A new child object (world position of the parent, identity local transform).
     GameObject* AddChild(std::string name);
@@ -191,7 +199,8 @@ private:
             child->gameObject().template CollectInChildren<T>(out, includeInactive);
     }
     bool FindActiveInHierarchy() const;
-    void Attach(std::unique_ptr<Component> c, std::uint8_t passes);
+    void Attach(std::unique_ptr<Component> c, std::uint8_t passes, bool isRect);
+    void EraseComponent(Component& c);  // a destroyed one, at the end of the frame
     void PropagateActivation(bool nowActive);
     void Activate(Component& c);
     void Deactivate(Component& c);
@@ -209,6 +218,8 @@ private:
     // an active parent): the frame looks for components to start only after a change.
     static inline std::uint64_t startableEpoch_ = 1;
     std::uint64_t order_ = 0;  // creation order in the scene
+    std::uint64_t componentsVersion_ = 0;
+    Component* rect_ = nullptr;  // the first RectTransform among the components
     bool destroyRequested_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -189,7 +189,7 @@ void Scene::RunDestroys() {
             c->StopAllRoutines();
             c->life_.End();
             Unregister(*c);
-            std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
+            o.EraseComponent(*c);
         }
         auto objs = std::move(pendingObjects_);
         pendingObjects_.clear();

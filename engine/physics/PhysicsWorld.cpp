@@ -16,6 +16,19 @@
 #include "engine/physics/Pose2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
+// Box2D times every step, its islands and its collision pass with gettimeofday, only to fill
+// b2World::GetProfile(), which the game never reads; that was a tenth of a headless frame. On
+// ELF systems a definition in the program takes the place of the shared library's, so these
+// no-op timers stand in for Box2D's (a static Box2D takes them instead of its own as well).
+// The profile then reads zero; nothing else in Box2D uses the timer.
+#if defined(__ELF__)
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}
+#endif
+
 namespace eng {
 namespace {
 

@@ -99,9 +99,13 @@ bool Camera::Sees(const Bounds& b) const {
     // and the near..far slab.
     glm::vec3 lo = b.min(), hi = b.max();
     glm::vec3 vmin{1e30f}, vmax{-1e30f};
+    // WorldToViewportPoint for each corner, the camera's matrix computed once.
+    const glm::mat4 toCamera = WorldToCamera(transform());
+    const float width = ViewWidth(), height = ViewHeight();
     for (int i = 0; i < 8; ++i) {
         glm::vec3 p{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-        glm::vec3 v = WorldToViewportPoint(p);
+        glm::vec3 c = glm::vec3(toCamera * glm::vec4(p, 1.0f));
+        glm::vec3 v{c.x / width + 0.5f, c.y / height + 0.5f, c.z};
         vmin = glm::min(vmin, v);
         vmax = glm::max(vmax, v);
     }
@@ -110,14 +114,20 @@ bool Camera::Sees(const Bounds& b) const {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-    Engine* engine = Engine::Current();
     std::vector<Camera*> out;
-    for (Camera* c : Registry()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (engine && &c->scene() != &engine->GetScene()) continue;
-        out.push_back(c);
-    }
+    for (Camera* c : Registry())
+        if (CountsNow(*c)) out.push_back(c);
     return out;  // the registry is in creation order already
+}
+
+const std::vector<Camera*>& Camera::Registered() {
+    return Registry();
+}
+
+bool Camera::CountsNow(const Camera& c) {
+    if (!c.isActiveAndEnabled()) return false;
+    Engine* engine = Engine::Current();
+    return !engine || &c.scene() == &engine->GetScene();
 }
 
 Camera* Camera::main() {

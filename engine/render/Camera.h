@@ -58,6 +58,10 @@ public:
     static Camera* main();
     // Every enabled camera on an active object, in creation order.
     static std::vector<Camera*> allCameras();
+    // Every camera that exists, in creation order, and whether allCameras() would list it:
+    // for per-frame callers that should not build a list.
+    static const std::vector<Camera*>& Registered();
+    static bool CountsNow(const Camera& camera);
 };
 
 }  // namespace eng

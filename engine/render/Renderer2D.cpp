@@ -30,9 +30,12 @@ const std::vector<Renderer2D*>& Renderer2D::All() {
 }
 
 Bounds Renderer2D::bounds() const {
+    return WorldBounds(LocalBounds());
+}
+
+Bounds Renderer2D::WorldBounds(const std::optional<Rect>& local) const {
     const Transform& t = transform();
     glm::vec3 pos = t.Position();
-    auto local = LocalBounds();
     if (!local) return Bounds{pos, glm::vec3(0.0f)};
     Rect r = TransformRect(Affine2::FromMatrix(t.LocalToWorld()), *local);
     glm::vec2 c = r.Center();
@@ -41,15 +44,25 @@ Bounds Renderer2D::bounds() const {
 
 bool Renderer2D::IsVisibleFrom(const Camera& camera) const {
     if (space() == RenderSpace::Screen) return isActiveAndEnabled();
-    if (!LocalBounds()) return false;
-    return camera.Sees(bounds());
+    auto local = LocalBounds();
+    if (!local) return false;
+    return camera.Sees(WorldBounds(local));
 }
 
 bool Renderer2D::isVisible() const {
     if (!isActiveAndEnabled()) return false;
     if (space() == RenderSpace::Screen) return true;
-    for (Camera* c : Camera::allCameras())
-        if (IsVisibleFrom(*c)) return true;
+    // The bounds are the same for every camera: found once, and only if a camera looks.
+    std::optional<Bounds> world;
+    for (Camera* c : Camera::Registered()) {
+        if (!Camera::CountsNow(*c)) continue;
+        if (!world) {
+            auto local = LocalBounds();
+            if (!local) return false;
+            world = WorldBounds(local);
+        }
+        if (c->Sees(*world)) return true;
+    }
     return false;
 }
 

@@ -56,6 +56,8 @@ public:
     static const std::vector<Renderer2D*>& All();
 
 private:
+    Bounds WorldBounds(const std::optional<Rect>& local) const;
+
     std::uint64_t serial_;
 };
 

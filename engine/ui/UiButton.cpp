@@ -32,7 +32,14 @@ const std::vector<UiButton*>& UiButton::All() {
 
 UiElement* UiButton::graphic() const {
     if (UiElement* g = targetGraphic.Get()) return g;
-    return GetComponent<UiElement>();
+    // Looked up again only when the object's components change or the one found is going.
+    const GameObject& o = gameObject();
+    if (ownGraphicVersion_ != o.ComponentsVersion() ||
+        (ownGraphic_ && ownGraphic_->IsDestroyed())) {
+        ownGraphic_ = GetComponent<UiElement>();
+        ownGraphicVersion_ = o.ComponentsVersion();
+    }
+    return ownGraphic_;
 }
 
 UiCanvas* UiButton::canvas() const {
@@ -55,10 +62,11 @@ void UiButton::SetInteractable(bool on) {
 
 bool UiButton::IsInteractable() const {
     if (!interactable_) return false;
-    for (const GameObject* o = &gameObject(); o; o = o->Parent())
-        for (const auto& c : o->Components())
-            if (auto* g = dynamic_cast<UiGroup*>(c.get()); g && g->enabled() && !g->interactable)
-                return false;
+    for (const UiGroup* g : UiGroup::All()) {
+        if (!g->enabled() || g->interactable) continue;
+        for (const GameObject* o = &gameObject(); o; o = o->Parent())
+            if (o == &g->gameObject()) return false;
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 // Looks: the target graphic (the UiElement on the same object unless set) is tinted per state
 // and the subtree drawn at a scale, easing over colors.fadeDuration seconds of real time (a
 // paused game still animates its menus).
+#include <cstdint>
 #include <vector>
 
 #include <SDL_keycode.h>
@@ -103,6 +104,8 @@ private:
     float alphaFrom_ = 1.0f, alpha_ = 1.0f;
     float progress_ = 1.0f;
     bool started_ = false;
+    mutable UiElement* ownGraphic_ = nullptr;  // the UiElement on this object, when looked up
+    mutable std::uint64_t ownGraphicVersion_ = ~std::uint64_t{0};
 };
 
 }  // namespace eng

@@ -7,6 +7,24 @@
 #include "engine/ui/UiLayout.h"
 
 namespace eng {
+namespace {
+
+std::vector<UiGroup*>& Groups() {
+    static std::vector<UiGroup*> all;
+    return all;
+}
+
+}  // namespace
+
+UiGroup::UiGroup() {
+    Groups().push_back(this);
+}
+UiGroup::~UiGroup() {
+    std::erase(Groups(), this);
+}
+const std::vector<UiGroup*>& UiGroup::All() {
+    return Groups();
+}
 
 void UiElement::Awake() {
     rectTransform();

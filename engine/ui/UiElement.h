@@ -95,6 +95,12 @@ private:
 // Fades, blocks or disables a whole subtree; draws nothing itself.
 class UiGroup : public Component {
 public:
+    UiGroup();
+    ~UiGroup() override;
+    // Every group that exists, in creation order: buttons ask them rather than searching each
+    // object above them every frame.
+    static const std::vector<UiGroup*>& All();
+
     float alpha = 1.0f;
     bool interactable = true;    // false: buttons below behave as not interactable
     bool blocksRaycasts = true;  // false: the pointer goes through the whole subtree

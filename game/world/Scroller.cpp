@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <glm/matrix.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -41,11 +43,27 @@ void Scroller::Move(float speed) {
     });
     if (parts.empty()) return;
     const float dx = eng::Time::DeltaTime() * speed;
+    // The parts share a parent that stands still while they move: its matrices are found once,
+    // not twice per part (the arithmetic of Position and SetPosition, so the same result).
+    const eng::Transform* parent = nullptr;
+    glm::mat4 toWorld(1.0f), toLocal(1.0f);
     for (const auto& p : parts) {
         eng::Transform& t = p->transform();
-        glm::vec3 pos = t.Position();
+        const eng::Transform* tp = t.Parent();
+        if (!tp) {
+            glm::vec3 pos = t.LocalPosition();
+            pos.x -= dx;
+            t.SetLocalPosition(pos);
+            continue;
+        }
+        if (tp != parent) {
+            parent = tp;
+            toWorld = tp->LocalToWorld();
+            toLocal = glm::inverse(toWorld);
+        }
+        glm::vec3 pos = glm::vec3(toWorld * glm::vec4(t.LocalPosition(), 1.0f));
         pos.x -= dx;
-        t.SetPosition(pos);
+        t.SetLocalPosition(glm::vec3(toLocal * glm::vec4(pos, 1.0f)));
     }
     if (CheckForBoundsExit()) {
         scene().Destroy(&parts.front()->gameObject());
