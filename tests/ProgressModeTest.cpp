@@ -154,6 +154,23 @@ TEST_F(ProgressSceneTest, AnObstacleEndsTheRunAndOnlyTheFirstResultCounts) {
     EXPECT_FLOAT_EQ(ui->sliderFilller->fillAmount, 0.0f);
 }
 
+// The start card says to press Space: Space starts the run there, but a Space held down through
+// a crash does not skip the result that follows.
+TEST_F(ProgressSceneTest, SpaceStartsTheRunFromTheStartCardOnly) {
+    auto* events = eng::UiEventSystem::Current();
+    ASSERT_TRUE(ui->startGamePanel->activeSelf());
+    events->SimulateKey(SDLK_SPACE);
+    engine().RunFrames(2);
+    ASSERT_TRUE(gm->gameActive);
+    EXPECT_FALSE(ui->startGamePanel->activeSelf());
+    ASSERT_TRUE(Run(false, 30.0f));
+    ASSERT_TRUE(ui->gameOverPanel->activeSelf());
+    events->SimulateKey(SDLK_SPACE);
+    engine().RunFrames(2);
+    EXPECT_TRUE(ui->gameOverPanel->activeSelf());
+    EXPECT_FALSE(gm->gameActive);
+}
+
 TEST_F(ProgressSceneTest, APitIsAFallAndTheShieldCarriesThroughObstacles) {
     // A level of a pit alone: running into it is a fall out of the view.
     pelko::LevelData pit;

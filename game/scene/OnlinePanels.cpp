@@ -232,7 +232,7 @@ DailyRewards* BuildDailyRewards(eng::GameObject& root, eng::GameObject& managers
                                 OnlinePanels& out) {
     eng::UiPanel* cover = kit::Cover(root, "DailyRewardsPanel", kDim);
     eng::UiPanel* card =
-        kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 0}, {500, 700}), pal::Card, 30);
+        kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 0}, {500, 760}), pal::Card, 30);
     eng::GameObject& k = card->gameObject();
     kit::Icon(k, "Coin", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {84, 84}}, "coin");
     kit::Text(k, "Title", Place::TopStretch(46, 54, 20), "ყოველდღიური საჩუქარი", 32, pal::Ink,
@@ -265,6 +265,7 @@ DailyRewards* BuildDailyRewards(eng::GameObject& root, eng::GameObject& managers
     }
     dr->todayText = kit::Text(k, "Today", Place::TopStretch(466, 44, 20), "", 28, pal::Ink);
     dr->todayText->SetBestFit(true, 14);
+    // The countdown line sits between the day cells and the claim button, clear of both.
     dr->nextText = kit::Text(k, "Next", Place::TopStretch(512, 34, 20), "", 22, pal::Muted);
     eng::UiButton* claim = kit::Button(k, "ClaimButton", Place::Bottom(110, {300, 84}), pal::True,
                                        "DailyRewardClaim", "coin", 30);

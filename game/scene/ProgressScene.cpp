@@ -243,6 +243,8 @@ void BuildProgressScene(eng::Scene& scene, const ModeSceneOptions& options) {
     eng::UiButton* play = kit::Button(card->gameObject(), "StartButton",
                                       Place::Bottom(22, {300, 96}), pal::True, "Start", "play", 38);
     play->AddShortcut(SDLK_RETURN);
+    // The card tells the player to press Space; a first press starts the run.
+    play->AddShortcut(SDLK_SPACE);
 
     // After a run.
     eng::UiPanel* won = kit::Cover(root, "GameWonPanel", eng::Color{0.04f, 0.08f, 0.06f, 0.6f});
