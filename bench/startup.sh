@@ -9,8 +9,9 @@
 #     blank window prints the same words), and the game's "first scene frame shown" line;
 #   - VmRSS from /proc/PID/status SECONDS after the start (default 5),
 # then ends that process by its id. At the end it prints the median of each and the ratio of
-# each program to the blank window. Every game launch after the first of its build is a
-# "second launch": its caches (sounds, Mesa's shaders) are warm.
+# each program to the blank window. Every counted launch is a "second launch" of a player who
+# has chosen a language: its caches (sounds, Mesa's shaders) are warm and it opens on the
+# start screen.
 # Run it under xvfb-run -a, or on a desktop; the game's data goes to a temporary folder.
 set -u
 runs=9
@@ -41,7 +42,6 @@ launch() {
     if [ "$i" -eq 0 ]; then
         "$prog" $((wait_s + 1)) > "$log" 2>&1 &
     else
-        mkdir -p "$work/data$i"
         "$prog" --data-dir "$work/data$i" > "$log" 2>&1 &
     fi
     pid=$!
@@ -56,8 +56,14 @@ launch() {
     echo "${first:-NA} ${scene:-${first:-NA}} ${rss:-NA}" >> "$work/figures$i"
 }
 
-# One launch of each game to warm its caches; not counted.
-for ((i = 1; i < ${#programs[@]}; ++i)); do launch "$i"; done
+# A player who has chosen a language (one quick game by the bot stores it), then one launch
+# of each game to warm its caches; neither is counted.
+for ((i = 1; i < ${#programs[@]}; ++i)); do
+    mkdir -p "$work/data$i"
+    "${programs[$i]}" --headless --autoplay --games 1 --accuracy 0 --language Georgian \
+        --data-dir "$work/data$i" > /dev/null 2>&1
+    launch "$i"
+done
 for ((i = 1; i < ${#programs[@]}; ++i)); do : > "$work/figures$i"; done
 
 for ((r = 0; r < runs; ++r)); do

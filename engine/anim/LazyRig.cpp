@@ -1,10 +1,11 @@
 #include "engine/anim/LazyRig.h"
 
+#include <atomic>
 #include <exception>
 
 namespace eng {
 namespace {
-long g_loads = 0;
+std::atomic<long> g_loads{0};
 }  // namespace
 
 LazyRig::LazyRig(std::filesystem::path file, OnError onError)
@@ -31,7 +32,7 @@ const std::filesystem::path& LazyRig::file() const {
 }
 
 long LazyRig::LoadCount() {
-    return g_loads;
+    return g_loads.load();
 }
 
 }  // namespace eng

@@ -142,6 +142,7 @@ void AudioSystem::OpenDevice() {
         const int frames = options_.bufferFrames;
         o->thread = std::thread([o, frames] {
             o->ok = OpenDefaultDevice(frames, o->error);
+            SDL_TLSCleanup();  // SDL's per-thread data (its error text) of a thread it did not make
             o->done.store(true, std::memory_order_release);
         });
         return;
