@@ -134,4 +134,21 @@ TEST_F(PlayByInputTest, WithTheKeyboardAlone) {
     EXPECT_FALSE(gm->paused());
 }
 
+TEST_F(PlayByInputTest, AFirstEnterWithNothingFocusedFocusesTheFirstButtonInReach) {
+    Key(SDLK_1);  // Georgian
+    ASSERT_TRUE(Until([this] { return !gm->downloading() && !gm->isInLaunchState(); }, 30));
+    Key(SDLK_RETURN);  // start
+    ASSERT_TRUE(Active(ui->SelectSubjectPanel));
+    input->SetFocus(nullptr);
+    // The first Enter only shows where the focus is; it starts nothing.
+    Key(SDLK_RETURN);
+    auto* focused = input->focused();
+    ASSERT_TRUE(focused);
+    EXPECT_TRUE(input->focusVisible());
+    EXPECT_EQ(focused->gameObject().name(), "Subject_POLITIKA");
+    EXPECT_FALSE(gm->gameActive());
+    Key(SDLK_RETURN);
+    EXPECT_TRUE(gm->gameActive());
+}
+
 }  // namespace

@@ -803,8 +803,10 @@ TEST_F(UiKeyboardTest, FocusIsDroppedWhenItsButtonDisappears) {
     EXPECT_EQ(events->focused(), nullptr);
     Key(SDLK_RETURN);
     EXPECT_EQ(clicksB, 0);
-    Key(SDLK_TAB);
+    // That Enter clicked nothing; it took the focus up again from the first button.
     EXPECT_EQ(events->focused(), a);
+    Key(SDLK_TAB);
+    EXPECT_EQ(events->focused(), c);  // b is gone
 }
 
 TEST_F(UiKeyboardTest, APopUpKeepsTheButtonsUnderItOutOfReach) {

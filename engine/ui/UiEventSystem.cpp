@@ -319,7 +319,14 @@ void UiEventSystem::Keys() {
             case SDLK_KP_ENTER:
             case SDLK_SPACE:
                 if (k.repeat) break;
-                if (UiButton* f = focus_.Get()) {
+                if (UiButton* f = focus_.Get(); !f || !IsNavigable(*f)) {
+                    // Nothing to press yet: the first press puts the focus on the first
+                    // button in reach, so a keyboard player is never left with a dead key.
+                    if (auto list = NavigableButtons(); !list.empty()) {
+                        Focus(list.front());
+                        focusVisible_ = true;
+                    }
+                } else {
                     // After the mouse hid the ring, the first press only shows where focus is.
                     if (!focusVisible_)
                         focusVisible_ = true;
