@@ -137,6 +137,18 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                            return UntilQuestion(ctx);
                        },
                        0.6f});
+    screens.push_back({"combo-5", "the combo badge's widest milestone, five right answers",
+                       [](ScreenContext& ctx) {
+                           if (!StartGame(ctx, 2)) return false;
+                           GameManager* gm = FindGameManager();
+                           UIController* ui = FindUIController();
+                           for (int i = 0; i < 5; ++i) {
+                               if (!UntilQuestion(ctx)) return false;
+                               ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
+                           }
+                           return UntilQuestion(ctx);
+                       },
+                       0.6f});
     screens.push_back({"boss", "the boss arriving in its arena (absurd)",
                        [](ScreenContext& ctx) { return ToBossArrival(ctx, 5); }, 0.0f});
     screens.push_back({"bossquestion", "the boss's four-answer question (absurd)",

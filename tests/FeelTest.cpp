@@ -339,6 +339,30 @@ TEST_F(FeelTest, EachLevelShowsItsNumberAndSubjectAndANewOneIsAnnounced) {
 // The badge under the top bar shows every subject at a readable size in both languages: on one
 // line when the name allows it, else on two, broken where the subject's own label breaks it, in a
 // badge grown downwards from the same top.
+// "შესანიშნავია!" at the badge's full size ran past it and was cut to "შესანიშნა…".
+TEST_F(FeelTest, EveryComboMilestoneFitsItsBadgeWhole) {
+    Open();
+    Start(0);
+    pelko::ComboPanel* combo = ui->comboPanel.Get();
+    ASSERT_TRUE(combo && combo->comboText);
+    eng::Localization* loc = eng::Localization::Current();
+    ASSERT_FALSE(gm->gameData->comboData.empty());
+    for (const char* language : {"Georgian", "Latin"}) {
+        ASSERT_TRUE(loc->SetCurrentLanguage(language));
+        for (const auto& [count, entry] : gm->gameData->comboData) {
+            SCOPED_TRACE(std::string(language) + " " + entry.ComboText);
+            combo->comboText->SetText(loc->HasPhrase(entry.ComboText)
+                                          ? loc->Translation(entry.ComboText)
+                                          : entry.ComboText);
+            if (!entry.font.name.empty()) combo->comboText->SetFont(entry.font.name);
+            quiz.engine().RunFrames(1);
+            const eng::TextLayout& layout = combo->comboText->Layout();
+            EXPECT_FALSE(layout.clipped);
+            EXPECT_GE(layout.fontSize, 16);
+        }
+    }
+}
+
 TEST_F(FeelTest, TheLevelBadgeShowsEverySubjectReadably) {
     Open();
     Start(0);

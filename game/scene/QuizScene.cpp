@@ -23,10 +23,10 @@
 #include "game/meta/DailyRewards.h"
 #include "game/meta/LoginManager.h"
 #include "game/scene/FeelPanels.h"
+#include "game/scene/MetaScreens.h"
 #include "game/scene/ModeScenes.h"
 #include "game/scene/OnlinePanels.h"
 #include "game/scene/QuizTextBoxes.h"
-#include "game/scene/MetaScreens.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/TextChangingAnimation.h"
@@ -147,6 +147,7 @@ void BuildHud(eng::GameObject& root, UIController& ui) {
     cp->comboText = kit::Text(combo->gameObject(), "ComboText", Place::TopStretch(6, 36, 8), "", 24,
                               pal::Accent);
     cp->comboText->SetRich(true);
+    cp->comboText->SetBestFit(true, 16);  // "შესანიშნავია!" is wider than the badge at 24 px
     cp->comboCounterText = kit::Text(combo->gameObject(), "ComboCounterText",
                                      Place::BottomStretch(4, 40, 8), "X3", 30, pal::Accent);
     cp->comboCounterText->SetRich(true);
