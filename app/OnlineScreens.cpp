@@ -121,6 +121,19 @@ FriendsPanel* OpenFriends(ScreenContext& ctx) {
     return panel;
 }
 
+// Logged in with the friends list granted, the panel open and its first page listed.
+FriendsPanel* FriendsListed(ScreenContext& ctx) {
+    Doubles& d = Shared();
+    ScriptFriends(d);
+    if (!SocialLogin(ctx, d, {"public_profile", "email", "user_friends"})) return nullptr;
+    FriendsPanel* p = OpenFriends(ctx);
+    if (!p) return nullptr;
+    if (!ctx.runtime.engine().RunUntil([p] { return Active(&p->rows[0].button->gameObject()); },
+                                       5.0f))
+        return nullptr;
+    return p;
+}
+
 }  // namespace
 
 void AddOnlineScreens(std::vector<ScreenDef>& screens) {
@@ -211,15 +224,8 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                        0.6f});
     screens.push_back({"friends", "the friends panel: the invitable friends, two of them chosen",
                        [](ScreenContext& ctx) {
-                           Doubles& d = Shared();
-                           ScriptFriends(d);
-                           if (!SocialLogin(ctx, d, {"public_profile", "email", "user_friends"}))
-                               return false;
-                           FriendsPanel* p = OpenFriends(ctx);
+                           FriendsPanel* p = FriendsListed(ctx);
                            if (!p) return false;
-                           if (!ctx.runtime.engine().RunUntil(
-                                   [p] { return Active(&p->rows[0].button->gameObject()); }, 5.0f))
-                               return false;
                            p->rows[0].button->Click();
                            p->rows[2].button->Click();
                            return true;
@@ -227,15 +233,8 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                        0.4f});
     screens.push_back({"friends-sent", "the friends panel after an invitation and a link share",
                        [](ScreenContext& ctx) {
-                           Doubles& d = Shared();
-                           ScriptFriends(d);
-                           if (!SocialLogin(ctx, d, {"public_profile", "email", "user_friends"}))
-                               return false;
-                           FriendsPanel* p = OpenFriends(ctx);
+                           FriendsPanel* p = FriendsListed(ctx);
                            if (!p) return false;
-                           if (!ctx.runtime.engine().RunUntil(
-                                   [p] { return Active(&p->rows[0].button->gameObject()); }, 5.0f))
-                               return false;
                            p->TurnPage(1);
                            p->rows[1].button->Click();
                            p->inviteButton->Click();

@@ -67,6 +67,18 @@ bool UntilQuestion(ScreenContext& ctx) {
     return ctx.runtime.engine().RunUntil([ui] { return Active(ui->QuestionDisplayPanel); }, 60.0f);
 }
 
+// `count` right answers in a row in the science level, then the next statement.
+bool RightAnswersInARow(ScreenContext& ctx, int count) {
+    if (!StartGame(ctx, 2)) return false;
+    GameManager* gm = FindGameManager();
+    UIController* ui = FindUIController();
+    for (int i = 0; i < count; ++i) {
+        if (!UntilQuestion(ctx)) return false;
+        ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
+    }
+    return UntilQuestion(ctx);
+}
+
 bool ToBossQuestion(ScreenContext& ctx, int subject) {
     if (!StartGame(ctx, subject)) return false;
     GameManager* gm = FindGameManager();
@@ -126,29 +138,9 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                        [](ScreenContext& ctx) { return StartGame(ctx, 0) && UntilQuestion(ctx); },
                        1.0f});
     screens.push_back({"combo", "a combo after three right answers",
-                       [](ScreenContext& ctx) {
-                           if (!StartGame(ctx, 2)) return false;
-                           GameManager* gm = FindGameManager();
-                           UIController* ui = FindUIController();
-                           for (int i = 0; i < 3; ++i) {
-                               if (!UntilQuestion(ctx)) return false;
-                               ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
-                           }
-                           return UntilQuestion(ctx);
-                       },
-                       0.6f});
+                       [](ScreenContext& ctx) { return RightAnswersInARow(ctx, 3); }, 0.6f});
     screens.push_back({"combo-5", "the combo badge's widest milestone, five right answers",
-                       [](ScreenContext& ctx) {
-                           if (!StartGame(ctx, 2)) return false;
-                           GameManager* gm = FindGameManager();
-                           UIController* ui = FindUIController();
-                           for (int i = 0; i < 5; ++i) {
-                               if (!UntilQuestion(ctx)) return false;
-                               ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
-                           }
-                           return UntilQuestion(ctx);
-                       },
-                       0.6f});
+                       [](ScreenContext& ctx) { return RightAnswersInARow(ctx, 5); }, 0.6f});
     screens.push_back({"boss", "the boss arriving in its arena (absurd)",
                        [](ScreenContext& ctx) { return ToBossArrival(ctx, 5); }, 0.0f});
     screens.push_back({"bossquestion", "the boss's four-answer question (absurd)",
