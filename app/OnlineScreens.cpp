@@ -80,8 +80,8 @@ Doubles& Shared() {
     return d;
 }
 
-// Logged in through the social network (with `permissions` granted), the greeting closed.
-bool SocialLogin(ScreenContext& ctx, Doubles& d, std::vector<std::string> permissions) {
+// The profile the social network gives the screens' player.
+void ScriptProfile(Doubles& d) {
     svc::GraphResult g;
     g.fields = {{"email", "nino@example.org"},
                 {"name", "ნინო ბერიძე"},
@@ -89,6 +89,11 @@ bool SocialLogin(ScreenContext& ctx, Doubles& d, std::vector<std::string> permis
                 {"last_name", "ბერიძე"}};
     g.raw = g.fields.dump();
     d.social->graph["/me?fields=email,name,first_name,last_name"] = g;
+}
+
+// Logged in through the social network (with `permissions` granted), the greeting closed.
+bool SocialLogin(ScreenContext& ctx, Doubles& d, std::vector<std::string> permissions) {
+    ScriptProfile(d);
     d.social->token.permissions = std::move(permissions);
     if (!OpenOnline(ctx, d)) return false;
     UIController* ui = FindUIController();
@@ -164,13 +169,7 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
     screens.push_back({"intro", "the greeting after a social login",
                        [](ScreenContext& ctx) {
                            Doubles& d = Shared();
-                           svc::GraphResult g;
-                           g.fields = {{"email", "nino@example.org"},
-                                       {"name", "ნინო ბერიძე"},
-                                       {"first_name", "ნინო"},
-                                       {"last_name", "ბერიძე"}};
-                           g.raw = g.fields.dump();
-                           d.social->graph["/me?fields=email,name,first_name,last_name"] = g;
+                           ScriptProfile(d);
                            if (!OpenOnline(ctx, d)) return false;
                            UIController* ui = FindUIController();
                            if (!UntilActive(ctx, ui->LoginPanel)) return false;

@@ -8,7 +8,6 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiElement.h"
-#include "engine/ui/UiEventSystem.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
 #include "game/meta/DailyRewards.h"
@@ -24,17 +23,8 @@ protected:
     void SetUp() override {
         quiz = pelko::test::OpenQuiz();
         ASSERT_TRUE(quiz.WaitForContent());
-        input = eng::UiEventSystem::Current();
-        ASSERT_TRUE(input);
     }
-    void Settle(float s = 0.4f) { quiz.engine().RunSeconds(s); }
-    void Tap(eng::GameObject* button) {
-        ASSERT_TRUE(button) << "no such button";
-        auto* el = button->GetComponent<eng::UiElement>();
-        ASSERT_TRUE(el);
-        input->SimulateTap(el->rect().Center());
-        Settle();
-    }
+    void Tap(eng::GameObject* button) { pelko::test::TapCentre(quiz, button, 0.4f); }
     // Every shown control and text placed directly on `card` keeps clear of the others.
     static void ExpectNothingOverlaps(eng::GameObject& card) {
         std::vector<eng::UiElement*> shown;
@@ -52,7 +42,6 @@ protected:
     }
 
     pelko::test::Quiz quiz;
-    eng::UiEventSystem* input = nullptr;
 };
 
 TEST_F(NewcomerPlayTest, TheDailyRewardCountdownKeepsClearOfTheClaimButton) {

@@ -26,14 +26,7 @@ protected:
         ASSERT_TRUE(gm && ui && input);
     }
     void Settle(float s = 0.4f) { quiz.engine().RunSeconds(s); }
-    // A tap at the centre of the laid-out button, as a finger or the mouse would.
-    void Tap(eng::GameObject* button) {
-        ASSERT_TRUE(button) << "no such button";
-        auto* el = button->GetComponent<eng::UiElement>();
-        ASSERT_TRUE(el);
-        input->SimulateTap(el->rect().Center());
-        Settle();
-    }
+    void Tap(eng::GameObject* button) { pelko::test::TapCentre(quiz, button, 0.4f); }
     void Key(SDL_Keycode k) {
         input->SimulateKey(k);
         Settle();

@@ -204,11 +204,7 @@ protected:
         input = eng::UiEventSystem::Current();
         ASSERT_TRUE(gm && ui && input);
     }
-    void Tap(eng::GameObject* button) {
-        ASSERT_TRUE(button) << "no such button";
-        input->SimulateTap(button->GetComponent<eng::UiElement>()->rect().Center());
-        quiz.engine().RunSeconds(0.3f);
-    }
+    void Tap(eng::GameObject* button) { pelko::test::TapCentre(quiz, button, 0.3f); }
     bool Until(const std::function<bool()>& f, float s) { return quiz.engine().RunUntil(f, s); }
     // Answers every statement rightly by tapping, and the boss question too.
     void PlayRightly() {

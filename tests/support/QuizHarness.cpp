@@ -5,8 +5,12 @@
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "engine/net/NetworkProbe.h"
 #include "engine/platform/DataDir.h"
+#include "engine/ui/UiElement.h"
+#include "engine/ui/UiEventSystem.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
 #include "game/scene/QuizScene.h"
@@ -17,6 +21,16 @@ namespace pelko::test {
 
 bool Active(const eng::Handle<eng::GameObject>& o) {
     return o && o->activeInHierarchy();
+}
+
+void TapCentre(Quiz& quiz, eng::GameObject* button, float settle) {
+    ASSERT_TRUE(button) << "no such button";
+    auto* el = button->GetComponent<eng::UiElement>();
+    ASSERT_TRUE(el);
+    auto* input = eng::UiEventSystem::Current();
+    ASSERT_TRUE(input);
+    input->SimulateTap(el->rect().Center());
+    quiz.engine().RunSeconds(settle);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -54,6 +54,10 @@ struct Quiz {
     bool WaitForContent(int maxFrames = 20000);
 };
 
+// A tap at the centre of the laid-out button, as a finger or the mouse would, then `settle`
+// seconds of play.
+void TapCentre(Quiz& quiz, eng::GameObject* button, float settle);
+
 Quiz OpenQuiz(const QuizOptions& options = {});
 // A fresh installation (no language stored), half a second in: at the language choice.
 Quiz OpenFreshInstall();
