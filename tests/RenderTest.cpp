@@ -22,6 +22,7 @@
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UiPanel.h"
 
 namespace {
 
@@ -495,6 +496,79 @@ TEST_F(RenderTest, OffScreenRenderersAreCulled) {
     engine.Step();
     EXPECT_EQ(rs->lastFrame().drawn, 1);
     EXPECT_EQ(rs->lastFrame().culled, 1);
+}
+
+TEST_F(RenderTest, ASoftRectIsSolidInsideAndFadesAcrossItsOutline) {
+    rs->SetClearColor(eng::colors::Black);
+    // Screen space: logical pixels, y up. Outline x 170..370, y 380..580; the fade 160..180.
+    rs->AddDrawable(eng::RenderSpace::Screen, 0, 0, [](eng::DrawList& dl) {
+        dl.FillSoftRoundedRect({170, 380, 200, 200}, 24, 20, eng::colors::White);
+    });
+    auto s = Frame();
+    EXPECT_THAT(Logical(s.get(), 270, 480), IsRgb(255, 255, 255, 1));
+    EXPECT_THAT(Logical(s.get(), 182, 480), IsRgb(255, 255, 255, 1));  // inside the fade
+    EXPECT_THAT(Logical(s.get(), 170, 480), IsRgb(128, 128, 128, 30));  // half way, on the outline
+    EXPECT_THAT(Logical(s.get(), 158, 480), IsRgb(0, 0, 0, 0));         // beyond it
+    EXPECT_THAT(Logical(s.get(), 162, 388), IsRgb(0, 0, 0, 0));         // the rounded corner
+    // It only ever darkens outwards, on a side and through a corner.
+    int prevSide = 256, prevCorner = 256;
+    for (int d = 0; d <= 30; ++d) {
+        const int side = Logical(s.get(), 190 - d, 480).r;
+        const int corner = Logical(s.get(), 190 - d, 400 - d).r;
+        EXPECT_LE(side, prevSide) << d;
+        EXPECT_LE(corner, prevCorner) << d;
+        prevSide = side;
+        prevCorner = corner;
+    }
+}
+
+// The soft shadow keeps the look it had as a stack of translucent layers, one softness/layers
+// apart, each a little alpha, in a single mesh.
+TEST_F(RenderTest, TheSoftShadowLooksLikeItsLayersInOneMesh) {
+    struct Case {
+        float softness, alpha, radius;
+    };
+    for (const Case c : {Case{6, 0.30f, 16}, Case{10, 0.35f, 22}, Case{14, 0.45f, 22},
+                         Case{24, 0.5f, 8}}) {
+        SCOPED_TRACE(c.softness);
+        const eng::Rect box{170, 380, 200, 160};
+        const eng::Color color{0, 0, 0, c.alpha};
+        auto layered = [&](eng::DrawList& dl) {
+            const int layers = std::clamp(static_cast<int>(c.softness / 2.0f), 1, 8);
+            const float a = c.alpha / static_cast<float>(layers) * 1.3f;
+            for (int i = layers; i >= 1; --i) {
+                const float grow = c.softness * static_cast<float>(i) / layers - c.softness * 0.5f;
+                const eng::Rect r{box.x - grow, box.y - grow, box.w + 2 * grow, box.h + 2 * grow};
+                dl.FillRoundedRect(r, std::max(0.0f, c.radius + grow), eng::WithAlpha(color, a));
+            }
+        };
+        auto profile = [&](bool oneMesh, std::uint64_t* triangles) {
+            rs->SetClearColor(eng::colors::White);
+            std::uint64_t id = rs->AddDrawable(eng::RenderSpace::Screen, 0, 0, [&](eng::DrawList& dl) {
+                if (oneMesh)
+                    eng::DrawSoftShadow(dl, box, c.radius, color, c.softness);
+                else
+                    layered(dl);
+            });
+            auto s = Frame();
+            rs->RemoveDrawable(id);
+            *triangles = rs->lastFrame().triangles;
+            std::vector<int> row;  // from inside the box out across its left side and a corner
+            for (int d = -16; d <= 16; ++d) {
+                row.push_back(Logical(s.get(), 170 + d, 460).r);
+                row.push_back(Logical(s.get(), 176 + d, 386 + d).r);
+            }
+            return row;
+        };
+        std::uint64_t layeredTris = 0, meshTris = 0;
+        const auto want = profile(false, &layeredTris);
+        const auto got = profile(true, &meshTris);
+        // Within 4 % across a side; within 8 % through a corner, where a soft shadow with a
+        // small radius fades round where the layers' inner corners were sharp.
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_NEAR(got[i], want[i], i % 2 ? 20 : 10) << (i % 2 ? "corner " : "side ") << i / 2;
+        EXPECT_LT(meshTris * (c.softness >= 10 ? 2 : 1), layeredTris);  // 5 or more layers: half
+    }
 }
 
 TEST(DrawListTest, CirclesGetMoreSegmentsWhenZoomedIn) {

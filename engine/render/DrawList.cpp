@@ -534,6 +534,54 @@ void DrawList::FillRoundedRect(const Rect& r, float cornerRadius, Color color) {
     FillOutlinePx(px_, color, Fill::Fan);
 }
 
+void DrawList::FillSoftRoundedRect(const Rect& r, float cornerRadius, float feather,
+                                   Color color, float outlineAlpha) {
+    if (opacity_.back() <= 0.0f || color.a <= 0.0f) return;
+    const float h = std::max(0.0f, feather) * 0.5f;
+    if (h <= 0.0f) {
+        FillRoundedRect(r, cornerRadius, color);
+        return;
+    }
+    // The solid core is the rectangle shrunk by half the feather; the fade passes the outline and
+    // ends on the same corners grown by the whole feather, so the three rings pair point by point.
+    const float iw = std::max(0.0f, std::abs(r.w) - 2.0f * h);
+    const float ih = std::max(0.0f, std::abs(r.h) - 2.0f * h);
+    const glm::vec2 mid{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    const float ri = std::clamp(cornerRadius - h, 0.0f, std::min(iw, ih) * 0.5f);
+    const glm::vec2 half{iw * 0.5f - ri, ih * 0.5f - ri};
+    const glm::vec2 centers[4] = {{mid.x + half.x, mid.y - half.y},
+                                  {mid.x + half.x, mid.y + half.y},
+                                  {mid.x - half.x, mid.y + half.y},
+                                  {mid.x - half.x, mid.y - half.y}};
+    const int segs = Segments((ri + 2.0f * h) * PixelScale(), 90.0f);
+    local_.clear();
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i <= segs; ++i) {
+            const float a = glm::radians(-90.0f + 90.0f * static_cast<float>(k) +
+                                         90.0f * static_cast<float>(i) / static_cast<float>(segs));
+            const glm::vec2 d{std::cos(a), std::sin(a)};
+            for (int ring = 0; ring < 3; ++ring)
+                local_.push_back(centers[k] + d * (ri + h * static_cast<float>(ring)));
+        }
+    }
+    ToPx(local_, px_);
+    UseTexture(nullptr);
+    const float alphas[3] = {1.0f, std::clamp(outlineAlpha, 0.0f, 1.0f), 0.0f};
+    const int n = static_cast<int>(px_.size()) / 3;
+    const size_t before = indices_.size();
+    const int centre = PushVertex(effective_.Apply(mid), color, 1.0f);
+    for (int i = 0; i < 3 * n; ++i) PushVertex(px_[i], color, alphas[i % 3]);
+    for (int i = 0; i < n; ++i) {
+        const int a = centre + 1 + 3 * i, b = centre + 1 + 3 * ((i + 1) % n);
+        Triangle(centre, a, b);
+        for (int ring = 0; ring < 2; ++ring) {
+            Triangle(a + ring, b + ring + 1, b + ring);
+            Triangle(a + ring, a + ring + 1, b + ring + 1);
+        }
+    }
+    trianglesSubmitted_ += (indices_.size() - before) / 3;
+}
+
 void DrawList::FillCircle(glm::vec2 center, float radius, Color color) {
     FillEllipse(center, glm::vec2(radius), color);
 }

@@ -95,6 +95,12 @@ public:
     // Top and bottom colours blend vertically: skies and shading.
     void FillRectGradient(const Rect& r, Color bottom, Color top);
     void FillRoundedRect(const Rect& r, float cornerRadius, Color color);
+    // A rounded rectangle whose edge fades to nothing over `feather` local units centred on its
+    // outline: a soft shadow or glow in one mesh (no anti-alias fringe; the fade is the edge).
+    // `outlineAlpha` is the share of the colour's alpha left on the outline itself (0.5: a
+    // straight fade).
+    void FillSoftRoundedRect(const Rect& r, float cornerRadius, float feather, Color color,
+                             float outlineAlpha = 0.5f);
     void FillCircle(glm::vec2 center, float radius, Color color);
     void FillEllipse(glm::vec2 center, glm::vec2 radii, Color color);
     void FillConvexPolygon(std::span<const glm::vec2> points, Color color);

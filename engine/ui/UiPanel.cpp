@@ -1,6 +1,7 @@
 #include "engine/ui/UiPanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/DrawList.h"
 
@@ -8,17 +9,22 @@ namespace eng {
 
 void DrawSoftShadow(DrawList& dl, const Rect& r, float radius, Color color, float softness) {
     if (color.a <= 0.0f) return;
+    // The look of a stack of translucent layers, one `softness / layers` apart, each a little
+    // alpha, in one feathered mesh: a fade `softness` wide through the middle of each step, from
+    // nothing outside to the layers' summed alpha. Eight layers cost eight times the triangles.
+    softness = std::max(0.0f, softness);
     const int layers = std::clamp(static_cast<int>(softness / 2.0f), 1, 8);
-    // Each layer adds a little alpha; together they approach the colour in the middle.
-    const float a = color.a / static_cast<float>(layers) * 1.3f;
-    for (int i = layers; i >= 1; --i) {
-        const float grow =
-            softness * static_cast<float>(i) / static_cast<float>(layers) - softness * 0.5f;
-        Rect s{r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
-        if (s.w <= 0 || s.h <= 0) continue;
-        const float rr = std::max(0.0f, radius + grow);
-        dl.FillRoundedRect(s, std::min(rr, std::min(s.w, s.h) * 0.5f), WithAlpha(color, a));
-    }
+    const float step = softness / static_cast<float>(layers);
+    const float a = std::min(1.0f, color.a / static_cast<float>(layers) * 1.3f);
+    // k layers over each other: 1 - (1 - a)^k; half of them on the outline.
+    auto summed = [a](float k) { return 1.0f - std::pow(1.0f - a, k); };
+    Color c = color;
+    c.a = summed(static_cast<float>(layers));
+    if (c.a <= 0.0f) return;
+    const float onOutline = summed(static_cast<float>(layers) * 0.5f) / c.a;
+    const float grow = step * 0.5f;
+    const Rect s{r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
+    dl.FillSoftRoundedRect(s, std::max(0.0f, radius + grow), softness, c, onOutline);
 }
 
 void UiPanel::Draw(DrawList& dl, const Rect& r) {
