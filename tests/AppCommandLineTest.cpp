@@ -216,6 +216,30 @@ TEST(AppCommandLine, AutoplayStopsAGameThatMakesNoProgress) {
     fs::remove_all(dir);
 }
 
+// The bundled questions are read straight from their files, so a game that never goes online
+// never loads libcurl and its TLS libraries; a content server's address loads it when needed.
+TEST(AppCommandLine, LibcurlLoadsOnlyForAnAddressThatNeedsIt) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::string args;
+        bool loadsCurl;
+    };
+    const Case cases[] = {
+        {"bundled", "--headless --autoplay --games 1 --accuracy 1 --seed 4 --max-levels 1", false},
+        {"server", "--headless --autoplay --games 1 --content-base http://127.0.0.1:1/", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = TempDataDir(c.name);
+        RunResult r = RunPelko(c.args + " --data-dir " + dir.string(), "LD_DEBUG=libs");
+        ASSERT_NE(r.output.find("calling init: "), std::string::npos) << "no loader trace";
+        EXPECT_NE(r.output.find("autoplay: "), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("libcurl.so") != std::string::npos, c.loadsCurl);
+        fs::remove_all(dir);
+    }
+}
+
 // The same seed gives the same games; only the wall-clock figure may differ.
 TEST(AppCommandLine, AutoplayIsDeterministicForASeed) {
     auto summary = [](const std::string& out) {

@@ -192,6 +192,50 @@ TEST_F(HttpTest, ReadsFileDocuments) {
     EXPECT_EQ(request->error, "");
 }
 
+// file:// addresses are read by Poll() without libcurl, as a transfer would finish: not before
+// the next poll, counted as pending, cancelled with the rest.
+TEST_F(HttpTest, FileAddressesCompleteOnThePollLikeTransfers) {
+    WriteFile(dir_ / "with space" / "ქართული.json", kDoc);
+    fs::create_directories(dir_ / "folder.json");
+    HttpClient client(WithBase(FileUrl(dir_) + "/"));
+
+    auto doc = client.Get("with space/ქართული.json");
+    auto folder = client.Get("folder.json");
+    auto missing = client.Get("nothing-here.json");
+    EXPECT_FALSE(doc->IsDone());
+    EXPECT_EQ(client.Pending(), 3u);
+    client.Poll();
+    EXPECT_EQ(client.Pending(), 0u);
+    ASSERT_TRUE(doc->IsDone());
+    EXPECT_FALSE(doc->isNetworkError) << doc->error;
+    EXPECT_EQ(doc->body, kDoc);
+    EXPECT_EQ(doc->status, 0);
+    EXPECT_TRUE(doc->headers.empty());
+    struct Case {
+        const HttpRequest* request;
+        std::string mentions;
+    };
+    for (const Case& c : {Case{folder.get(), "a folder"},
+                          Case{missing.get(), (dir_ / "nothing-here.json").string()}}) {
+        SCOPED_TRACE(c.request->url);
+        EXPECT_TRUE(c.request->IsDone());
+        EXPECT_TRUE(c.request->isNetworkError);
+        EXPECT_EQ(c.request->body, "");
+        EXPECT_NE(c.request->error.find(c.mentions), std::string::npos) << c.request->error;
+        EXPECT_TRUE(log_.Contains(c.request->url, eng::LogLevel::Warning));
+    }
+
+    auto cancelled = client.Get("with space/ქართული.json");
+    client.CancelAll();
+    EXPECT_TRUE(cancelled->isNetworkError);
+    EXPECT_EQ(cancelled->error, "request cancelled");
+    EXPECT_EQ(client.Pending(), 0u);
+    // A NUL smuggled in as an escape never reaches the file system.
+    auto nul = Fetch(client, FileUrl(dir_) + "/x%00.json");
+    EXPECT_TRUE(nul->isNetworkError);
+    EXPECT_NE(nul->error.find("escape"), std::string::npos) << nul->error;
+}
+
 TEST_F(HttpTest, ResolvesAddressesLikeABrowser) {
     struct Case {
         std::string base;
@@ -209,6 +253,17 @@ TEST_F(HttpTest, ResolvesAddressesLikeABrowser) {
         {"http://h.example/c/?v=2", "x.json", "http://h.example/c/x.json", ""},
         {"file:///srv/content", "ka/x.json", "file:///srv/content/ka/x.json", ""},
         {"file:///srv/content/", "../x.json", "file:///srv/x.json", ""},
+        {"file:///srv/c/d/", "./../../x.json", "file:///srv/x.json", ""},
+        {"file:///srv/c/", "../../../../x.json", "file:///x.json", ""},
+        {"file:///srv/c/", "/abs/x.json", "file:///abs/x.json", ""},
+        {"file:///srv/c/", "a b.json?v=2#top", "file:///srv/c/a%20b.json", ""},
+        {"file:///srv/c/", "ქ.json", "file:///srv/c/%E1%83%A5.json", ""},
+        {"file://localhost/srv/c/", "x.json", "file:///srv/c/x.json", ""},
+        {"http://h.example/c/", "file://localhost/tmp/y.json", "file:///tmp/y.json", ""},
+        {"http://h.example/c/", "file://other.example/tmp/y.json", "", "on this machine"},
+        {"file://other.example/srv/", "x.json", "", "content base 'file://other.example/srv/'"},
+        {"file:///srv/c/", "//other.example/x.json", "", "another machine"},
+        {"file:///srv/c/", "http://h.example/x.json", "http://h.example/x.json", ""},
         {"http://h.example/c/", "https://other.example/y", "https://other.example/y", ""},
         {"http://h.example/c/", "file:///tmp/y.json", "file:///tmp/y.json", ""},
         {"", "x.json", "", "needs a content base"},

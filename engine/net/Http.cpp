@@ -1,10 +1,14 @@
 #include "engine/net/Http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 
@@ -20,21 +24,104 @@ constexpr const char* kRedirectProtocols = "http,https";
 constexpr long kMaxRedirects = 5;
 constexpr unsigned kUrlFlags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE;
 
+// libcurl is opened the first time an address needs it rather than linked: with its TLS,
+// directory and protocol libraries it costs a launch some 8 MB and dozens of libraries, and a
+// game reading its bundled questions from file:// addresses never goes online.
+struct CurlApi {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_global_cleanup) global_cleanup = nullptr;
+    decltype(&::curl_version_info) version_info = nullptr;
+    decltype(&::curl_free) free = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_strerror) multi_strerror = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_url) url = nullptr;
+    decltype(&::curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&::curl_url_get) url_get = nullptr;
+    decltype(&::curl_url_set) url_set = nullptr;
+    decltype(&::curl_url_strerror) url_strerror = nullptr;
+};
+
+CurlApi gCurl;
+
+bool LoadCurl() {
+    void* lib = nullptr;
+    std::string why;
+    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"}) {
+        if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (const char* e = dlerror(); e && why.empty()) why = e;
+    }
+    if (!lib) {
+        Log::Error("http: cannot load libcurl: " + why);
+        return false;
+    }
+    bool ok = true;
+    auto bind = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+        if (!fn) {
+            Log::Error(std::string("http: the libcurl found has no ") + name);
+            ok = false;
+        }
+    };
+    CurlApi& a = gCurl;
+    bind(a.global_init, "curl_global_init");
+    bind(a.global_cleanup, "curl_global_cleanup");
+    bind(a.version_info, "curl_version_info");
+    bind(a.free, "curl_free");
+    bind(a.easy_init, "curl_easy_init");
+    bind(a.easy_cleanup, "curl_easy_cleanup");
+    bind(a.easy_setopt, "curl_easy_setopt");
+    bind(a.easy_getinfo, "curl_easy_getinfo");
+    bind(a.easy_strerror, "curl_easy_strerror");
+    bind(a.multi_init, "curl_multi_init");
+    bind(a.multi_cleanup, "curl_multi_cleanup");
+    bind(a.multi_add_handle, "curl_multi_add_handle");
+    bind(a.multi_remove_handle, "curl_multi_remove_handle");
+    bind(a.multi_perform, "curl_multi_perform");
+    bind(a.multi_info_read, "curl_multi_info_read");
+    bind(a.multi_strerror, "curl_multi_strerror");
+    bind(a.slist_append, "curl_slist_append");
+    bind(a.slist_free_all, "curl_slist_free_all");
+    bind(a.url, "curl_url");
+    bind(a.url_cleanup, "curl_url_cleanup");
+    bind(a.url_get, "curl_url_get");
+    bind(a.url_set, "curl_url_set");
+    bind(a.url_strerror, "curl_url_strerror");
+    return ok;
+}
+
+// Valid once EnsureCurl() has said yes; every caller below has passed it.
+const CurlApi& Curl() {
+    return gCurl;
+}
+
 // libcurl wants one global init before any handle exists; its cleanup runs at exit, after
-// every client (the first client's constructor finishes after this object is built).
+// every client (the first client to need it finishes after this object is built).
 struct CurlGlobal {
     CurlGlobal() {
-        ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!LoadCurl()) return;
+        ok = Curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         if (!ok) {
             Log::Error("http: libcurl failed to initialise");
             return;
         }
-        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+        const curl_version_info_data* info = Curl().version_info(CURLVERSION_NOW);
         if (!(info->features & CURL_VERSION_ASYNCHDNS))
             Log::Warning("http: libcurl has no asynchronous resolver; name look-ups may stall");
     }
     ~CurlGlobal() {
-        if (ok) curl_global_cleanup();
+        if (ok) Curl().global_cleanup();
     }
     bool ok = false;
 };
@@ -45,13 +132,13 @@ bool EnsureCurl() {
 }
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { Curl().easy_cleanup(easy); }
 };
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { Curl().url_cleanup(url); }
 };
 struct CurlStringDeleter {
-    void operator()(char* text) const { curl_free(text); }
+    void operator()(char* text) const { Curl().free(text); }
 };
 using CurlString = std::unique_ptr<char, CurlStringDeleter>;
 
@@ -87,9 +174,154 @@ bool AllowedScheme(std::string_view scheme) {
 
 std::optional<std::string> GetPart(CURLU* url, CURLUPart part) {
     char* raw = nullptr;
-    if (curl_url_get(url, part, &raw, 0) != CURLUE_OK) return std::nullopt;
+    if (Curl().url_get(url, part, &raw, 0) != CURLUE_OK) return std::nullopt;
     CurlString owned(raw);
     return std::string(owned.get());
+}
+
+// ---- file:// addresses, handled here without libcurl ----
+
+// The path of a file address ("file:///a/b", "file://localhost/a/b", "file:/a/b"), without its
+// query or fragment; nullopt when it names another machine or no absolute path.
+std::optional<std::string> FilePath(std::string_view url) {
+    std::string_view rest = url.substr(5);  // after "file:"
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        const auto slash = rest.find('/');
+        const std::string_view host = rest.substr(0, slash);
+        if (!host.empty() && !IEquals(host, "localhost") && host != "127.0.0.1")
+            return std::nullopt;
+        rest = slash == std::string_view::npos ? std::string_view("/") : rest.substr(slash);
+    }
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    if (!rest.starts_with('/')) return std::nullopt;
+    return std::string(rest);
+}
+
+// RFC 3986 5.2.4: "." and ".." segments of an absolute path.
+std::string RemoveDotSegments(std::string_view path) {
+    std::vector<std::string_view> out;
+    size_t i = 1;
+    while (i <= path.size()) {
+        const size_t end = std::min(path.find('/', i), path.size());
+        const std::string_view seg = path.substr(i, end - i);
+        const bool last = end == path.size();
+        if (seg == "..") {
+            if (!out.empty()) out.pop_back();
+            if (last) out.push_back({});
+        } else if (seg == ".") {
+            if (last) out.push_back({});
+        } else {
+            out.push_back(seg);
+        }
+        i = end + 1;
+    }
+    std::string joined;
+    for (std::string_view seg : out) {
+        joined += '/';
+        joined += seg;
+    }
+    return joined.empty() ? "/" : joined;
+}
+
+// Spaces, control characters and non-ASCII bytes are escaped, as libcurl writes addresses.
+std::string EscapePath(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c >= 0x7f) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+bool IsFileScheme(std::string_view url) {
+    return url.size() >= 5 && IEquals(url.substr(0, 5), "file:");
+}
+
+// Resolves `input` when it is a file address, or relative to a file:// base. Returns false when
+// libcurl must resolve it; otherwise true, with the address in *out or the reason in *why.
+bool ResolveFileAddress(const std::string& input, const std::string& base, std::string* out,
+                        std::string* why) {
+    std::optional<std::string> path;
+    if (HasScheme(input)) {
+        if (!IsFileScheme(input)) return false;
+        path = FilePath(input);
+    } else {
+        if (!IsFileScheme(base)) return false;
+        auto dir = FilePath(base);
+        if (!dir) {
+            *why = "content base '" + base + "' is not a valid address";
+            return true;
+        }
+        if (!dir->ends_with('/')) *dir += '/';
+        const std::string_view ref = std::string_view(input).substr(0, input.find_first_of("?#"));
+        if (ref.starts_with("//")) {
+            *why = "cannot use address '" + input + "': it names another machine";
+            return true;
+        }
+        path = ref.starts_with('/') ? std::string(ref) : *dir + std::string(ref);
+    }
+    if (!path) {
+        *why = "cannot use address '" + input + "': a file address names a path on this machine";
+        return true;
+    }
+    *out = "file://" + EscapePath(RemoveDotSegments(*path));
+    return true;
+}
+
+// "%41" escapes back to bytes; nullopt for a bad escape or one that makes a NUL.
+std::optional<std::string> Unescape(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%') {
+            out += s[i];
+            continue;
+        }
+        if (i + 2 >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(s[i + 2])))
+            return std::nullopt;
+        const int v = std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16);
+        if (v == 0) return std::nullopt;
+        out += static_cast<char>(v);
+        i += 2;
+    }
+    return out;
+}
+
+// Reads a resolved file:// address into the request: body, or the reason it failed.
+void ReadFileAddress(HttpRequest& request, std::size_t limit) {
+    namespace fs = std::filesystem;
+    const auto path = Unescape(std::string_view(request.url).substr(7));  // after "file://"
+    auto fail = [&](std::string why) {
+        request.isNetworkError = true;
+        request.error = std::move(why);
+        Log::Warning("http: GET " + request.url + " failed: " + request.error);
+    };
+    if (!path) return fail("bad escape in address");
+    std::error_code ec;
+    if (fs::is_directory(*path, ec)) return fail("Couldn't open file " + *path + ": a folder");
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return fail("Couldn't open file " + *path);
+    const auto size = fs::file_size(*path, ec);
+    if (!ec && limit != 0 && size > limit)
+        return fail("response body exceeds the limit of " + std::to_string(limit) + " bytes");
+    std::string body;
+    char buf[64 * 1024];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (limit != 0 && got > limit - body.size())  // it grew since we looked
+            return fail("response body exceeds the limit of " + std::to_string(limit) + " bytes");
+        body.append(buf, got);
+    }
+    if (in.bad()) return fail("cannot read file " + *path);
+    request.body = std::move(body);
 }
 
 void Fail(HttpRequest& request, std::string error) {
@@ -108,7 +340,7 @@ std::optional<std::string> HttpRequest::Header(std::string_view name) const {
 namespace {
 
 struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 
 bool IsUnreserved(unsigned char c) {
@@ -208,12 +440,17 @@ struct HttpClient::Transfer {
 };
 
 void HttpClient::MultiDeleter::operator()(void* multi) const {
-    curl_multi_cleanup(multi);
+    Curl().multi_cleanup(multi);
 }
 
-HttpClient::HttpClient(HttpSettings settings) : settings_(std::move(settings)) {
-    if (EnsureCurl()) multi_.reset(curl_multi_init());
-    if (!multi_) Log::Error("http: could not create the transfer queue; every request will fail");
+HttpClient::HttpClient(HttpSettings settings) : settings_(std::move(settings)) {}
+
+bool HttpClient::EnsureQueue() {
+    if (multi_) return true;
+    if (!EnsureCurl()) return false;
+    multi_.reset(Curl().multi_init());
+    if (!multi_) Log::Error("http: could not create the transfer queue");
+    return multi_ != nullptr;
 }
 
 HttpClient::~HttpClient() {
@@ -228,27 +465,33 @@ std::optional<std::string> HttpClient::Resolve(std::string_view url, std::string
     const std::string input(Trim(url));
     if (input.empty()) return fail("empty address");
     if (input.find('\0') != std::string::npos) return fail("address contains a NUL character");
+    if (std::string resolved, why; ResolveFileAddress(input, settings_.contentBase, &resolved, &why)) {
+        if (resolved.empty()) return fail(std::move(why));
+        return resolved;
+    }
+    if (!HasScheme(input) && settings_.contentBase.empty())
+        return fail("relative address '" + input + "' needs a content base, and none is set");
     if (!EnsureCurl()) return fail("libcurl is not available");
 
-    std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
+    std::unique_ptr<CURLU, UrlDeleter> handle(Curl().url());
     if (!handle) return fail("out of memory while parsing an address");
 
     if (!HasScheme(input)) {
         const std::string& base = settings_.contentBase;
         if (base.empty())
             return fail("relative address '" + input + "' needs a content base, and none is set");
-        if (CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), kUrlFlags))
+        if (CURLUcode rc = Curl().url_set(handle.get(), CURLUPART_URL, base.c_str(), kUrlFlags))
             return fail("content base '" + base +
-                        "' is not a valid address: " + curl_url_strerror(rc));
+                        "' is not a valid address: " + Curl().url_strerror(rc));
         // The base names a directory: without the slash its last segment would be replaced.
         if (auto path = GetPart(handle.get(), CURLUPART_PATH); path && !path->ends_with('/')) {
             *path += '/';
-            curl_url_set(handle.get(), CURLUPART_PATH, path->c_str(), 0);
+            Curl().url_set(handle.get(), CURLUPART_PATH, path->c_str(), 0);
         }
     }
     // With a base in the handle a relative address is resolved against it, as a browser would.
-    if (CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, input.c_str(), kUrlFlags))
-        return fail("cannot use address '" + input + "': " + curl_url_strerror(rc));
+    if (CURLUcode rc = Curl().url_set(handle.get(), CURLUPART_URL, input.c_str(), kUrlFlags))
+        return fail("cannot use address '" + input + "': " + Curl().url_strerror(rc));
 
     const auto scheme = GetPart(handle.get(), CURLUPART_SCHEME);
     if (!scheme || !AllowedScheme(*scheme))
@@ -304,7 +547,11 @@ std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOption
     if (!post && method != "GET") return finishEarly("method '" + method + "' is not supported");
     if (post && !(request->url.starts_with("http://") || request->url.starts_with("https://")))
         return finishEarly("POST needs an http or https address");
-    if (!multi_) return finishEarly("the transfer queue is not available");
+    if (IsFileScheme(request->url)) {
+        localReads_.push_back(request);  // read on the next Poll(), like any transfer
+        return request;
+    }
+    if (!EnsureQueue()) return finishEarly("the transfer queue is not available");
 
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
@@ -313,7 +560,7 @@ std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOption
         if (name.empty() || !SafeHeaderPart(name) || !SafeHeaderPart(value) ||
             name.find(':') != std::string::npos)
             return finishEarly("a request header is malformed");
-        curl_slist* next = curl_slist_append(transfer->requestHeaders.get(),
+        curl_slist* next = Curl().slist_append(transfer->requestHeaders.get(),
                                              (name + ": " + value).c_str());
         if (!next) return finishEarly("out of memory for the request headers");
         transfer->requestHeaders.release();
@@ -321,13 +568,13 @@ std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOption
     }
     transfer->postBody = std::move(options.body);
     transfer->limit = settings_.maxBodyBytes;
-    transfer->easy.reset(curl_easy_init());
+    transfer->easy.reset(Curl().easy_init());
     CURL* easy = transfer->easy.get();
     if (!easy) return finishEarly("could not create a transfer");
 
     bool ok = true;
     auto set = [&](CURLoption option, auto value) {
-        ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+        ok = ok && Curl().easy_setopt(easy, option, value) == CURLE_OK;
     };
     set(CURLOPT_URL, request->url.c_str());
     set(CURLOPT_PRIVATE, static_cast<void*>(transfer.get()));
@@ -355,26 +602,31 @@ std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOption
     set(CURLOPT_HEADERDATA, static_cast<void*>(transfer.get()));
     if (!ok) return finishEarly("could not configure the transfer");
 
-    if (CURLMcode rc = curl_multi_add_handle(multi_.get(), easy); rc != CURLM_OK)
-        return finishEarly(std::string("could not start the transfer: ") + curl_multi_strerror(rc));
+    if (CURLMcode rc = Curl().multi_add_handle(multi_.get(), easy); rc != CURLM_OK)
+        return finishEarly(std::string("could not start the transfer: ") + Curl().multi_strerror(rc));
     transfers_.push_back(std::move(transfer));
     return request;
 }
 
 void HttpClient::Poll() {
+    // Reading may start more requests from a callback; only those queued before are read now.
+    for (auto reads = std::exchange(localReads_, {}); auto& request : reads) {
+        ReadFileAddress(*request, settings_.maxBodyBytes);
+        request->done_ = true;
+    }
     if (!multi_ || transfers_.empty()) return;
     int running = 0;
-    if (CURLMcode rc = curl_multi_perform(multi_.get(), &running); rc != CURLM_OK)
-        Log::Error(std::string("http: transfer queue failed: ") + curl_multi_strerror(rc));
+    if (CURLMcode rc = Curl().multi_perform(multi_.get(), &running); rc != CURLM_OK)
+        Log::Error(std::string("http: transfer queue failed: ") + Curl().multi_strerror(rc));
 
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+    while (CURLMsg* message = Curl().multi_info_read(multi_.get(), &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         CURL* easy = message->easy_handle;
         const CURLcode result = message->data.result;  // read before the handle is removed
         auto it = std::find_if(transfers_.begin(), transfers_.end(),
                                [easy](const auto& t) { return t->easy.get() == easy; });
-        curl_multi_remove_handle(multi_.get(), easy);
+        Curl().multi_remove_handle(multi_.get(), easy);
         if (it == transfers_.end()) continue;
         Finish(**it, result);
         transfers_.erase(it);
@@ -385,7 +637,7 @@ void HttpClient::Finish(Transfer& transfer, int curlCode) {
     HttpRequest& request = *transfer.request;
     const auto code = static_cast<CURLcode>(curlCode);
     long status = 0;
-    curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
     request.status = status;
     request.headers = std::move(transfer.headers);
 
@@ -396,7 +648,7 @@ void HttpClient::Finish(Transfer& transfer, int curlCode) {
         } else if (transfer.errorBuffer[0] != '\0') {
             request.error = transfer.errorBuffer;
         } else {
-            request.error = curl_easy_strerror(code);
+            request.error = Curl().easy_strerror(code);
         }
         request.isNetworkError = true;  // a partial body is dropped, never handed on
         Log::Warning("http: " + transfer.method + " " + request.url + " failed: " + request.error);
@@ -414,19 +666,24 @@ void HttpClient::Finish(Transfer& transfer, int curlCode) {
 }
 
 std::size_t HttpClient::Pending() const {
-    return transfers_.size();
+    return transfers_.size() + localReads_.size();
 }
 
 void HttpClient::CancelAll() {
-    if (transfers_.empty()) return;
-    for (auto& transfer : transfers_) {
-        if (multi_) curl_multi_remove_handle(multi_.get(), transfer->easy.get());
-        HttpRequest& request = *transfer->request;
+    const std::size_t n = transfers_.size() + localReads_.size();
+    if (n == 0) return;
+    auto cancel = [](HttpRequest& request) {
         Fail(request, "request cancelled");
         request.done_ = true;
+    };
+    for (auto& transfer : transfers_) {
+        if (multi_) Curl().multi_remove_handle(multi_.get(), transfer->easy.get());
+        cancel(*transfer->request);
     }
-    Log::Info("http: cancelled " + std::to_string(transfers_.size()) + " request(s)");
+    for (auto& request : localReads_) cancel(*request);
+    Log::Info("http: cancelled " + std::to_string(n) + " request(s)");
     transfers_.clear();
+    localReads_.clear();
 }
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 // Non-blocking HTTP GET and POST over libcurl's multi interface, advanced once per frame by Poll().
+// file:// addresses are read by Poll() itself; libcurl is loaded when the first other one comes.
 //
 //   auto req = http.Get("questions/ka/politika.json");   // returns at once
 //   ... each frame: http.Poll(); ...  (or co_await it in a routine)
@@ -123,10 +124,13 @@ private:
     };
 
     void Finish(Transfer& transfer, int curlCode);
+    // libcurl and its queue, made when the first transfer needs them.
+    bool EnsureQueue();
 
     HttpSettings settings_;
     std::unique_ptr<void, MultiDeleter> multi_;
     std::vector<std::unique_ptr<Transfer>> transfers_;
+    std::vector<std::shared_ptr<HttpRequest>> localReads_;  // file:// GETs, read by Poll()
 };
 
 }  // namespace eng
