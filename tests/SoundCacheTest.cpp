@@ -126,7 +126,13 @@ TEST_F(SoundCacheTest, ADamagedEntryIsIgnoredAndWrittenAnew) {
              fs::copy_file(other, e, fs::copy_options::overwrite_existing);
          }},
         {"not an entry at all",
-         [](const fs::path& e, const fs::path&) { Write(e, "PELKOSC1 garbage"); }},
+         [](const fs::path& e, const fs::path&) { Write(e, "PELKOSC2 garbage"); }},
+        {"an entry of the earlier layout",
+         [](const fs::path& e, const fs::path&) {
+             std::fstream f(e, std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(7);
+             f.put('1');
+         }},
         {"a longer file",
          [](const fs::path& e, const fs::path&) { std::ofstream(e, std::ios::app) << "more"; }},
     };

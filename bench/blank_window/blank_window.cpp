@@ -57,14 +57,14 @@ int main(int argc, char** argv) {
             if (e.type == SDL_QUIT) quit = true;
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        if (!shown) {  // in the game's order: shown, then presented
-            SDL_ShowWindow(window);
+        if (!shown) SDL_ShowWindow(window);  // in the game's order: shown, then presented
+        SDL_RenderPresent(renderer);
+        if (!shown) {  // counted, as the game counts, once the frame is out
             shown = true;
             std::printf("blank window: first frame shown %ld ms after start\n",
                         eng::MsSinceProcessStart());
             std::fflush(stdout);
         }
-        SDL_RenderPresent(renderer);
         SDL_Delay(1);
     }
     SDL_RendererInfo info{};

@@ -13,7 +13,8 @@
 namespace eng {
 namespace {
 
-constexpr char kMagic[8] = {'P', 'E', 'L', 'K', 'O', 'S', 'C', '1'};
+// The last character is the layout's version: files of another one are simply rendered again.
+constexpr char kMagic[8] = {'P', 'E', 'L', 'K', 'O', 'S', 'C', '2'};
 
 struct Header {
     char magic[8];
@@ -38,18 +39,25 @@ std::uint64_t Fnv1a(std::string_view s) {
     return h;
 }
 
-// A checksum over 8 bytes at a time: a damaged file must not pass, and reading must stay fast.
+// A checksum over 8 bytes at a time in four independent lanes: a damaged file must not pass,
+// and checking every clip at each start must stay fast (one lane waits on its multiply).
 std::uint64_t Checksum(const std::int16_t* data, std::size_t count) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     const std::size_t n = count * sizeof(std::int16_t);
-    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+    constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
+    std::uint64_t lane[4] = {0x9e3779b97f4a7c15ull ^ n, 0xc2b2ae3d27d4eb4full ^ n,
+                             0x165667b19e3779f9ull ^ n, 0x27d4eb2f165667c5ull ^ n};
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, bytes + i, 8);
-        h = (h ^ w) * 0xff51afd7ed558ccdull;
-        h ^= h >> 29;
+    for (; i + 32 <= n; i += 32) {
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, bytes + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ w) * kMul;
+            lane[k] ^= lane[k] >> 29;
+        }
     }
+    std::uint64_t h = lane[0];
+    for (int k = 1; k < 4; ++k) h = ((h ^ lane[k]) * kMul) ^ (h >> 31);
     for (; i < n; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
     return h;
 }

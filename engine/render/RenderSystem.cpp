@@ -127,8 +127,6 @@ void Window::Show() {
     if (shown_ || headless_ || !window_) return;
     SDL_ShowWindow(window_);
     shown_ = true;
-    if (long ms = MsSinceProcessStart(); ms >= 0)
-        Log::Info("Render: first frame shown " + std::to_string(ms) + " ms after start");
 }
 
 void Window::Close() {
@@ -276,8 +274,7 @@ void RenderSystem::Render() {
         return;
     }
     DrawFrame(nullptr, window_->outputSize());
-    window_->Show();
-    SDL_RenderPresent(sdlRenderer());
+    Present();
     if (!sceneFrameShown_) {
         sceneFrameShown_ = true;
         if (long ms = MsSinceProcessStart(); ms >= 0 && options_.splash)
@@ -288,8 +285,18 @@ void RenderSystem::Render() {
 void RenderSystem::PresentSplash(Color color) {
     glm::ivec2 out = window_->outputSize();
     ClearFrame(Letterbox::Fit(static_cast<float>(out.x), static_cast<float>(out.y)), color);
+    Present();
+}
+
+void RenderSystem::Present() {
     window_->Show();
     SDL_RenderPresent(sdlRenderer());
+    // Counted once the frame is out: the renderer may only draw it when it is presented.
+    if (!framePresented_) {
+        framePresented_ = true;
+        if (long ms = MsSinceProcessStart(); ms >= 0)
+            Log::Info("Render: first frame shown " + std::to_string(ms) + " ms after start");
+    }
 }
 
 SDL_Rect RenderSystem::ClearFrame(Letterbox lb, Color c) {

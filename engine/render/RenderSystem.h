@@ -177,6 +177,7 @@ private:
     // Clears the bars and fills the logical screen with `screen`; returns the screen's area.
     SDL_Rect ClearFrame(Letterbox lb, Color screen);
     void PresentSplash(Color color);
+    void Present();  // shows the window with its first frame
     void DrawPass(RenderSpace space, const Camera* camera);
     SDL_Texture* Target();
 
@@ -193,6 +194,7 @@ private:
     bool warnedNoCamera_ = false;
     bool software_ = false;
     bool sceneFrameShown_ = false;
+    bool framePresented_ = false;
     RenderSystem* previous_ = nullptr;
     static inline RenderSystem* current_ = nullptr;
 };
