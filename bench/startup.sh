@@ -11,7 +11,8 @@
 # then ends that process by its id. At the end it prints the median of each and the ratio of
 # each program to the blank window. Every counted launch is a "second launch" of a player who
 # has chosen a language: its caches (sounds, Mesa's shaders) are warm and it opens on the
-# start screen.
+# start screen. Each program has caches of its own, so builds that keep them differently do not
+# spoil each other's.
 # Run it under xvfb-run -a, or on a desktop; the game's data goes to a temporary folder.
 set -u
 runs=9
@@ -42,7 +43,7 @@ launch() {
     if [ "$i" -eq 0 ]; then
         "$prog" $((wait_s + 1)) > "$log" 2>&1 &
     else
-        "$prog" --data-dir "$work/data$i" > "$log" 2>&1 &
+        XDG_CACHE_HOME="$work/cache$i" "$prog" --data-dir "$work/data$i" > "$log" 2>&1 &
     fi
     pid=$!
     sleep "$wait_s"
@@ -60,8 +61,8 @@ launch() {
 # of each game to warm its caches; neither is counted.
 for ((i = 1; i < ${#programs[@]}; ++i)); do
     mkdir -p "$work/data$i"
-    "${programs[$i]}" --headless --autoplay --games 1 --accuracy 0 --language Georgian \
-        --data-dir "$work/data$i" > /dev/null 2>&1
+    XDG_CACHE_HOME="$work/cache$i" "${programs[$i]}" --headless --autoplay --games 1 \
+        --accuracy 0 --language Georgian --data-dir "$work/data$i" > /dev/null 2>&1
     launch "$i"
 done
 for ((i = 1; i < ${#programs[@]}; ++i)); do : > "$work/figures$i"; done
