@@ -261,6 +261,7 @@ TEST_F(HttpTest, ResolvesAddressesLikeABrowser) {
         {"file://localhost/srv/c/", "x.json", "file:///srv/c/x.json", ""},
         {"http://h.example/c/", "file://localhost/tmp/y.json", "file:///tmp/y.json", ""},
         {"http://h.example/c/", "file://other.example/tmp/y.json", "", "on this machine"},
+        {"http://h.example/c/", "file:relative/y.json", "", "absolute path"},
         {"file://other.example/srv/", "x.json", "", "content base 'file://other.example/srv/'"},
         {"file:///srv/c/", "//other.example/x.json", "", "another machine"},
         {"file:///srv/c/", "http://h.example/x.json", "http://h.example/x.json", ""},

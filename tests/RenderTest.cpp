@@ -506,7 +506,7 @@ TEST_F(RenderTest, ASoftRectIsSolidInsideAndFadesAcrossItsOutline) {
     });
     auto s = Frame();
     EXPECT_THAT(Logical(s.get(), 270, 480), IsRgb(255, 255, 255, 1));
-    EXPECT_THAT(Logical(s.get(), 182, 480), IsRgb(255, 255, 255, 1));  // inside the fade
+    EXPECT_THAT(Logical(s.get(), 182, 480), IsRgb(255, 255, 255, 1));   // inside the fade
     EXPECT_THAT(Logical(s.get(), 170, 480), IsRgb(128, 128, 128, 30));  // half way, on the outline
     EXPECT_THAT(Logical(s.get(), 158, 480), IsRgb(0, 0, 0, 0));         // beyond it
     EXPECT_THAT(Logical(s.get(), 162, 388), IsRgb(0, 0, 0, 0));         // the rounded corner
@@ -528,8 +528,8 @@ TEST_F(RenderTest, TheSoftShadowLooksLikeItsLayersInOneMesh) {
     struct Case {
         float softness, alpha, radius;
     };
-    for (const Case c : {Case{6, 0.30f, 16}, Case{10, 0.35f, 22}, Case{14, 0.45f, 22},
-                         Case{24, 0.5f, 8}}) {
+    for (const Case c :
+         {Case{6, 0.30f, 16}, Case{10, 0.35f, 22}, Case{14, 0.45f, 22}, Case{24, 0.5f, 8}}) {
         SCOPED_TRACE(c.softness);
         const eng::Rect box{170, 380, 200, 160};
         const eng::Color color{0, 0, 0, c.alpha};
@@ -544,12 +544,13 @@ TEST_F(RenderTest, TheSoftShadowLooksLikeItsLayersInOneMesh) {
         };
         auto profile = [&](bool oneMesh, std::uint64_t* triangles) {
             rs->SetClearColor(eng::colors::White);
-            std::uint64_t id = rs->AddDrawable(eng::RenderSpace::Screen, 0, 0, [&](eng::DrawList& dl) {
-                if (oneMesh)
-                    eng::DrawSoftShadow(dl, box, c.radius, color, c.softness);
-                else
-                    layered(dl);
-            });
+            std::uint64_t id =
+                rs->AddDrawable(eng::RenderSpace::Screen, 0, 0, [&](eng::DrawList& dl) {
+                    if (oneMesh)
+                        eng::DrawSoftShadow(dl, box, c.radius, color, c.softness);
+                    else
+                        layered(dl);
+                });
             auto s = Frame();
             rs->RemoveDrawable(id);
             *triangles = rs->lastFrame().triangles;

@@ -269,7 +269,8 @@ bool ResolveFileAddress(const std::string& input, const std::string& base, std::
         path = ref.starts_with('/') ? std::string(ref) : *dir + std::string(ref);
     }
     if (!path) {
-        *why = "cannot use address '" + input + "': a file address names a path on this machine";
+        *why = "cannot use address '" + input +
+               "': a file address needs an absolute path on this machine";
         return true;
     }
     *out = "file://" + EscapePath(RemoveDotSegments(*path));
@@ -465,7 +466,8 @@ std::optional<std::string> HttpClient::Resolve(std::string_view url, std::string
     const std::string input(Trim(url));
     if (input.empty()) return fail("empty address");
     if (input.find('\0') != std::string::npos) return fail("address contains a NUL character");
-    if (std::string resolved, why; ResolveFileAddress(input, settings_.contentBase, &resolved, &why)) {
+    if (std::string resolved, why;
+        ResolveFileAddress(input, settings_.contentBase, &resolved, &why)) {
         if (resolved.empty()) return fail(std::move(why));
         return resolved;
     }
@@ -560,8 +562,8 @@ std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOption
         if (name.empty() || !SafeHeaderPart(name) || !SafeHeaderPart(value) ||
             name.find(':') != std::string::npos)
             return finishEarly("a request header is malformed");
-        curl_slist* next = Curl().slist_append(transfer->requestHeaders.get(),
-                                             (name + ": " + value).c_str());
+        curl_slist* next =
+            Curl().slist_append(transfer->requestHeaders.get(), (name + ": " + value).c_str());
         if (!next) return finishEarly("out of memory for the request headers");
         transfer->requestHeaders.release();
         transfer->requestHeaders.reset(next);
@@ -603,7 +605,8 @@ std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOption
     if (!ok) return finishEarly("could not configure the transfer");
 
     if (CURLMcode rc = Curl().multi_add_handle(multi_.get(), easy); rc != CURLM_OK)
-        return finishEarly(std::string("could not start the transfer: ") + Curl().multi_strerror(rc));
+        return finishEarly(std::string("could not start the transfer: ") +
+                           Curl().multi_strerror(rc));
     transfers_.push_back(std::move(transfer));
     return request;
 }

@@ -534,8 +534,8 @@ void DrawList::FillRoundedRect(const Rect& r, float cornerRadius, Color color) {
     FillOutlinePx(px_, color, Fill::Fan);
 }
 
-void DrawList::FillSoftRoundedRect(const Rect& r, float cornerRadius, float feather,
-                                   Color color, float outlineAlpha) {
+void DrawList::FillSoftRoundedRect(const Rect& r, float cornerRadius, float feather, Color color,
+                                   float outlineAlpha) {
     if (opacity_.back() <= 0.0f || color.a <= 0.0f) return;
     const float h = std::max(0.0f, feather) * 0.5f;
     if (h <= 0.0f) {
