@@ -88,12 +88,19 @@ void ContentReady(benchmark::State& state, const std::string& base) {
         pelko::UIController* ui = pelko::FindUIController();
         state.ResumeTiming();
         ui->OnLanguageChange("Georgian");
+        // Bounded by the clock, not by frames: headless frames take microseconds, and a server
+        // answers in its own time.
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
         int n = 0;
-        while (!Ready(pelko::FindGameManager()) && n < 100000) {
+        while (!Ready(pelko::FindGameManager()) && Clock::now() < deadline) {
             rt->engine().Step();
             ++n;
         }
         frames += n;
+        if (!Ready(pelko::FindGameManager())) {
+            state.SkipWithError("the questions never arrived");
+            return;
+        }
     }
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
 }
