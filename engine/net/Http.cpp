@@ -612,11 +612,12 @@ std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOption
 }
 
 void HttpClient::Poll() {
-    // Reading may start more requests from a callback; only those queued before are read now.
-    for (auto reads = std::exchange(localReads_, {}); auto& request : reads) {
+    // file:// reads complete on the poll after they were asked for, as a transfer would.
+    for (auto& request : localReads_) {
         ReadFileAddress(*request, settings_.maxBodyBytes);
         request->done_ = true;
     }
+    localReads_.clear();
     if (!multi_ || transfers_.empty()) return;
     int running = 0;
     if (CURLMcode rc = Curl().multi_perform(multi_.get(), &running); rc != CURLM_OK)

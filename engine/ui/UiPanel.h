@@ -23,7 +23,7 @@ public:
     void Draw(DrawList& dl, const Rect& local) override;
 };
 
-// A soft shadow under a rounded rectangle, in layers that fade outwards.
+// A soft shadow under a rounded rectangle that fades outwards over `softness` pixels.
 void DrawSoftShadow(DrawList& dl, const Rect& r, float radius, Color color, float softness);
 
 }  // namespace eng
