@@ -3,7 +3,8 @@
 #   ./pelko.sh play [game arguments...]   build and open the game
 #   ./pelko.sh test                       build and run every test
 #   ./pelko.sh bench                      build and run the benchmarks
-#   ./pelko.sh build [preset]             only build (presets: dev, release, asan)
+#   ./pelko.sh test-asan | test-tsan      the tests under ASan+UBSan, or under TSan
+#   ./pelko.sh build [preset]             only build (presets: dev, release, asan, tsan)
 #   ./pelko.sh package                    build the release and a .deb of it (build/release)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -56,6 +57,11 @@ case "$cmd" in
     build asan
     ctest --preset asan -j"$(nproc)" "$@"
     ;;
+  test-tsan)
+    install_packages
+    build tsan
+    ctest --preset tsan -j"$(nproc)" "$@"
+    ;;
   bench)
     install_packages
     build release
@@ -71,7 +77,7 @@ case "$cmd" in
     (cd build/release && cpack -G DEB)
     ;;
   *)
-    echo "usage: $0 play|test|test-asan|bench|build|package [args]" >&2
+    echo "usage: $0 play|test|test-asan|test-tsan|bench|build|package [args]" >&2
     exit 2
     ;;
 esac

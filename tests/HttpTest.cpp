@@ -162,10 +162,14 @@ TEST_F(HttpTest, UnreachableSourcesAreNetworkErrors) {
 
 TEST_F(HttpTest, HungServerEndsAtTheTimeOutWithoutBlockingPoll) {
     Start();
+    // Time to spare on both sides: on a loaded machine (or under a sanitizer) even an answer at
+    // once can take a few hundred milliseconds.
     HttpSettings settings;
-    settings.totalTimeoutMs = 300;
+    settings.totalTimeoutMs = 1500;
     HttpClient client(settings);
     auto hung = client.Get(server_.Url("/hang"));
+    settings.totalTimeoutMs = 20000;
+    client.SetSettings(settings);
     auto quick = client.Get(server_.Url("/doc.json"));
 
     const int pollsForQuick = Drive(client, *quick);
