@@ -26,31 +26,37 @@ constexpr unsigned kUrlFlags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURL
 
 // libcurl is opened the first time an address needs it rather than linked: with its TLS,
 // directory and protocol libraries it costs a launch some 8 MB and dozens of libraries, and a
-// game reading its bundled questions from file:// addresses never goes online.
+// game reading its bundled questions from file:// addresses never goes online. The list holds
+// every libcurl function used here, by its name without the "curl_" prefix.
+#define PELKO_CURL_FUNCTIONS(X) \
+    X(global_init)              \
+    X(global_cleanup)           \
+    X(version_info)             \
+    X(free)                     \
+    X(easy_init)                \
+    X(easy_cleanup)             \
+    X(easy_setopt)              \
+    X(easy_getinfo)             \
+    X(easy_strerror)            \
+    X(multi_init)               \
+    X(multi_cleanup)            \
+    X(multi_add_handle)         \
+    X(multi_remove_handle)      \
+    X(multi_perform)            \
+    X(multi_info_read)          \
+    X(multi_strerror)           \
+    X(slist_append)             \
+    X(slist_free_all)           \
+    X(url)                      \
+    X(url_cleanup)              \
+    X(url_get)                  \
+    X(url_set)                  \
+    X(url_strerror)
+
 struct CurlApi {
-    decltype(&::curl_global_init) global_init = nullptr;
-    decltype(&::curl_global_cleanup) global_cleanup = nullptr;
-    decltype(&::curl_version_info) version_info = nullptr;
-    decltype(&::curl_free) free = nullptr;
-    decltype(&::curl_easy_init) easy_init = nullptr;
-    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
-    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-    decltype(&::curl_multi_init) multi_init = nullptr;
-    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
-    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
-    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
-    decltype(&::curl_multi_perform) multi_perform = nullptr;
-    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
-    decltype(&::curl_multi_strerror) multi_strerror = nullptr;
-    decltype(&::curl_slist_append) slist_append = nullptr;
-    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
-    decltype(&::curl_url) url = nullptr;
-    decltype(&::curl_url_cleanup) url_cleanup = nullptr;
-    decltype(&::curl_url_get) url_get = nullptr;
-    decltype(&::curl_url_set) url_set = nullptr;
-    decltype(&::curl_url_strerror) url_strerror = nullptr;
+#define PELKO_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
+    PELKO_CURL_FUNCTIONS(PELKO_CURL_MEMBER)
+#undef PELKO_CURL_MEMBER
 };
 
 CurlApi gCurl;
@@ -74,30 +80,9 @@ bool LoadCurl() {
             ok = false;
         }
     };
-    CurlApi& a = gCurl;
-    bind(a.global_init, "curl_global_init");
-    bind(a.global_cleanup, "curl_global_cleanup");
-    bind(a.version_info, "curl_version_info");
-    bind(a.free, "curl_free");
-    bind(a.easy_init, "curl_easy_init");
-    bind(a.easy_cleanup, "curl_easy_cleanup");
-    bind(a.easy_setopt, "curl_easy_setopt");
-    bind(a.easy_getinfo, "curl_easy_getinfo");
-    bind(a.easy_strerror, "curl_easy_strerror");
-    bind(a.multi_init, "curl_multi_init");
-    bind(a.multi_cleanup, "curl_multi_cleanup");
-    bind(a.multi_add_handle, "curl_multi_add_handle");
-    bind(a.multi_remove_handle, "curl_multi_remove_handle");
-    bind(a.multi_perform, "curl_multi_perform");
-    bind(a.multi_info_read, "curl_multi_info_read");
-    bind(a.multi_strerror, "curl_multi_strerror");
-    bind(a.slist_append, "curl_slist_append");
-    bind(a.slist_free_all, "curl_slist_free_all");
-    bind(a.url, "curl_url");
-    bind(a.url_cleanup, "curl_url_cleanup");
-    bind(a.url_get, "curl_url_get");
-    bind(a.url_set, "curl_url_set");
-    bind(a.url_strerror, "curl_url_strerror");
+#define PELKO_CURL_BIND(name) bind(gCurl.name, "curl_" #name);
+    PELKO_CURL_FUNCTIONS(PELKO_CURL_BIND)
+#undef PELKO_CURL_BIND
     return ok;
 }
 
@@ -224,21 +209,36 @@ std::string RemoveDotSegments(std::string_view path) {
     return joined.empty() ? "/" : joined;
 }
 
-// Spaces, control characters and non-ASCII bytes are escaped, as libcurl writes addresses.
-std::string EscapePath(std::string_view path) {
+bool IsUnreserved(unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+// %XX for every byte `keep` refuses.
+template <class Keep>
+std::string PercentEscape(std::string_view text, Keep keep) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
-    for (char ch : path) {
+    out.reserve(text.size());
+    for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c <= 0x20 || c >= 0x7f) {
+        if (keep(c)) {
+            out += ch;
+        } else {
             out += '%';
             out += kHex[c >> 4];
             out += kHex[c & 15];
-        } else {
-            out += ch;
         }
     }
     return out;
+}
+
+// Spaces, control characters and non-ASCII bytes are escaped, as libcurl writes addresses.
+std::string EscapePath(std::string_view path) {
+    return PercentEscape(path, [](unsigned char c) { return c > 0x20 && c < 0x7f; });
+}
+
+std::string OverLimit(std::size_t limit) {
+    return "response body exceeds the limit of " + std::to_string(limit) + " bytes";
 }
 
 bool IsFileScheme(std::string_view url) {
@@ -311,14 +311,13 @@ void ReadFileAddress(HttpRequest& request, std::size_t limit) {
     std::ifstream in(*path, std::ios::binary);
     if (!in) return fail("Couldn't open file " + *path);
     const auto size = fs::file_size(*path, ec);
-    if (!ec && limit != 0 && size > limit)
-        return fail("response body exceeds the limit of " + std::to_string(limit) + " bytes");
+    if (!ec && limit != 0 && size > limit) return fail(OverLimit(limit));
     std::string body;
     char buf[64 * 1024];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         const auto got = static_cast<std::size_t>(in.gcount());
         if (limit != 0 && got > limit - body.size())  // it grew since we looked
-            return fail("response body exceeds the limit of " + std::to_string(limit) + " bytes");
+            return fail(OverLimit(limit));
         body.append(buf, got);
     }
     if (in.bad()) return fail("cannot read file " + *path);
@@ -344,10 +343,6 @@ struct SlistDeleter {
     void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 
-bool IsUnreserved(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
 // A header line must not smuggle another header or a request line.
 bool SafeHeaderPart(std::string_view s) {
     return s.find_first_of("\r\n") == std::string_view::npos && s.find('\0') == s.npos;
@@ -356,20 +351,7 @@ bool SafeHeaderPart(std::string_view s) {
 }  // namespace
 
 std::string UrlEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    return PercentEscape(text, IsUnreserved);
 }
 
 std::string FormEncode(const HttpFields& fields) {
@@ -647,8 +629,7 @@ void HttpClient::Finish(Transfer& transfer, int curlCode) {
 
     if (code != CURLE_OK) {
         if (transfer.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
-            request.error =
-                "response body exceeds the limit of " + std::to_string(transfer.limit) + " bytes";
+            request.error = OverLimit(transfer.limit);
         } else if (transfer.errorBuffer[0] != '\0') {
             request.error = transfer.errorBuffer;
         } else {
