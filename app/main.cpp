@@ -74,6 +74,7 @@ void RunWindowLoop(eng::Runtime& runtime) {
         double dt = static_cast<double>(now - last) / freq;
         last = now;
         engine.Frame(static_cast<float>(dt));
+        engine.WaitWhileIdle();  // a frame that showed nothing new: sleep until input or a timer
         if (!vsync && eng::Time::TargetFrameRate() > 0) {
             double budget = 1.0 / eng::Time::TargetFrameRate();
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
@@ -282,6 +283,10 @@ int RunScreenshot(const pelko::CommandLine& cl, const std::filesystem::path& dat
     }
     runtime.engine().RunSeconds(screen->settleSeconds);
     if (!runtime.render()->Screenshot(cl.screenshot)) return 1;
+    if (!cl.vectorScreenshot.empty()) {
+        runtime.render()->SetUseAtlas(false);
+        if (!runtime.render()->Screenshot(cl.vectorScreenshot)) return 1;
+    }
     std::printf("%s: screen '%s' (%s renderer)\n", cl.screenshot.c_str(), name.c_str(),
                 runtime.render()->window().rendererName().c_str());
     runtime.engine().Quit();

@@ -157,7 +157,7 @@ std::function<void(eng::DrawList&, const eng::Rect&)> RigPicture(const std::file
             const eng::SlotData& slot = s->rig->slots[si];
             if (s->colors[si].a <= 0.0f) continue;
             dl.PushTransform(s->bones[static_cast<std::size_t>(slot.bone)].world);
-            for (const eng::Shape& shape : slot.shapes) dl.DrawShape(shape, s->colors[si]);
+            dl.DrawShapes(slot.shapes, s->colors[si]);
             dl.PopTransform();
         }
         dl.PopTransform();
