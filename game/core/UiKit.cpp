@@ -1,4 +1,4 @@
-#include "game/scene/UiKit.h"
+#include "game/core/UiKit.h"
 
 #include "engine/text/AssetsDir.h"
 #include "engine/ui/LocalizedText.h"
