@@ -16,20 +16,11 @@
 #include "engine/net/HttpService.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/ServiceRegistry.h"
-#include "game/audio/SoundController.h"
-#include "game/characters/Boss.h"
-#include "game/characters/PelkoController.h"
 #include "game/core/AppData.h"
 #include "game/core/Constants.h"
 #include "game/core/ListExtensions.h"
-#include "game/meta/AchievementManager.h"
-#include "game/meta/ConnectionChecker.h"
-#include "game/meta/DailyRewards.h"
-#include "game/meta/ShopManager.h"
-#include "game/ui/ComboPanel.h"
-#include "game/ui/UIController.h"
-#include "game/world/NewsController.h"
-#include "game/world/Scroller.h"
+#include "game/core/SceneRoles.h"
+#include "game/core/NetworkTime.h"
 
 namespace pelko {
 namespace {
@@ -39,8 +30,8 @@ GameManager* g_instance = nullptr;
 // The player data key of the best final score.
 constexpr std::string_view kBestScoreKey = "BestScore";
 
-SoundController* Sound() {
-    return SoundController::Instance();
+GameSounds* Sound() {
+    return GameSounds::Current();
 }
 
 std::string CurrentLanguageName() {
@@ -165,7 +156,7 @@ float GameManager::BeginArenaApproach(float distance, bool easeOut) {
     approachElapsed_ = 0.0f;
     approachArrival_ = (usual + (k - 1.0f) * c) / k;
     approachEaseOut_ = easeOut;
-    approachEdge_ = environment && environment->mainPart ? environment->mainPart->rightEdge
+    approachEdge_ = environment && environment->hasMainPart() ? environment->mainPartRightEdge()
                                                          : eng::Handle<eng::GameObject>();
     return approachArrival_;
 }
@@ -187,9 +178,9 @@ void GameManager::Initialise() {
         return;
     }
     gm->RefreshNetworkTime();
-    if (gm->shopManager) gm->shopManager->Refill();
-    if (gm->dailyRewards) gm->dailyRewards->InitialiseScreen();
-    if (AchievementManager* achievements = AchievementManager::Instance())
+    if (gm->shopManager) gm->shopManager->OnGameInitialise();
+    if (gm->dailyRewards) gm->dailyRewards->OnGameInitialise();
+    if (IAchievementChecker* achievements = AppData::AchievementChecker())
         achievements->RefreshAchievementsUI();
     gm->FetchRemoteData();
 }
@@ -342,7 +333,7 @@ void GameManager::RespawnCharacter() {
     glm::vec3 pos = pelkoStartPos ? pelkoStartPos->transform().Position() : t->position;
     eng::GameObject* hero = scene().Instantiate(*t, pos, t->rotation, nullptr);
     if (!hero) return;
-    pelko = hero->GetComponent<PelkoController>();
+    pelko = hero->GetComponent<GameHero>();
     if (!pelko) eng::Log::Error("GameManager: the character \"" + prefab.name + "\" has no hero");
     hero->SetActive(false);
 }
@@ -402,7 +393,7 @@ void GameManager::RespawnLevel(bool initialise) {
     eng::GameObject* boss = scene().Instantiate(*t, glm::vec3(x, t->position.y, t->position.z),
                                                 t->rotation, bossParent.Get());
     if (!boss) return;
-    currentBoss = boss->GetComponent<Boss>();
+    currentBoss = boss->GetComponent<GameBoss>();
     if (!currentBoss)
         eng::Log::Error("GameManager: the boss template \"" + bossRef.name + "\" has no boss");
 }
@@ -439,7 +430,7 @@ void GameManager::SetHealth(int healthAmount) {
         }
         EndGame();
         if (isBossFight_ && currentBoss) {
-            eng::Handle<Boss> boss = currentBoss;
+            eng::Handle<GameBoss> boss = currentBoss;
             currentBoss->Victory(
                 [boss] {
                     if (boss) boss->OnVictory();
@@ -457,7 +448,7 @@ void GameManager::SetHealth(int healthAmount) {
                 if (self) self->GameOver(nullptr);
             });
         } else {
-            eng::Handle<PelkoController> hero = pelko;
+            eng::Handle<GameHero> hero = pelko;
             pelko->SitUp([self, hero] {
                 if (!hero) return;
                 hero->Die([self] {
@@ -596,11 +587,11 @@ void GameManager::SetScore(int value) {
 
 void GameManager::SetRightAnswersComboCount(int value) {
     rightAnswersComboCount_ = value;
-    if (!ui_Manager || !ui_Manager->comboPanel) return;
+    if (!ui_Manager) return;
     if (value != 0)
-        ui_Manager->comboPanel->DisplayCombo();
+        ui_Manager->DisplayCombo();
     else
-        ui_Manager->comboPanel->HideCombo();
+        ui_Manager->HideCombo();
 }
 
 void GameManager::SetCurrentQuestion(std::shared_ptr<Question> q) {
@@ -947,7 +938,7 @@ eng::Routine GameManager::WaitForBoss() {
     co_await eng::WaitForSeconds{gameData->delayBeforeBossFight};
     // Waits are named first (see FetchData).
     eng::WaitUntil quietRoad{[this] {
-        bool newsVisible = news && news->spr && news->spr->isVisible();
+        bool newsVisible = news && news->isSpriteVisible();
         return !newsVisible && isMoving_;
     }};
     co_await quietRoad;
@@ -963,9 +954,9 @@ eng::Routine GameManager::WaitForBoss() {
     // The arena follows the scenery in view rather than the pieces already laid out of sight.
     if (rightBound) environment->SpawnMainPartNow(rightBound->transform().Position().x);
     eng::WaitUntil arenaArrived{
-        [this] { return environment && environment->mainPart && environment->mainPart->isBoss; }};
+        [this] { return environment && environment->mainPartIsBoss(); }};
     co_await arenaArrived;
-    eng::Handle<eng::GameObject> edge = environment->mainPart->rightEdge;
+    eng::Handle<eng::GameObject> edge = environment->mainPartRightEdge();
     if (!edge) co_return;
     // d: the seconds until the arena's edge reaches the right bound, at the world's usual pace
     // or hurried. A boss in the scenery rides in at the road's pace of the hurry, so that once
@@ -1022,7 +1013,7 @@ void GameManager::BossQuestionAnswered(bool isCorrect) {
     StopQuestionTimer(false);
     eng::Handle<GameManager> self = this;
     // The combo badge leaves the stage to the boss's ending; it comes back with the next run.
-    if (ui_Manager && ui_Manager->comboPanel) ui_Manager->comboPanel->HideCombo();
+    if (ui_Manager) ui_Manager->HideCombo();
     if (isCorrect) {
         int before = score_;
         SetScore(SaturatingAdd(score_, CalculateNewScore(true, true)));

@@ -526,7 +526,7 @@ GameManager* FindGameManager() {
 
 UIController* FindUIController() {
     GameManager* gm = GameManager::Instance();
-    return gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
+    return gm && gm->ui_Manager ? gm->ui_Manager.As<UIController>() : nullptr;
 }
 
 void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
