@@ -47,11 +47,11 @@ struct ServerOptions {
     double burst = 40.0;
     // New guest identities: per client address and for everyone, per hour.
     double newPlayersPerHour = 5;
-    double newPlayersPerHourTotal = 2000;
+    double newPlayersPerHourTotal = 500;
     // An identity that has never reported goes after this long; one that has, this long after
     // its last report.
     int unusedPlayerSeconds = 2 * 24 * 3600;
-    int playerSeconds = 400 * 24 * 3600;
+    int playerSeconds = 90 * 24 * 3600;
     // The boards there are; any other name is 404.
     std::vector<std::string> boards = {"PelkoLD"};
     int boardSize = 100000;  // the best this many of each board are kept

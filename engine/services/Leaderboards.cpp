@@ -283,12 +283,13 @@ ScoreBoard ParseBoardAnswer(const std::string& body) {
         if (b.entries.size() >= 100) break;
     }
     // Two players of one name are told apart by the tag the service gives each.
+    std::vector<std::string> names;
+    for (const auto& e : b.entries) names.push_back(e.player);
     for (std::size_t i = 0; i < b.entries.size(); ++i) {
-        const std::string name = b.entries[i].player;
         bool shared = false;
-        for (std::size_t k = 0; k < b.entries.size() && !shared; ++k)
-            shared = k != i && b.entries[k].player == name && tags[k] != tags[i];
-        if (shared && !tags[i].empty()) b.entries[i].player = name + " #" + tags[i];
+        for (std::size_t k = 0; k < names.size() && !shared; ++k)
+            shared = k != i && names[k] == names[i] && tags[k] != tags[i];
+        if (shared && !tags[i].empty()) b.entries[i].player = names[i] + " #" + tags[i];
     }
     return b;
 }
