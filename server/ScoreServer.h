@@ -66,7 +66,7 @@ struct ServerOptions {
     int socialCacheSeconds = 600;
 
     int keepAliveSeconds = 5;
-    int threads = 16;
+    int threads = 128;  // each waits on Redis (an fsync per write): concurrency is throughput
     int headerDeadlineMs = 2000;
     double bodyBytesPerSecond = 1024;
     int maxConnectionsPerAddress = 32;

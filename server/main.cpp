@@ -38,7 +38,7 @@ int Usage(int code) {
         "  --burst B                  requests a client may send at once (40)\n"
         "  --new-players-per-hour N   new guests per client address (5)\n"
         "  --new-players-per-hour-total N  new guests for everyone (500)\n"
-        "  --threads T                worker threads (16)\n"
+        "  --threads T                worker threads (128)\n"
         "  --header-deadline-ms MS    time for a request's head (2000)\n"
         "  --body-bytes-per-second B  the slowest a body may arrive (1024)\n"
         "  --connections-per-address N  open connections per address (32)\n"
