@@ -14,7 +14,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
   libtweeny-dev libcpp-httplib-dev fonts-noto-core
-  redis-server libhiredis-dev curl python3
+  redis-server redis-sentinel libhiredis-dev libssl-dev curl python3
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   dpkg-dev file
