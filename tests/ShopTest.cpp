@@ -91,7 +91,7 @@ TEST_F(ShopTest, OneCoinShortChangesNothingAndSaysSo) {
     AppData::SetcurrentMoney(149);
     eng::LogCapture log;
     Click(1);
-    EXPECT_TRUE(log.Contains("TODO: Not Enaugh Coins PopUp"));
+    EXPECT_FALSE(log.Contains("TODO"));  // the notice says it; no stale note in the log
     EXPECT_EQ(AppData::currentMoney(), 149);
     EXPECT_FALSE(eng::Prefs::HasKey("ItemUnlockStatus01"));
     EXPECT_EQ(Selected(), 0);

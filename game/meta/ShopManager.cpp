@@ -315,7 +315,6 @@ void ShopManager::TryBuyHealth() {
     const std::int64_t money = AppData::currentMoney();
     const int held = AppData::extraHealthCount();
     if (money < data->extraHealthPrice || held > 0) {
-        eng::Log::Info("TODO: Not Enaugh Coins PopUp");
         ShowRefusal(held > 0 ? ExtraHealthHeldPhrase : NotEnoughCoinsPhrase);
         return;
     }

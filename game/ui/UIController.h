@@ -151,6 +151,8 @@ public:
     void CommonLoginBehavior();
     void FBLogIn();
     void GuestLogIn();
+    // The guest's name on the boards: the guest phrase in the first language.
+    std::string GuestBoardName() const;
     void AppleLogIn();
     void AcceptShare();
     void ShareScores();
