@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # One entry point for players and developers: installs what is missing, builds, then plays or tests.
-#   ./pelko.sh play [game arguments...]   build and open the game
+#   ./pelko.sh play [game arguments...]   build and open the game (the game alone: no tests)
 #   ./pelko.sh test                       build and run every test
 #   ./pelko.sh bench                      build and run the benchmarks
 #   ./pelko.sh test-asan | test-tsan      the tests under ASan+UBSan, or under TSan
-#   ./pelko.sh build [preset]             only build (presets: dev, release, asan, tsan)
+#   ./pelko.sh build [preset]             only build (presets: dev, release, bench, asan, tsan)
 #   ./pelko.sh package                    build the release and a .deb of it (build/release)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -64,8 +64,8 @@ case "$cmd" in
     ;;
   bench)
     install_packages
-    build release
-    ./build/release/bench/pelko_bench "$@"
+    build bench
+    ./build/bench/bench/pelko_bench "$@"
     ;;
   build)
     install_packages

@@ -100,6 +100,9 @@ void InstallServices(const pelko::CommandLine& cl, eng::Engine& engine,
     if (!cl.socialClientId.empty()) settings.social.clientId = cl.socialClientId;
     auto& registry = engine.EmplaceSystem<eng::services::ServiceRegistry>(std::move(settings));
     eng::services::InstallDesktopServices(registry, dataDir);
+    // Said once here rather than at every visit of the start screen.
+    if (!registry.social || !registry.social->IsAvailable())
+        eng::Log::Info("social login: not configured on this device, so it is not offered");
 }
 
 // The quiz scene; bundled content needs no network, so its connectivity probe always answers.

@@ -363,8 +363,13 @@ void GameManager::ChangeSubject(GameSubjectType newSubject) {
 }
 
 void GameManager::ReandomiseCurrentSubject() {
-    int i = eng::Random::Global().Range(0, static_cast<int>(kAllGameSubjectTypes.size()));
-    ChangeSubject(kAllGameSubjectTypes[static_cast<std::size_t>(i)]);
+    // The next level brings a new subject: one of the others, never the one just beaten.
+    std::vector<GameSubjectType> others;
+    for (GameSubjectType t : kAllGameSubjectTypes)
+        if (t != currSubject_) others.push_back(t);
+    if (others.empty()) return;
+    int i = eng::Random::Global().Range(0, static_cast<int>(others.size()));
+    ChangeSubject(others[static_cast<std::size_t>(i)]);
 }
 
 void GameManager::RespawnLevel(bool initialise) {
@@ -504,6 +509,7 @@ void GameManager::EndGame() {
 void GameManager::ReportFinalScore() {
     if (!finalScoreToReport_) return;
     finalScoreToReport_ = false;
+    if (score_ <= 0) return;  // a game of no points takes no place on the board
     if (auto* reg = eng::services::ServiceRegistry::Current(); reg && reg->games)
         reg->games->ReportScore(static_cast<std::int64_t>(score_), "PelkoLD");
 }

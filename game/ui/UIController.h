@@ -149,6 +149,8 @@ public:
     void CommonLoginBehavior();
     void FBLogIn() override;
     void GuestLogIn();
+    // The guest's name on the boards: the guest phrase in the first language.
+    std::string GuestBoardName() const;
     void AppleLogIn() override;
     void AcceptShare();
     void ShareScores();
