@@ -65,12 +65,12 @@ public:
 private:
     struct Item {
         std::string key;
-        int index = -1;      // into the statements given
-        bool pass = false;   // answered in the current pass of the order
-        bool seen = false;   // ever answered
-        int streak = 0;      // right answers in a row, at most kRightToKnow
-        int review = 0;      // 0: in the order; 1: due after a miss; 2: due after one right
-        int due = 0;         // the game of the subject in which it comes back
+        int index = -1;     // into the statements given
+        bool pass = false;  // answered in the current pass of the order
+        bool seen = false;  // ever answered
+        int streak = 0;     // right answers in a row, at most kRightToKnow
+        int review = 0;     // 0: in the order; 1: due after a miss; 2: due after one right
+        int due = 0;        // the game of the subject in which it comes back
     };
     void Save() const;
     void NewPass();
@@ -79,7 +79,7 @@ private:
 
     GameSubjectType subject_;
     eng::Random& random_;
-    std::vector<Item> items_;  // in the order of the current pass
+    std::vector<Item> items_;   // in the order of the current pass
     std::vector<int> byIndex_;  // statement index -> position in items_
     std::unordered_set<int> askedThisGame_;
     int games_ = 0;
