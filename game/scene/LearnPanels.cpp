@@ -15,7 +15,7 @@ using kit::Place;
 namespace {
 
 constexpr eng::Color kTrack = eng::Hex(0xdfe4ea);
-constexpr int kReviewRows = 6;
+constexpr int kReviewRows = 5;
 
 eng::UiImage* Disc(eng::GameObject& parent, const std::string& name, const Place& place,
                    eng::Color color) {
@@ -115,7 +115,12 @@ void BuildReview(eng::GameObject& root, eng::GameObject& gameOverCover, UIContro
         truth->SetBestFit(true, 11);
         list->rows.push_back({&r, statement, truth, badge});
     }
-    list->moreText = kit::Text(c, "More", Place::Bottom(112, {200, 30}), "", 22, pal::Muted);
+    list->moreText =
+        kit::Text(c, "More", Place::Top(kTop + kReviewRows * (kRowHeight + 8), {200, 30}), "", 22,
+                  pal::Muted);
+    kit::Text(c, "ComeBack", Place::TopStretch(kTop + kReviewRows * (kRowHeight + 8) + 34, 56, 30),
+              "ეს განცხადებები მომდევნო თამაშებში დაგიბრუნდება.", 20, pal::Muted, "ReviewComeBack")
+        ->SetBestFit(true, 12);
     eng::UiButton* close = kit::Button(c, "CloseButton", Place::Bottom(22, {240, 78}), pal::Blue,
                                        "Close", "close", 26);
     close->isBackButton = true;
