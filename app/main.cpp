@@ -243,6 +243,7 @@ int RunValidateContent(const pelko::CommandLine& cl) {
     for (const std::string& f : report.faults) std::printf("%s\n", f.c_str());
     for (const std::string& w : report.warnings) std::printf("%s\n", w.c_str());
     for (const std::string& c : report.subjectCounts) std::printf("%s\n", c.c_str());
+    for (const std::string& c : report.cueTable) std::printf("%s\n", c.c_str());
     std::printf(
         "content: %d subjects, %d documents, %d statements, %d boss questions, %zu "
         "fault(s), %zu warning(s)\n",

@@ -221,6 +221,7 @@ void GameManager::StartGame(GameSubjectType gameType) {
     endReason_ = GameEndReason::None;
     newBestScore_ = false;
     levelNumber_ = 1;
+    missedThisGame_.clear();
     ChangeSubject(gameType);
     RespawnLevel(true);
     if (road) {
@@ -350,7 +351,18 @@ void GameManager::ChangeSubject(GameSubjectType newSubject) {
         return;
     }
     levelQuestionsToUse_ = c->categoryQuestins;
-    if (levelQuestionsToUse_) ListExtensions::Shuffle(levelQuestionsToUse_->Questions);
+    // The statements come in the order the player's memory of the subject keeps, not a fresh
+    // shuffle: none twice before all are met, the missed ones back in a few games.
+    memory_.reset();
+    currentQuestionIndex_ = -1;
+    if (levelQuestionsToUse_) {
+        std::vector<std::string> texts;
+        texts.reserve(levelQuestionsToUse_->Questions.size());
+        for (const auto& q : levelQuestionsToUse_->Questions)
+            texts.push_back(q ? q->QuestionDescription : std::string());
+        memory_ = std::make_unique<StatementMemory>(newSubject, texts, eng::Random::Global());
+        memory_->BeginGame();
+    }
     bossQuestionsToUse_ = c->bossQuestins;
     if (bossQuestionsToUse_) ListExtensions::Shuffle(bossQuestionsToUse_->Questions);
     SendQuestion();
@@ -855,7 +867,12 @@ void GameManager::StopQuestionTimer(bool wasTimeOut) {
     }
     onTimeOut_.Invoke();
     if (gameActive_ && endReason_ == GameEndReason::None) endReason_ = GameEndReason::TimeOut;
-    if (!isBossFight_) RevealTruth(true);
+    if (!isBossFight_) {
+        eng::PrefsTransaction tx;
+        RememberAnswer(false);
+        tx.Commit();
+        RevealTruth(true);
+    }
     SetHealth(-1);
     SetRightAnswersComboCount(0);
 }
@@ -879,6 +896,7 @@ void GameManager::QuestionAnswered(bool yesNo) {
             eng::PrefsTransaction tx;
             AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
             AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
+            RememberAnswer(true);
             tx.Commit();
         }
         if (pelko && pelko->isSitting()) {
@@ -895,9 +913,21 @@ void GameManager::QuestionAnswered(bool yesNo) {
         SetRightAnswersComboCount(0);
         SetScore(SaturatingAdd(score_, CalculateNewScore(false, false)));
         if (Sound()) Sound()->PlaySound(Sound()->wrongAnswerSound);
+        eng::PrefsTransaction tx;
         AppData::SetWrongAnswers(SaturatingAdd(AppData::WrongAnswers(), 1));
+        RememberAnswer(false);
+        tx.Commit();
     }
     SendQuestion();
+}
+
+void GameManager::RememberAnswer(bool right) {
+    if (!memory_ || currentQuestionIndex_ < 0) return;
+    memory_->Record(currentQuestionIndex_, right);
+    if (!right && currentQuestion_ &&
+        std::find(missedThisGame_.begin(), missedThisGame_.end(), currentQuestion_) ==
+            missedThisGame_.end())
+        missedThisGame_.push_back(currentQuestion_);
 }
 
 int GameManager::CalculateNewScore(bool isRight, bool isBoss) {
@@ -926,15 +956,11 @@ void GameManager::SendQuestion() {
         return;
     }
     auto& list = *levelQuestionsToUse_;
-    if (list.answeredQuestions < 0 ||
-        list.answeredQuestions >= static_cast<int>(list.Questions.size()))
-        list.answeredQuestions = 0;
-    SetCurrentQuestion(list.Questions[static_cast<std::size_t>(list.answeredQuestions)]);
+    int next = memory_ ? memory_->Next() : -1;
+    if (next < 0 || next >= static_cast<int>(list.Questions.size())) next = 0;
+    currentQuestionIndex_ = next;
+    SetCurrentQuestion(list.Questions[static_cast<std::size_t>(next)]);
     list.answeredQuestions += 1;
-    if (list.answeredQuestions >= static_cast<int>(list.Questions.size())) {
-        list.answeredQuestions = 0;
-        ListExtensions::Shuffle(list.Questions);
-    }
 }
 
 // ---------------------------------------------------------------- boss encounter

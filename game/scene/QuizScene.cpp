@@ -24,6 +24,7 @@
 #include "game/meta/DailyRewards.h"
 #include "game/meta/LoginManager.h"
 #include "game/scene/FeelPanels.h"
+#include "game/scene/LearnPanels.h"
 #include "game/scene/MetaScreens.h"
 #include "game/scene/ModeScenes.h"
 #include "game/scene/OnlinePanels.h"
@@ -330,9 +331,11 @@ void BuildSubjects(eng::GameObject& root, UIController& ui, const std::string& a
             rt.SetSizeDelta({-12, 62});
             label->SetBestFit(true, 12);
         }
+        AddSubjectProgressRing(btn->gameObject(), subject);
         int number = static_cast<int>(subject);
         btn->onClick.AddListener([&ui, number] { ui.GamePlayStart(number); });
     }
+    AddProgressLegend(panel->gameObject());
     eng::UiButton* back = kit::Button(panel->gameObject(), "BackButton",
                                       Place::Bottom(40, {220, 84}), pal::Muted, "Back", "back", 28);
     back->isBackButton = true;
@@ -367,6 +370,7 @@ void BuildGameOver(eng::GameObject& root, UIController& ui) {
         kit::Button(c, "HomeButton", Place::Bottom(20, {380, 84}), pal::Blue, "Home", "home", 30);
     home->isBackButton = true;
     home->onClick.AddListener([&ui] { ui.HomeButton(); });
+    BuildReview(root, cover->gameObject(), ui);
     cover->gameObject().SetActive(false);
 }
 

@@ -51,6 +51,7 @@ public:
     eng::Handle<eng::GameObject> QuestionDisplayPanel;
     eng::Handle<eng::GameObject> BossQuestionDisplayPanel;
     eng::Handle<eng::GameObject> gameOverPanel;
+    eng::Handle<eng::GameObject> ReviewPanel;  // the game's missed statements
     eng::Handle<eng::GameObject> TimerObj;
     eng::Handle<eng::GameObject> LoadingScreen;
     eng::Handle<eng::GameObject> AuthentificationProblemPopUp;
