@@ -15,7 +15,7 @@ namespace pelko {
 
 struct RecordEvent {
     long frame = 0;     // the frame the press was made in, counted from the scene's start
-    double time = 0.0;  // game clock at the press, seconds
+    double time = 0.0;  // game clock at the press, seconds from the scene's start
     // "start", "subject:POLITIKA", "true", "false", "boss:0".."boss:3", "pause", "resume",
     // "pausehome", "gameoverhome"
     std::string press;

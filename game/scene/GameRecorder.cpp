@@ -113,6 +113,7 @@ fs::path GameRecorder::BestFile(const fs::path& folder) {
 }
 
 void GameRecorder::Start() {
+    eng::UiButton::AnyClick().AddListener([this](eng::UiButton& b) { OnClick(b); }, LifeToken());
     if (eng::Engine* engine = eng::Engine::Current()) {
         record_.seed = engine->Options().seed;
         record_.frameTime = engine->Options().fixedFrameTime;
@@ -134,29 +135,31 @@ void GameRecorder::Start() {
     }
 }
 
-void GameRecorder::Hook() {
+// The press a click on `button` is, if it is one a record holds.
+void GameRecorder::OnClick(eng::UiButton& button) {
+    if (originFrame_ < 0) return;  // not started yet
     GameManager* gm = GameManager::Instance();
     UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
     if (!ui) return;
-    std::vector<std::string> presses = {"start",  "true",      "false",        "pause",
+    static const std::vector<std::string> presses = [] {
+        std::vector<std::string> out = {"start",  "true",      "false",        "pause",
                                         "resume", "pausehome", "gameoverhome", "boss:0",
                                         "boss:1", "boss:2",    "boss:3"};
-    for (GameSubjectType s : kAllGameSubjectTypes) presses.push_back("subject:" + ToString(s));
+        for (GameSubjectType s : kAllGameSubjectTypes) out.push_back("subject:" + ToString(s));
+        return out;
+    }();
     for (const std::string& press : presses) {
-        eng::UiButton* button = RecordButton(*ui, press);
-        if (!button) {
-            eng::Log::Warning("game record: no button for \"" + press + "\"");
-            continue;
+        if (RecordButton(*ui, press) == &button) {
+            Note(press);
+            return;
         }
-        button->onClick.AddListener([this, press] { Note(press); }, LifeToken());
     }
-    hooked_ = true;
 }
 
 void GameRecorder::Note(std::string press) {
     if (press.starts_with("subject:")) lastSubject_ = press.substr(8);
-    record_.events.push_back(
-        {eng::Time::FrameCount(), eng::Time::GameTimeExact(), std::move(press)});
+    record_.events.push_back({eng::Time::FrameCount() - originFrame_,
+                              eng::Time::GameTimeExact() - originTime_, std::move(press)});
 }
 
 void GameRecorder::BeginGame() {
@@ -178,7 +181,9 @@ void GameRecorder::EndGame(bool lost) {
     if (!fightingBoss_.empty()) game_.bossEndings.push_back(fightingBoss_ + ":lost");
     fightingBoss_.clear();
     game_.levels = 1 + game_.bossesDefeated;
-    game_.score = gm ? gm->score() : 0;
+    // Leaving by home clears the score before this sees it: the last one seen in play stands.
+    // A lost game keeps its score on the game-over card.
+    if (gm && (lost || gm->gameActive())) game_.score = gm->score();
     game_.right = AppData::CorrectAnswers() - rightAtStart_;
     game_.wrong = AppData::WrongAnswers() - wrongAtStart_;
     record_.games.push_back(game_);
@@ -220,29 +225,33 @@ void GameRecorder::Save() {
 }
 
 void GameRecorder::Update() {
-    if (!hooked_) Hook();
+    if (originFrame_ < 0) {
+        originFrame_ = eng::Time::FrameCount();
+        originTime_ = eng::Time::GameTimeExact();
+    }
     GameManager* gm = GameManager::Instance();
     UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
     if (!gm || !ui) return;
     const bool active = gm->gameActive();
     if (active && !wasActive_) BeginGame();
     if (inGame_) {
+        if (active) game_.score = gm->score();
         if (Active(ui->BossQuestionDisplayPanel) && fightingBoss_.empty() && gm->currentBoss)
             fightingBoss_ = gm->currentBoss->gameObject().name();
-        if (Active(ui->gameOverPanel)) {
-            EndGame(true);
-        } else if (!active) {
-            EndGame(false);
-        }
+        // A game the player left by the pause panel's home was not lost; any other end was.
+        if (Active(ui->gameOverPanel) || !active)
+            EndGame(record_.events.empty() || record_.events.back().press != "pausehome");
     }
     wasActive_ = active;
 }
 
 void RecordPlayer::Update() {
+    if (originFrame_ < 0) originFrame_ = eng::Time::FrameCount();
     GameManager* gm = GameManager::Instance();
     UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
     if (!ui) return;
-    while (next_ < record.events.size() && record.events[next_].frame <= eng::Time::FrameCount()) {
+    while (next_ < record.events.size() &&
+           record.events[next_].frame <= eng::Time::FrameCount() - originFrame_) {
         const std::string& press = record.events[next_].press;
         if (eng::UiButton* b = RecordButton(*ui, press)) {
             b->Click();

@@ -37,14 +37,13 @@ public:
     static std::filesystem::path BestFile(const std::filesystem::path& folder);
 
 private:
-    void Hook();
+    void OnClick(eng::UiButton& button);
     void Note(std::string press);
     void BeginGame();
     void EndGame(bool lost);
     void Save();
 
     GameRecord record_;
-    bool hooked_ = false;
     bool wasActive_ = false;
     bool inGame_ = false;
     RecordedGame game_;
@@ -53,6 +52,8 @@ private:
     std::string lastSubject_;
     std::string fightingBoss_;
     bool writeWarned_ = false;
+    long originFrame_ = -1;  // presses are counted from the recorder's first update
+    double originTime_ = 0.0;
 };
 
 class RecordPlayer : public eng::Component {
@@ -63,6 +64,8 @@ public:
 
 private:
     std::size_t next_ = 0;
+    // Its first update, made beside the scene as the recorder was: the same first frame.
+    long originFrame_ = -1;
 };
 
 }  // namespace pelko
