@@ -323,7 +323,17 @@
 
   // ---- offline: the worker caches each build whole ----
   let waitingWorker = null;
+  let registration = null;
+  let lastCheck = 0;
+  // Looks for a new build now and then: at load and whenever the start screen comes back.
+  function checkForUpdate() {
+    const now = Date.now();
+    if (!registration || now - lastCheck < 30000) return;
+    lastCheck = now;
+    registration.update().catch(() => {});
+  }
   function offerUpdate() {
+    checkForUpdate();
     // A new build waits until the player is on the start screen, then the page reloads with
     // all of it, never a mix of two builds.
     if (waitingWorker && marks.startScreen) waitingWorker.postMessage('activate');
@@ -336,6 +346,7 @@
       location.reload();
     });
     navigator.serviceWorker.register('sw.js').then((reg) => {
+      registration = reg;
       const track = (w) => {
         if (!w) return;
         const check = () => {
@@ -349,6 +360,7 @@
       };
       track(reg.waiting);
       reg.addEventListener('updatefound', () => track(reg.installing));
+      if (navigator.serviceWorker.controller) checkForUpdate();
     }).catch((e) => console.warn('pelko: no offline cache: ' + e));
   }
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});

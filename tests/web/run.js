@@ -415,6 +415,80 @@ scenario('page: loader, mirror, manifest and the worker', async (b, url) => {
   });
 });
 
+// A new build served while the old one runs: the old page keeps all of its own files, and on
+// the start screen the new build takes over whole; the old cache is gone.
+scenario('page: a new build takes over whole', async (b, url) => {
+  const work = fs.mkdtempSync(path.join(require('os').tmpdir(), 'pelko-update-'));
+  const server = { proc: null };
+  try {
+    const a = path.join(work, 'a');
+    const bdir = path.join(work, 'b');
+    fs.cpSync(opts.site, a, { recursive: true });
+    fs.cpSync(opts.site, bdir, { recursive: true });
+    fs.appendFileSync(path.join(bdir, 'pelko.js'), "\n;window.pelkoBuildMark = 'B';\n");
+    execFileSync(path.join(repo, 'web', 'build-page.sh'), [bdir], { stdio: 'ignore' });
+    const newId = fs.readFileSync(path.join(bdir, 'build-id.txt'), 'utf8').trim();
+    // A later build is newer by the clock too (servers answer If-Modified-Since by the second).
+    const later = new Date(Date.now() + 60000);
+    for (const f of fs.readdirSync(bdir)) fs.utimesSync(path.join(bdir, f), later, later);
+    const current = path.join(work, 'current');
+    fs.symlinkSync(a, current);
+    Object.assign(server, await serve(current));
+    await withGame(b, PHONE, 'update', async (game) => {
+      const tapLanguage = async () => {
+        const items = await game.items();
+        const lang = items.find((i) => i.kind === 'button' && i.id.endsWith('GeorgianButton'));
+        if (lang) await game.tap(lang);
+      };
+      const toStart = async () => {
+        await tapLanguage();
+        await game.page.waitForFunction(() => window.pelkoPage.marks.startScreen, null,
+                                        { timeout: 120000 });
+      };
+      await game.open(server.url);
+      await toStart();
+      await game.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
+      fs.unlinkSync(current);
+      fs.symlinkSync(bdir, current);
+      // The next visit still runs the old build whole, while the new one installs beside it.
+      await game.page.reload({ waitUntil: 'load' });
+      await game.page.waitForFunction(() => window.pelkoPage && window.pelkoPage.marks.firstFrame,
+                                      null, { timeout: 120000 });
+      expect(await game.page.evaluate(() => window.pelkoBuildMark === undefined),
+             'the old build served whole before the switch');
+      await tapLanguage();
+      // On the start screen the page hands over and reloads onto the new build.
+      const end = Date.now() + 90000;
+      for (;;) {
+        const mark = await game.page.evaluate(() => window.pelkoBuildMark).catch(() => null);
+        if (mark === 'B') break;
+        if (Date.now() > end) {
+          const st = await game.page.evaluate(async () => {
+            const r = await navigator.serviceWorker.getRegistration();
+            let upd = 'ok';
+            try { await r.update(); } catch (e) { upd = String(e); }
+            const sw = await (await fetch('sw.js', { cache: 'no-store' })).text();
+            return { upd, swHead: sw.slice(120, 260), waiting: !!(r && r.waiting), installing: !!(r && r.installing),
+                     active: r && r.active && r.active.state, marks: window.pelkoPage.marks,
+                     keys: await caches.keys() };
+          }).catch((e) => String(e));
+          throw new Error(`the new build ${newId} never took over: ` + JSON.stringify(st));
+        }
+        await new Promise((r) => setTimeout(r, 300));
+        await tapLanguage().catch(() => {});
+      }
+      await game.page.waitForFunction(() => window.pelkoPage && window.pelkoPage.marks.firstFrame,
+                                      null, { timeout: 120000 });
+      const keys = await game.page.evaluate(() => caches.keys());
+      expect(keys.length === 1 && keys[0] === 'pelko-' + newId,
+             `only the new build's cache pelko-${newId} (have ${keys})`);
+    });
+  } finally {
+    if (server.proc) server.proc.kill();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+});
+
 // ---- startup and frame times, for bench/web-startup.sh ----
 async function bench(b, url, truths) {
   const results = {};
