@@ -357,6 +357,10 @@ protected:
         ASSERT_TRUE(Press("GeorgianButton"));
         ASSERT_TRUE(Until([this] { return !gm->downloading() && !gm->isInLaunchState(); }, 30));
         quiz.engine().RunSeconds(0.5f);
+        EXPECT_EQ(doc["language"], "Georgian");
+        // Icon buttons are read by what they stand for, in the player's language.
+        ASSERT_TRUE(Item("ShopButton"));
+        EXPECT_EQ((*Item("ShopButton"))["text"], "მაღაზია");
         ASSERT_TRUE(Press("StartButton"));
         ASSERT_TRUE(Press("Subject_ISTORIA"));
         ASSERT_TRUE(gm->gameActive());

@@ -9,7 +9,9 @@
   const loader = $('loader');
   const fill = $('loader-fill');
   const statusText = $('loader-status');
-  const lang = () => (localStorage.getItem('pelko.page.language') || 'Georgian');
+  const lang = () => {
+    try { return localStorage.getItem('pelko.page.language') || 'Georgian'; } catch (e) { return 'Georgian'; }
+  };
   const say = (ka, latin) => (lang() === 'Latin' ? latin : ka);
   const marks = { navigation: performance.timeOrigin };
 
@@ -278,13 +280,19 @@
       } catch (e) {
         return;
       }
+      if (lastSnapshot && lastSnapshot.language) window.pelkoPage.language(lastSnapshot.language);
       renderSnapshot(lastSnapshot);
     },
     get snapshot() { return lastSnapshot; },
     itemRect,
     // The game tells the page its language, for the page's own messages.
     language(name) {
-      if (name === 'Georgian' || name === 'Latin') localStorage.setItem('pelko.page.language', name);
+      if (name !== 'Georgian' && name !== 'Latin') return;
+      try {
+        if (localStorage.getItem('pelko.page.language') !== name) {
+          localStorage.setItem('pelko.page.language', name);
+        }
+      } catch (e) { /* storage refused: the page speaks Georgian */ }
       document.documentElement.lang = name === 'Latin' ? 'ka-Latn' : 'ka';
     },
   };

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/loc/Localization.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiElement.h"
@@ -70,6 +71,16 @@ std::string Spoken(const UiText& t) {
         out.push_back(c);
     }
     return out;
+}
+
+// The label a widget is given instead of its own text; empty when none.
+std::string GivenLabel(const UiAccessible* how) {
+    if (!how) return {};
+    if (!how->label.empty()) return how->label;
+    if (how->phrase.empty()) return {};
+    Localization* loc = Localization::Current();
+    if (!loc || !loc->HasPhrase(how->phrase)) return {};
+    return loc->Translation(how->phrase);
 }
 
 bool Shown(const UiText& t) {
@@ -158,7 +169,8 @@ std::vector<AccessibleItem> Accessibility::Collect() const {
         const auto* how = obj->GetComponent<UiAccessible>();
         if (how && how->role == UiAccessible::Role::Hidden) continue;
         if (!Shown(*text) || OwningButton(*obj)) continue;
-        std::string said = how && !how->label.empty() ? how->label : Spoken(*text);
+        std::string said = GivenLabel(how);
+        if (said.empty()) said = Spoken(*text);
         if (said.empty()) continue;
         const Rect r = text->rect();
         if (!r.Overlaps(screen)) continue;
@@ -196,9 +208,8 @@ std::vector<AccessibleItem> Accessibility::Collect() const {
             item.id = PathOf(b->gameObject());
             const auto* how = b->gameObject().GetComponent<UiAccessible>();
             if (how && how->role == UiAccessible::Role::Hidden) continue;
-            if (how && !how->label.empty()) {
-                item.text = how->label;
-            } else {
+            item.text = GivenLabel(how);
+            if (item.text.empty()) {
                 for (UiText* t : b->gameObject().GetComponentsInChildren<UiText>()) {
                     if (!Shown(*t) || OwningButton(t->gameObject()) != b) continue;
                     std::string s = Spoken(*t);
@@ -256,6 +267,9 @@ std::string Accessibility::ToJson(const std::vector<AccessibleItem>& items) cons
     nlohmann::json doc = {{"screen", {kLogicalWidth, kLogicalHeight}},
                           {"window", {lb.windowWidth, lb.windowHeight}},
                           {"items", list}};
+    // The page's own messages follow the player's language.
+    if (Localization* loc = Localization::Current(); loc && !loc->CurrentLanguage().empty())
+        doc["language"] = loc->CurrentLanguage();
     return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

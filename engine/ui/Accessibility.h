@@ -6,8 +6,9 @@
 // scroll view's viewport) and the buttons the keyboard can reach, each with an id, a label and
 // its rectangle. When that differs from the last snapshot it hands out a JSON snapshot:
 //
-//   {"screen":[540,960],"window":[w,h],"items":[{"id":"…","kind":"text"|"timer"|"button","text":"…",
-//     "rect":[x,y,w,h],"win":[x,y,w,h],"focused":false}]}
+//   {"screen":[540,960],"window":[w,h],"language":"Georgian",
+//    "items":[{"id":"…","kind":"text"|"timer"|"button","text":"…",
+//              "rect":[x,y,w,h],"win":[x,y,w,h],"focused":false}]}
 //
 // `rect` is in logical pixels with the origin top-left and y down (as a page lays things out);
 // `win` the same box in window pixels through the letterbox (`window` the window's size). A change
@@ -40,8 +41,10 @@ public:
         Hidden,  // decoration: never read
     };
     Role role = Role::Text;
-    // Read instead of the widget's own text (an icon button's name).
+    // Read instead of the widget's own text (an icon button's name): `label` as it stands, or
+    // else the translation of `phrase` in the current language.
     std::string label;
+    std::string phrase;
     int announceAtOrBelow = 5;
 };
 
