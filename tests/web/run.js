@@ -364,9 +364,27 @@ scenario('a hidden tab pauses the game', async (b, url, truths) => {
 
 scenario('refused storage: a clear message, the game still plays', async (b, url, truths) => {
   await withGame(b, PHONE, 'storage', async (game, context) => {
+    // As a private window or a full disk answers: every database open fails.
     await context.addInitScript(() => {
-      const refuse = () => { throw new DOMException('The user denied permission', 'SecurityError'); };
-      Object.defineProperty(window, 'indexedDB', { configurable: true, get: refuse });
+      IDBFactory.prototype.open = function () {
+        const listeners = [];
+        const req = {
+          error: new DOMException('The user denied permission to access the database.', 'InvalidStateError'),
+          result: undefined, readyState: 'done', source: null, transaction: null,
+          onerror: null, onsuccess: null, onupgradeneeded: null, onblocked: null,
+          addEventListener(t, f) { listeners.push([t, f]); },
+          removeEventListener(t, f) {
+            const k = listeners.findIndex((l) => l[0] === t && l[1] === f);
+            if (k >= 0) listeners.splice(k, 1);
+          },
+        };
+        setTimeout(() => {
+          const ev = { type: 'error', target: req, currentTarget: req, preventDefault() {}, stopPropagation() {} };
+          if (typeof req.onerror === 'function') req.onerror.call(req, ev);
+          for (const [t, f] of listeners) if (t === 'error') f.call(req, ev);
+        }, 0);
+        return req;
+      };
     });
     await game.open(url);
     await game.page.waitForFunction(() => !document.getElementById('notice').hidden, null,
@@ -396,6 +414,23 @@ scenario('page: loader, mirror, manifest and the worker', async (b, url) => {
       const r = await fetch(url + icon.src);
       expect(r.ok, 'the icon ' + icon.src);
     }
+    // Sharing without the Web Share API is a download of the card; an address that is not
+    // http or https never opens.
+    const [download] = await Promise.all([
+      game.page.waitForEvent('download', { timeout: 20000 }),
+      game.page.evaluate(() => {
+        if (navigator.canShare) navigator.canShare = () => false;
+        window.pelkoPage.share('pelko score.png', new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]));
+      }),
+    ]);
+    expect(download.suggestedFilename() === 'pelko_score.png', 'the card as pelko_score.png, got ' +
+           download.suggestedFilename());
+    for (const bad of ['javascript:alert(1)', 'data:text/html,<p>x', 'file:///etc/passwd']) {
+      const opened = await game.page.evaluate((u) => window.pelkoPage.openUrl(u), bad);
+      expect(opened === false, 'no tab for ' + bad);
+    }
+    expect(context.pages().length === 1, 'no other tab opened');
+
     // Pressing a mirrored button reaches the game.
     await game.page.focus('#a11y-buttons button');
     await game.page.keyboard.press('Enter');
