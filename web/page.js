@@ -157,9 +157,20 @@
   let spoken = '';
   let lastSnapshot = null;
   function press(id) {
-    if (typeof Module.ccall === 'function') {
-      Module.ccall('pelko_web_press', null, ['string'], [id]);
-    }
+    try {
+      if (typeof Module.ccall === 'function') {
+        Module.ccall('pelko_web_press', 'number', ['string'], [id]);
+        return;
+      }
+    } catch (e) { /* ccall not exported: pass the string by hand */ }
+    const fn = Module._pelko_web_press;
+    if (typeof fn !== 'function' || typeof Module._malloc !== 'function' ||
+        typeof Module._free !== 'function' || !Module.HEAPU8) return;
+    const bytes = new TextEncoder().encode(id);
+    const ptr = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, ptr);
+    Module.HEAPU8[ptr + bytes.length] = 0;
+    try { fn(ptr); } finally { Module._free(ptr); }
   }
   function renderSnapshot(doc) {
     const items = Array.isArray(doc.items) ? doc.items : [];
@@ -280,7 +291,14 @@
       } catch (e) {
         return;
       }
-      if (lastSnapshot && lastSnapshot.language) window.pelkoPage.language(lastSnapshot.language);
+      if (!lastSnapshot || typeof lastSnapshot !== 'object') return;
+      // A snapshot comes with every drawn screen: the first one means the game is showing.
+      window.pelkoPage.ready();
+      if (lastSnapshot.language) window.pelkoPage.language(lastSnapshot.language);
+      const items = Array.isArray(lastSnapshot.items) ? lastSnapshot.items : [];
+      if (items.some((i) => i.kind === 'button' && /StartTheGamePanel\/StartButton$/.test(i.id))) {
+        window.pelkoPage.startScreen();
+      }
       renderSnapshot(lastSnapshot);
     },
     get snapshot() { return lastSnapshot; },
