@@ -11,6 +11,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/render/Camera.h"
 #include "engine/text/AssetsDir.h"
+#include "engine/ui/Accessibility.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiGridLayout.h"
@@ -139,6 +140,9 @@ void BuildHud(eng::GameObject& root, UIController& ui) {
     ui.TimerText =
         kit::Text(timer->gameObject(), "TimerText",
                   {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-12, 0}, {56, 50}}, "30", 34, pal::White);
+    // A screen reader hears the count only when time is nearly up.
+    ui.TimerText->gameObject().AddComponent<eng::UiAccessible>()->role =
+        eng::UiAccessible::Role::Timer;
     ui.TimerObj->SetActive(false);
 
     // The combo badge.
