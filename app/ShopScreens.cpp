@@ -49,7 +49,7 @@ ScrollRectSnap* Pager() {
 
 ShopManager* Shop() {
     GameManager* gm = FindGameManager();
-    return gm && gm->shopManager ? gm->shopManager.Get() : nullptr;
+    return gm ? gm->shopManager.As<ShopManager>() : nullptr;
 }
 
 // Clicks the card of a character, as a tap would, and answers yes when the shop asks.

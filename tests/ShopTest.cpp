@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(quiz.WaitForContent());
         gm = quiz.gm;
         ui = quiz.ui;
-        shop = gm->shopManager.Get();
+        shop = gm->shopManager.As<pelko::ShopManager>();
         ASSERT_TRUE(shop);
         OpenShop();
     }
@@ -131,7 +131,7 @@ TEST_F(ShopTest, ARefreshDuringAGameLeavesTheWalkingHero) {
     ui->GameSelect();
     ui->GamePlayStart(0);
     ASSERT_TRUE(gm->gameActive());
-    pelko::PelkoController* walking = gm->pelko.Get();
+    pelko::PelkoController* walking = gm->pelko.As<pelko::PelkoController>();
     shop->Refresh_UI();
     quiz.engine().Step();
     EXPECT_EQ(gm->pelko.Get(), walking);
@@ -328,7 +328,7 @@ TEST_F(ShopByInputTest, EarnBuyAndPlayAsTheNewCharacter) {
     ASSERT_TRUE(Active(ui->StartTheGamePanel));
     // The shop: a tap on Nino's card asks first; Enter buys and wears her.
     Tap(ui->StartTheGamePanel->FindChild("ShopButton"));
-    ShopManager* shop = gm->shopManager.Get();
+    ShopManager* shop = gm->shopManager.As<pelko::ShopManager>();
     auto& cards = shop->FindTab(shopTabsTypes::Character)->ItemUIs;
     Tap(&cards[1]->gameObject());
     ASSERT_TRUE(shop->asking());

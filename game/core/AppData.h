@@ -22,6 +22,8 @@ class IAchievementChecker {
 public:
     virtual ~IAchievementChecker() = default;
     virtual void CheckIfUnlockedAnyAchievement() = 0;
+    // The achievement screen shows the stored state again (when the game manager initialises).
+    virtual void RefreshAchievementsUI() = 0;
 };
 
 class AppData {

@@ -5,23 +5,23 @@
 #include "engine/services/ServiceRegistry.h"
 #include "engine/ui/LocalizedText.h"
 #include "game/core/GameManager.h"
+#include "game/core/SceneRoles.h"
 #include "game/meta/ConnectionChecker.h"
 #include "game/meta/LoginManager.h"
 #include "game/meta/OnlineText.h"
-#include "game/ui/UIController.h"
 
 namespace pelko {
 namespace {
 
 FacebookManager* g_instance = nullptr;
 
-UIController* Ui() {
+GameUi* Ui() {
     GameManager* gm = GameManager::Instance();
     return gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
 }
 
 void OpenProblem() {
-    if (UIController* ui = Ui()) ui->OpenAuthentificationProblemPopUp();
+    if (GameUi* ui = Ui()) ui->OpenAuthentificationProblemPopUp();
 }
 
 // A raw line, capped: answers may be long.
@@ -109,7 +109,7 @@ void FacebookManager::OnFBSDKInit() {
     // scene when the network comes back) shows only when the network is really down.
     GameManager* gm = GameManager::Instance();
     if (gm && gm->connectionChecker) {
-        eng::Handle<ConnectionChecker> checker = gm->connectionChecker;
+        eng::Handle<ConnectionChecker> checker = gm->connectionChecker.As<ConnectionChecker>();
         checker->StartRoutine(checker->SingleConnectionCheck([] {},
                                                              [checker] {
                                                                  if (checker)
@@ -254,7 +254,7 @@ void FacebookManager::OnUserInfoGrabbed(const eng::services::GraphResult& _FbUse
         myLastName = Member(_FbUserResp.fields, "last_name");
     }
     if (_ReqEmail) myEmail = Member(_FbUserResp.fields, "email");
-    if (UIController* ui = Ui()) ui->FBLogIn();
+    if (GameUi* ui = Ui()) ui->FBLogIn();
     RawLog(_FbUserResp.raw);
 }
 

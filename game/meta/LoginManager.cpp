@@ -3,9 +3,9 @@
 #include "engine/services/ServiceRegistry.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
+#include "game/core/SceneRoles.h"
 #include "game/meta/AppleManager.h"
 #include "game/meta/FacebookManager.h"
-#include "game/ui/UIController.h"
 
 namespace pelko {
 
@@ -42,7 +42,7 @@ eng::Routine LoginManager::ShowLoginPanelWhenLanguageIsSet() {
     // The language choice comes first; the login never gates the content behind it.
     co_await eng::WaitUntil{[] {
         GameManager* gm = GameManager::Instance();
-        UIController* ui = gm ? gm->ui_Manager.Get() : nullptr;
+        GameUi* ui = gm ? gm->ui_Manager.Get() : nullptr;
         return ui && ui->LanguageChangePanel && !ui->LanguageChangePanel->activeSelf();
     }};
     GameManager* gm = GameManager::Instance();

@@ -14,9 +14,9 @@
 #include "game/core/AppData.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
+#include "game/core/SceneRoles.h"
+#include "game/core/UiKit.h"
 #include "game/meta/ShopItemInfo.h"
-#include "game/scene/UiKit.h"
-#include "game/ui/UIController.h"
 
 namespace pelko {
 namespace {

@@ -15,6 +15,7 @@
 #include "engine/ui/UiText.h"
 #include "game/core/GameData.h"
 #include "game/core/OrderedMap.h"
+#include "game/core/SceneRoles.h"
 
 namespace pelko {
 
@@ -27,7 +28,7 @@ enum class shopItemStatus : std::int32_t {
     locked = 2,
 };
 
-class ShopManager : public eng::Component {
+class ShopManager : public GameFeature {
 public:
     // The scene side of one tab.
     struct ShopTab {
@@ -61,6 +62,8 @@ public:
 
     // Rebuilds every tab's cards from the configuration, then Refresh_UI().
     void Refill();
+    // The manager initialises: the cards are filled.
+    void OnGameInitialise() override { Refill(); }
     // Texts, statuses, and the hero respawned as the selected character (not during a game).
     void Refresh_UI();
     void OpenShopTab(int tabType);

@@ -4,7 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "game/audio/SoundController.h"
-#include "game/scene/UiKit.h"
+#include "game/core/UiKit.h"
 
 namespace pelko {
 

@@ -9,6 +9,7 @@
 #include "engine/services/ServiceRegistry.h"
 #include "engine/text/AssetsDir.h"
 #include "game/core/GameManager.h"
+#include "game/core/UiKit.h"
 #include "game/meta/AppleManager.h"
 #include "game/meta/DailyRewards.h"
 #include "game/meta/FacebookManager.h"
@@ -16,7 +17,6 @@
 #include "game/meta/LeaderBoard.h"
 #include "game/meta/LoginManager.h"
 #include "game/meta/ShareConfirmation.h"
-#include "game/scene/UiKit.h"
 #include "game/ui/UIController.h"
 
 namespace pelko {

@@ -262,6 +262,14 @@ void UIController::HideVictoryPanels() {
     Show(DaunViDictatePanel, false);
 }
 
+void UIController::DisplayCombo() {
+    if (comboPanel) comboPanel->DisplayCombo();
+}
+
+void UIController::HideCombo() {
+    if (comboPanel) comboPanel->HideCombo();
+}
+
 void UIController::refreshStartButtonAnimation() {
     GameManager* gm = GameManager::Instance();
     if (!gm || !gm->gameData || !startButtonAnimation) return;
@@ -438,7 +446,7 @@ void UIController::OpenAuthentificationProblemPopUp() {
 void UIController::CommonLoginBehavior() {
     Show(LoginPanel, false);
     GameManager* gm = GameManager::Instance();
-    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.Get() : this;
+    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.As<UIController>() : this;
     Show(ui->LoadingScreen, false);
     Show(AuthentificationProblemPopUp, false);
     if (IntroPanelText) {
