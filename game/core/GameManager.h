@@ -19,20 +19,12 @@
 #include "game/core/GameData.h"
 #include "game/core/GameSubjectType.h"
 #include "game/core/Questions.h"
+#include "game/core/SceneRoles.h"
 #include "game/core/StatementMemory.h"
 
 namespace pelko {
 
-class UIController;
-class PelkoController;
-class Boss;
-class Scroller;
-class NewsController;
-class ConnectionChecker;
-class ShopManager;
-class AchievementManager;
 class LoginManager;
-class DailyRewards;
 
 // Why the last game ended (shown on the game-over screen).
 enum class GameEndReason { None, TimeOut, NoHealth, BossWon };
@@ -46,24 +38,24 @@ public:
     static GameManager* Instance();
 
     // ---- wired by the scene ----
-    eng::Handle<UIController> ui_Manager;
+    eng::Handle<GameUi> ui_Manager;
     std::shared_ptr<GameData> gameData;
     std::string SampleJson;  // a document kept in the scene (not read by the flow)
-    eng::Handle<PelkoController> pelko;
+    eng::Handle<GameHero> pelko;
     eng::Handle<eng::GameObject> pelkoStartPos;
     eng::Handle<eng::GameObject> bossParent;
     eng::Handle<eng::GameObject> bossEndPos;
-    eng::Handle<Scroller> road;
-    eng::Handle<Scroller> clouds;
-    eng::Handle<Scroller> environment;
+    eng::Handle<GameStrip> road;
+    eng::Handle<GameStrip> clouds;
+    eng::Handle<GameStrip> environment;
     eng::Handle<eng::GameObject> BackgroundParent;
-    eng::Handle<NewsController> news;
-    eng::Handle<Boss> currentBoss;
+    eng::Handle<GameNews> news;
+    eng::Handle<GameBoss> currentBoss;
     // Managers of later features: used only when the scene has them.
-    eng::Handle<ShopManager> shopManager;
-    eng::Handle<ConnectionChecker> connectionChecker;
-    eng::Handle<LoginManager> loginManager;
-    eng::Handle<DailyRewards> dailyRewards;
+    eng::Handle<GameFeature> shopManager;
+    eng::Handle<GameConnection> connectionChecker;
+    eng::Handle<LoginManager> loginManager;  // kept for the online screens; the manager never calls it
+    eng::Handle<GameFeature> dailyRewards;
     eng::Handle<eng::GameObject> leftBound;
     eng::Handle<eng::GameObject> rightBound;
     bool UseSampleJson = false;
@@ -146,8 +138,11 @@ public:
     void FetchRemoteData();
     eng::Routine FetchData();
     eng::Routine FetchAllJsons(std::function<void(bool)> status);
+    // A document with a fault gives nullptr: it is refused whole, never used in part.
     std::shared_ptr<LevelQuestions> ParseCategoryJson(const std::string& json);
     std::shared_ptr<BossQuestions> ParseBossJson(const std::string& json);
+    // The bundled copy's address of a relative document address; empty when it has none.
+    static std::string BundledTwin(const std::string& address);
     bool downloading() const { return static_cast<bool>(fetchRoutine_); }
 
     // ---- question flow ----
@@ -205,7 +200,6 @@ private:
     void SetCurrentGameCoinsCount(int value) { currentGameCoinsCount_ = value; }
     // Into the open transaction of the answer: the subject's memory of the current statement.
     void RememberAnswer(bool right);
-    void PlayClip(const char* clipField);
     const GameData::CategoryData* CurrentCategory() const;
     // Starts the hurry that brings the arena `distance` units to its stop in time, easing back
     // to the usual pace before the stop when `easeOut`; returns the seconds the arrival takes.
@@ -213,6 +207,8 @@ private:
     void EndArenaApproach();
 
     bool gameActive_ = false;
+    // The language the records' documents were downloaded in (their good copy for it).
+    std::string downloadedLanguage_;
     bool isMoving_ = false;
     bool isBossFight_ = false;
     bool isInLaunchState_ = true;

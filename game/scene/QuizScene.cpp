@@ -11,6 +11,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/render/Camera.h"
 #include "engine/text/AssetsDir.h"
+#include "engine/ui/Accessibility.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiGridLayout.h"
@@ -19,6 +20,7 @@
 #include "game/characters/PlayableCharacters.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
+#include "game/core/UiKit.h"
 #include "game/meta/ConnectionChecker.h"
 #include "game/meta/DailyRewards.h"
 #include "game/meta/LoginManager.h"
@@ -28,8 +30,8 @@
 #include "game/scene/ModeScenes.h"
 #include "game/scene/OnlinePanels.h"
 #include "game/scene/QuizTextBoxes.h"
-#include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
+#include "game/ui/StoreNotice.h"
 #include "game/ui/TextChangingAnimation.h"
 #include "game/ui/UIController.h"
 #include "game/world/NewsController.h"
@@ -138,6 +140,9 @@ void BuildHud(eng::GameObject& root, UIController& ui) {
     ui.TimerText =
         kit::Text(timer->gameObject(), "TimerText",
                   {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-12, 0}, {56, 50}}, "30", 34, pal::White);
+    // A screen reader hears the count only when time is nearly up.
+    ui.TimerText->gameObject().AddComponent<eng::UiAccessible>()->role =
+        eng::UiAccessible::Role::Timer;
     ui.TimerObj->SetActive(false);
 
     // The combo badge.
@@ -522,6 +527,27 @@ eng::GameObject* BuildNoConnection(eng::GameObject& root) {
     return &cover->gameObject();
 }
 
+// Store trouble, told once a session at the top of the screen: over the menus, out of the
+// way of the answer buttons, gone on a tap or after a while.
+void BuildStoreNotice(eng::GameObject& root, eng::GameObject& managers) {
+    eng::UiPanel* card =
+        kit::Panel(root, "StoreNotice", Place::Top(16, {508, 236}), eng::Hex(0xfff3d6), 22.0f);
+    eng::GameObject& c = card->gameObject();
+    auto* notice = managers.AddComponent<StoreNotice>();
+    notice->card = &c;
+    notice->title = kit::Text(c, "Title", Place::TopStretch(12, 40, 20), {}, 26, pal::False);
+    notice->title->SetBestFit(true, 14);
+    notice->body = kit::Text(c, "Body", Place::TopStretch(54, 118, 22), {}, 19, pal::Ink);
+    notice->body->SetBestFit(true, 11);
+    eng::UiButton* close =
+        kit::Button(c, "CloseButton", Place::Bottom(10, {180, 50}), pal::Blue, "Close", {}, 22);
+    eng::Handle<StoreNotice> self = notice;
+    close->onClick.AddListener([self] {
+        if (self) self->Hide();
+    });
+    c.SetActive(false);
+}
+
 }  // namespace
 
 GameManager* FindGameManager() {
@@ -530,7 +556,7 @@ GameManager* FindGameManager() {
 
 UIController* FindUIController() {
     GameManager* gm = GameManager::Instance();
-    return gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
+    return gm && gm->ui_Manager ? gm->ui_Manager.As<UIController>() : nullptr;
 }
 
 void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
@@ -689,6 +715,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     gm->loginManager = online.login;
     gm->dailyRewards = online.dailyRewards;
     gm->networkTimeSource = hosts.timeSource;
+    BuildStoreNotice(root, *managers);
 }
 
 std::string HostAndPortOf(const std::string& url) {
