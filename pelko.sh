@@ -4,6 +4,7 @@
 #   ./pelko.sh test                       build and run every test
 #   ./pelko.sh bench                      build and run the benchmarks
 #   ./pelko.sh test-asan | test-tsan      the tests under ASan+UBSan, or under TSan
+#   ./pelko.sh test-fuzz [RUNS]           build the fuzz targets (clang) and run each briefly
 #   ./pelko.sh build [preset]             only build (presets: dev, release, asan, tsan)
 #   ./pelko.sh package                    build the release and a .deb of it (build/release)
 set -euo pipefail
@@ -18,6 +19,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   dpkg-dev file
+  clang
 )
 
 install_packages() {
@@ -62,6 +64,12 @@ case "$cmd" in
     build tsan
     ctest --preset tsan -j"$(nproc)" "$@"
     ;;
+  test-fuzz)
+    install_packages
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz -j"$(nproc)"
+    fuzz/run-briefly.sh build/fuzz/fuzz "${1:-5000}"
+    ;;
   bench)
     install_packages
     build release
@@ -77,7 +85,7 @@ case "$cmd" in
     (cd build/release && cpack -G DEB)
     ;;
   *)
-    echo "usage: $0 play|test|test-asan|test-tsan|bench|build|package [args]" >&2
+    echo "usage: $0 play|test|test-asan|test-tsan|test-fuzz|bench|build|package [args]" >&2
     exit 2
     ;;
 esac
