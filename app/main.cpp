@@ -104,6 +104,9 @@ void InstallServices(const pelko::CommandLine& cl, eng::Engine& engine,
     if (!cl.socialClientId.empty()) settings.social.clientId = cl.socialClientId;
     auto& registry = engine.EmplaceSystem<eng::services::ServiceRegistry>(std::move(settings));
     eng::services::InstallDesktopServices(registry, dataDir);
+    // Said once here rather than at every visit of the start screen.
+    if (!registry.social || !registry.social->IsAvailable())
+        eng::Log::Info("social login: not configured on this device, so it is not offered");
 }
 
 // The quiz scene; bundled content needs no network, so its connectivity probe always answers.
@@ -261,6 +264,7 @@ int RunValidateContent(const pelko::CommandLine& cl) {
     for (const std::string& f : report.faults) std::printf("%s\n", f.c_str());
     for (const std::string& w : report.warnings) std::printf("%s\n", w.c_str());
     for (const std::string& c : report.subjectCounts) std::printf("%s\n", c.c_str());
+    for (const std::string& c : report.cueTable) std::printf("%s\n", c.c_str());
     std::printf(
         "content: %d subjects, %d documents, %d statements, %d boss questions, %zu "
         "fault(s), %zu warning(s)\n",

@@ -166,7 +166,9 @@ protected:
             if (record.categoryQuestins || record.bossQuestins) return false;
         return true;
     }
-    bool NoConnectionShown() { return Active(gm->connectionChecker->NoNetworkPanel); }
+    bool NoConnectionShown() {
+        return Active(gm->connectionChecker.As<pelko::ConnectionChecker>()->NoNetworkPanel);
+    }
     std::string Language() { return runtime->localization().CurrentLanguage(); }
 
     std::mutex mutex_;
