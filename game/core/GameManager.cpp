@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -14,6 +15,7 @@
 #include "engine/json/Json.h"
 #include "engine/loc/Localization.h"
 #include "engine/net/HttpService.h"
+#include "engine/platform/DataDir.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/ServiceRegistry.h"
 #include "game/audio/SoundController.h"
@@ -684,7 +686,27 @@ eng::Routine GameManager::FetchAllJsons(std::function<void(bool)> status) {
             if (status) status(false);
             co_return;
         }
-        levels.Insert(subject, ParseCategoryJson(request->body));
+        std::shared_ptr<LevelQuestions> level = ParseCategoryJson(request->body);
+        if (!level) {
+            // Refused whole, as a failed download: the copy this scene already holds for the
+            // language, else the bundled one.
+            if (downloadedLanguage_ == language && record.categoryQuestins) {
+                level = record.categoryQuestins;
+            } else if (std::string bundled = BundledTwin(data->JsonURL); !bundled.empty()) {
+                auto again = co_await eng::HttpService::Get(bundled);
+                if (!again->isNetworkError && !again->isHttpError)
+                    level = ParseCategoryJson(again->body);
+            }
+            if (!level) {
+                eng::Log::Error(ToString(subject) + "\nthe document " + data->JsonURL +
+                                " has a fault and no good copy is at hand");
+                if (status) status(false);
+                co_return;
+            }
+            eng::Log::Warning(ToString(subject) + ": the document " + data->JsonURL +
+                              " has a fault; a good copy is used instead");
+        }
+        levels.Insert(subject, std::move(level));
 
         language = CurrentLanguageName();
         data = record.jsonData.Find(language);
@@ -699,22 +721,50 @@ eng::Routine GameManager::FetchAllJsons(std::function<void(bool)> status) {
             if (status) status(false);
             co_return;
         }
-        bosses.Insert(subject, ParseBossJson(bossRequest->body));
+        std::shared_ptr<BossQuestions> boss = ParseBossJson(bossRequest->body);
+        if (!boss) {
+            if (downloadedLanguage_ == language && record.bossQuestins) {
+                boss = record.bossQuestins;
+            } else if (std::string bundled = BundledTwin(data->BossJsonURL); !bundled.empty()) {
+                auto again = co_await eng::HttpService::Get(bundled);
+                if (!again->isNetworkError && !again->isHttpError)
+                    boss = ParseBossJson(again->body);
+            }
+            if (!boss) {
+                eng::Log::Error(ToString(subject) + "\nthe boss document " + data->BossJsonURL +
+                                " has a fault and no good copy is at hand");
+                if (status) status(false);
+                co_return;
+            }
+            eng::Log::Warning(ToString(subject) + ": the boss document " + data->BossJsonURL +
+                              " has a fault; a good copy is used instead");
+        }
+        bosses.Insert(subject, std::move(boss));
     }
     for (auto& [subject, record] : gameData->categories) {
         record.categoryQuestins = levels.At(subject);
         record.bossQuestins = bosses.At(subject);
     }
+    downloadedLanguage_ = CurrentLanguageName();
     if (status) status(true);
+}
+
+std::string GameManager::BundledTwin(const std::string& address) {
+    // Only a relative address has a twin in the bundled folder; a file:// one is already there.
+    if (address.empty() || address.find("://") != std::string::npos || address.front() == '/')
+        return {};
+    std::error_code ec;
+    auto file = std::filesystem::weakly_canonical(eng::FindContentDir() / address, ec);
+    if (ec) return {};
+    return "file://" + file.string();
 }
 
 namespace {
 
+// The caller refuses the whole document and falls back as for a failed download; a fault in
+// the content is not a lost connection, so no panel opens for it.
 void ReportParseError(const std::string& message, const char* where) {
     eng::Log::Error("Error Parsing: " + message + "\n  at GameManager::" + where);
-    if (GameManager* gm = GameManager::Instance()) {
-        if (gm->connectionChecker) gm->connectionChecker->DisplayNoConnection();
-    }
 }
 
 }  // namespace
@@ -747,6 +797,7 @@ std::shared_ptr<LevelQuestions> GameManager::ParseCategoryJson(const std::string
         }
     } catch (const std::exception& e) {
         ReportParseError(e.what(), "ParseCategoryJson");
+        return nullptr;  // refused whole: no statement of a faulty document is used
     }
     return result;
 }
@@ -791,6 +842,7 @@ std::shared_ptr<BossQuestions> GameManager::ParseBossJson(const std::string& jso
         result->Questions = std::move(parsed);
     } catch (const std::exception& e) {
         ReportParseError(e.what(), "ParseBossJson");
+        return nullptr;
     }
     return result;
 }

@@ -145,8 +145,11 @@ public:
     void FetchRemoteData();
     eng::Routine FetchData();
     eng::Routine FetchAllJsons(std::function<void(bool)> status);
+    // A document with a fault gives nullptr: it is refused whole, never used in part.
     std::shared_ptr<LevelQuestions> ParseCategoryJson(const std::string& json);
     std::shared_ptr<BossQuestions> ParseBossJson(const std::string& json);
+    // The bundled copy's address of a relative document address; empty when it has none.
+    static std::string BundledTwin(const std::string& address);
     bool downloading() const { return static_cast<bool>(fetchRoutine_); }
 
     // ---- question flow ----
@@ -205,6 +208,8 @@ private:
     void EndArenaApproach();
 
     bool gameActive_ = false;
+    // The language the records' documents were downloaded in (their good copy for it).
+    std::string downloadedLanguage_;
     bool isMoving_ = false;
     bool isBossFight_ = false;
     bool isInLaunchState_ = true;

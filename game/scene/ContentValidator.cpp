@@ -133,7 +133,8 @@ void CheckBossArenas(const GameData::CategoryData& c, const std::string& at, Pro
         if (auto* part = obj ? obj->GetComponent<ScrollingPart>() : nullptr)
             widest = std::max(widest, part->X_Lenght());
     }
-    for (const auto& [boss, arenas] : c.BossArenas) {
+    for (const auto& [bossName, arenas] : c.BossArenas) {
+        const std::string& boss = bossName;  // a lambda may not capture a structured binding
         std::string bat = at + ".BossArenas." + boss;
         bool drawn = std::any_of(c.Bosses.begin(), c.Bosses.end(),
                                  [&boss](const TemplateRef& b) { return b.name == boss; });

@@ -29,6 +29,7 @@
 #include "game/scene/QuizTextBoxes.h"
 #include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
+#include "game/ui/StoreNotice.h"
 #include "game/ui/TextChangingAnimation.h"
 #include "game/ui/UIController.h"
 #include "game/world/NewsController.h"
@@ -518,6 +519,27 @@ eng::GameObject* BuildNoConnection(eng::GameObject& root) {
     return &cover->gameObject();
 }
 
+// Store trouble, told once a session at the top of the screen: over the menus, out of the
+// way of the answer buttons, gone on a tap or after a while.
+void BuildStoreNotice(eng::GameObject& root, eng::GameObject& managers) {
+    eng::UiPanel* card =
+        kit::Panel(root, "StoreNotice", Place::Top(16, {508, 236}), eng::Hex(0xfff3d6), 22.0f);
+    eng::GameObject& c = card->gameObject();
+    auto* notice = managers.AddComponent<StoreNotice>();
+    notice->card = &c;
+    notice->title = kit::Text(c, "Title", Place::TopStretch(12, 40, 20), {}, 26, pal::False);
+    notice->title->SetBestFit(true, 14);
+    notice->body = kit::Text(c, "Body", Place::TopStretch(54, 118, 22), {}, 19, pal::Ink);
+    notice->body->SetBestFit(true, 11);
+    eng::UiButton* close =
+        kit::Button(c, "CloseButton", Place::Bottom(10, {180, 50}), pal::Blue, "Close", {}, 22);
+    eng::Handle<StoreNotice> self = notice;
+    close->onClick.AddListener([self] {
+        if (self) self->Hide();
+    });
+    c.SetActive(false);
+}
+
 }  // namespace
 
 GameManager* FindGameManager() {
@@ -685,6 +707,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     gm->loginManager = online.login;
     gm->dailyRewards = online.dailyRewards;
     gm->networkTimeSource = hosts.timeSource;
+    BuildStoreNotice(root, *managers);
 }
 
 std::string HostAndPortOf(const std::string& url) {
