@@ -100,8 +100,7 @@ case "$cmd" in
     PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 node tests/web/run.js --site build/web --out build/web-test "$@"
     ;;
   *)
-    echo "usage: $0 play|test|test-asan|test-tsan|test-fuzz|bench|build|package [args]" >&2
-    echo "usage: $0 play|test|test-asan|test-tsan|bench|build|package|test-web [args]" >&2
+    echo "usage: $0 play|test|test-asan|test-tsan|test-fuzz|test-web|bench|build|package [args]" >&2
     exit 2
     ;;
 esac
