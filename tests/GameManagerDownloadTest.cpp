@@ -499,18 +499,19 @@ TEST_F(GameManagerDownloadTest, TheNoConnectionPanelNeverOpensOverARunningQuesti
         ui->GameSelect();
         ui->GamePlayStart(static_cast<int>(pelko::GameSubjectType::ISTORIA));
         ASSERT_TRUE(gm->gameActive());
-        ASSERT_TRUE(runtime->engine().RunUntil([this] { return Active(ui->QuestionDisplayPanel); },
-                                               30.0f));
+        ASSERT_TRUE(
+            runtime->engine().RunUntil([this] { return Active(ui->QuestionDisplayPanel); }, 30.0f));
         gm->connectionChecker->DisplayNoConnection();
         runtime->engine().RunSeconds(0.5f);
         EXPECT_FALSE(NoConnectionShown());
         EXPECT_TRUE(Active(ui->QuestionDisplayPanel));
-        EXPECT_TRUE(gm->connectionChecker->panelWaiting());
-        if (backBeforeTheEnd) gm->connectionChecker->OnConnectedDefaultBehavior();
+        EXPECT_TRUE(gm->connectionChecker.As<pelko::ConnectionChecker>()->panelWaiting());
+        if (backBeforeTheEnd)
+            gm->connectionChecker.As<pelko::ConnectionChecker>()->OnConnectedDefaultBehavior();
         gm->GameOver();
         runtime->engine().RunSeconds(0.5f);
         EXPECT_EQ(NoConnectionShown(), !backBeforeTheEnd);
-        EXPECT_FALSE(gm->connectionChecker->panelWaiting());
+        EXPECT_FALSE(gm->connectionChecker.As<pelko::ConnectionChecker>()->panelWaiting());
     }
 }
 
