@@ -23,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::uintmax_t kStoreReserve = 1024 * 1024;
+
 bool Active(const eng::Handle<eng::GameObject>& o) {
     return o && o->activeInHierarchy();
 }
@@ -198,6 +200,17 @@ void GameRecorder::Save() {
     const eng::StoreTrouble trouble = eng::Prefs::Store().Trouble();
     if (trouble == eng::StoreTrouble::DiskFull || trouble == eng::StoreTrouble::CannotSave) return;
     const std::string text = RecordToJson(record_);
+    // Records never take the room the store needs: they are written only with a megabyte to
+    // spare beside two copies of them (the new one and the best).
+    std::error_code spaceEc;
+    const fs::space_info space = fs::space(folder.parent_path(), spaceEc);
+    if (!spaceEc && space.available < 2 * text.size() + kStoreReserve) {
+        if (!writeWarned_)
+            eng::Log::Warning("game record: not written, the disk is nearly full (" +
+                              folder.string() + ")");
+        writeWarned_ = true;
+        return;
+    }
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
