@@ -404,6 +404,9 @@ int Dispatch(const pelko::CommandLine& cl) {
             std::fprintf(stderr, "pelko: %s\n", why.c_str());
             return 2;
         }
+        // The store refuses any link on its path; the folder's own path has none.
+        std::error_code ec;
+        if (auto real = std::filesystem::canonical(dataDir, ec); !ec) dataDir = real;
     }
     if (cl.safeArea)
         eng::Screen::SetSafeInsets(static_cast<float>(cl.safeArea->first),

@@ -165,8 +165,9 @@ TEST(AppCommandLine, PlayerDataFollowsTheXdgRules) {
         fs::path store;  // where prefs.db must be; empty: nowhere
     };
     const Case cases[] = {
-        {"absolute XDG_DATA_HOME", "HOME=" + home.string() + " XDG_DATA_HOME=" + (home / "xdg").string(),
-         0, home / "xdg" / "pelko" / "prefs.db"},
+        {"absolute XDG_DATA_HOME",
+         "HOME=" + home.string() + " XDG_DATA_HOME=" + (home / "xdg").string(), 0,
+         home / "xdg" / "pelko" / "prefs.db"},
         {"relative XDG_DATA_HOME is ignored", "HOME=" + home.string() + " XDG_DATA_HOME=rel", 0,
          home / ".local" / "share" / "pelko" / "prefs.db"},
         {"no HOME", "-u HOME -u XDG_DATA_HOME", 2, {}},
@@ -194,8 +195,7 @@ TEST(AppCommandLine, PlayerDataFollowsTheXdgRules) {
 
 // Leaving a game by the home button ends it: the bot starts the next one.
 TEST(AppCommandLine, AutoplayPlaysTheNextGameAfterLeavingByHome) {
-    RunResult r =
-        RunPelko("--headless --autoplay --games 2 --accuracy 1 --seed 3 --max-levels 1");
+    RunResult r = RunPelko("--headless --autoplay --games 2 --accuracy 1 --seed 3 --max-levels 1");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("game 2: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("autoplay: games=2 "), std::string::npos) << r.output;
@@ -347,5 +347,28 @@ TEST(AppCommandLine, RecordedGamesReplayToTheSameSummary) {
     RunResult bad = RunPelko("--headless --replay " + changed.string());
     EXPECT_EQ(bad.exitCode, 2) << bad.output;
     EXPECT_NE(bad.output.find("is not a game record: format"), std::string::npos) << bad.output;
+    fs::remove_all(dir);
+}
+
+// A planted store link leads nothing of the game's outside the data folder: the game starts,
+// keeps the session in memory, and the link's target is neither made nor written.
+TEST(AppCommandLine, AStoreLinkIsNeverFollowed) {
+    namespace fs = std::filesystem;
+    const fs::path dir = TempDataDir("link");
+    fs::create_directories(dir / "data");
+    fs::create_directories(dir / "outside");
+    std::ofstream(dir / "outside" / "victim") << "precious";
+    for (const char* target : {"made-here.db", "victim"}) {
+        SCOPED_TRACE(target);
+        fs::remove(dir / "data" / "prefs.db");
+        fs::create_symlink(dir / "outside" / target, dir / "data" / "prefs.db");
+        RunResult r = RunPelko("--headless --frames 30 --data-dir " + (dir / "data").string());
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("symbolic link"), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "outside" / "made-here.db"));
+    std::ifstream in(dir / "outside" / "victim");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              "precious");
     fs::remove_all(dir);
 }

@@ -116,9 +116,10 @@ std::string CleanPlayerName(const std::string& name, std::size_t maxCodepoints) 
 
 ServiceDb::ServiceDb(const std::filesystem::path& file) {
     std::string path = file.empty() ? std::string(":memory:") : file.string();
-    if (sqlite3_open_v2(path.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    // The player's store file, never reached through a symbolic link (as the store itself).
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                      (file.empty() ? 0 : SQLITE_OPEN_NOFOLLOW);
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         Log::Error("leaderboard: cannot open the database: " +
                    std::string(db_ ? sqlite3_errmsg(db_) : "out of memory"));
         sqlite3_close(db_);

@@ -15,7 +15,6 @@
 #include "engine/json/Json.h"
 #include "engine/loc/Localization.h"
 #include "engine/net/HttpService.h"
-#include "engine/platform/DataDir.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/ServiceRegistry.h"
 #include "game/core/AppData.h"
@@ -758,12 +757,13 @@ eng::Routine GameManager::FetchAllJsons(std::function<void(bool)> status) {
     if (status) status(true);
 }
 
-std::string GameManager::BundledTwin(const std::string& address) {
+std::string GameManager::BundledTwin(const std::string& address) const {
     // Only a relative address has a twin in the bundled folder; a file:// one is already there.
-    if (address.empty() || address.find("://") != std::string::npos || address.front() == '/')
+    if (bundledContent.empty() || address.empty() || address.find("://") != std::string::npos ||
+        address.front() == '/')
         return {};
     std::error_code ec;
-    auto file = std::filesystem::weakly_canonical(eng::FindContentDir() / address, ec);
+    auto file = std::filesystem::weakly_canonical(bundledContent / address, ec);
     if (ec) return {};
     return "file://" + file.string();
 }

@@ -6,6 +6,7 @@
 // builder (game/scene) as a designer wires a scene; the manager creates and destroys only the
 // hero and the level's boss.
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -142,7 +143,9 @@ public:
     std::shared_ptr<LevelQuestions> ParseCategoryJson(const std::string& json);
     std::shared_ptr<BossQuestions> ParseBossJson(const std::string& json);
     // The bundled copy's address of a relative document address; empty when it has none.
-    static std::string BundledTwin(const std::string& address);
+    std::string BundledTwin(const std::string& address) const;
+    // The content folder shipped with the game: a faulty download falls back to its documents.
+    std::filesystem::path bundledContent;
     bool downloading() const { return static_cast<bool>(fetchRoutine_); }
 
     // ---- question flow ----

@@ -23,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::uintmax_t kStoreReserve = 1024 * 1024;
+
 bool Active(const eng::Handle<eng::GameObject>& o) {
     return o && o->activeInHierarchy();
 }
@@ -139,7 +141,7 @@ void GameRecorder::Start() {
 void GameRecorder::OnClick(eng::UiButton& button) {
     if (originFrame_ < 0) return;  // not started yet
     GameManager* gm = GameManager::Instance();
-    UIController* ui = gm && gm->ui_Manager ? dynamic_cast<UIController*>(gm->ui_Manager.Get()) : nullptr;
+    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.As<UIController>() : nullptr;
     if (!ui) return;
     static const std::vector<std::string> presses = [] {
         std::vector<std::string> out = {"start",  "true",      "false",        "pause",
@@ -198,6 +200,17 @@ void GameRecorder::Save() {
     const eng::StoreTrouble trouble = eng::Prefs::Store().Trouble();
     if (trouble == eng::StoreTrouble::DiskFull || trouble == eng::StoreTrouble::CannotSave) return;
     const std::string text = RecordToJson(record_);
+    // Records never take the room the store needs: they are written only with a megabyte to
+    // spare beside two copies of them (the new one and the best).
+    std::error_code spaceEc;
+    const fs::space_info space = fs::space(folder.parent_path(), spaceEc);
+    if (!spaceEc && space.available < 2 * text.size() + kStoreReserve) {
+        if (!writeWarned_)
+            eng::Log::Warning("game record: not written, the disk is nearly full (" +
+                              folder.string() + ")");
+        writeWarned_ = true;
+        return;
+    }
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -230,7 +243,7 @@ void GameRecorder::Update() {
         originTime_ = eng::Time::GameTimeExact();
     }
     GameManager* gm = GameManager::Instance();
-    UIController* ui = gm && gm->ui_Manager ? dynamic_cast<UIController*>(gm->ui_Manager.Get()) : nullptr;
+    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.As<UIController>() : nullptr;
     if (!gm || !ui) return;
     const bool active = gm->gameActive();
     if (active && !wasActive_) BeginGame();
@@ -248,7 +261,7 @@ void GameRecorder::Update() {
 void RecordPlayer::Update() {
     if (originFrame_ < 0) originFrame_ = eng::Time::FrameCount();
     GameManager* gm = GameManager::Instance();
-    UIController* ui = gm && gm->ui_Manager ? dynamic_cast<UIController*>(gm->ui_Manager.Get()) : nullptr;
+    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.As<UIController>() : nullptr;
     if (!ui) return;
     while (next_ < record.events.size() &&
            record.events[next_].frame <= eng::Time::FrameCount() - originFrame_) {

@@ -709,6 +709,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     gm->BackgroundParent = backgroundParent;
     gm->news = news;
     gm->connectionChecker = checker;
+    gm->bundledContent = eng::FindContentDir();
     // Shop, achievements and settings, with their buttons on the start screen.
     for (eng::GameObject* cover : BuildMetaScreens(root, *managers, *ui, *gm, content))
         figure->covers.emplace_back(cover);
