@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # One entry point for players and developers: installs what is missing, builds, then plays or tests.
-#   ./pelko.sh play [game arguments...]   build and open the game
+#   ./pelko.sh play [game arguments...]   build and open the game (the game alone: no tests)
 #   ./pelko.sh test                       build and run every test
 #   ./pelko.sh bench                      build and run the benchmarks
 #   ./pelko.sh test-asan | test-tsan      the tests under ASan+UBSan, or under TSan
-#   ./pelko.sh build [preset]             only build (presets: dev, release, asan, tsan)
+#   ./pelko.sh test-fuzz [RUNS]           build the fuzz targets (clang) and run each briefly
+#   ./pelko.sh build [preset]             only build (presets: dev, release, bench, asan, tsan)
 #   ./pelko.sh package                    build the release and a .deb of it (build/release)
+#   ./pelko.sh test-web                   the web build played in headless Chromium (build/web-test)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,11 +20,15 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   dpkg-dev file
+  clang
 )
+
+# What the browser tests need beside the above.
+WEB_TEST_PACKAGES=(chromium nodejs npm imagemagick)
 
 install_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -62,10 +68,16 @@ case "$cmd" in
     build tsan
     ctest --preset tsan -j"$(nproc)" "$@"
     ;;
+  test-fuzz)
+    install_packages
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz -j"$(nproc)"
+    fuzz/run-briefly.sh build/fuzz/fuzz "${1:-5000}"
+    ;;
   bench)
     install_packages
-    build release
-    ./build/release/bench/pelko_bench "$@"
+    build bench
+    ./build/bench/bench/pelko_bench "$@"
     ;;
   build)
     install_packages
@@ -76,8 +88,19 @@ case "$cmd" in
     build release
     (cd build/release && cpack -G DEB)
     ;;
+  test-web)
+    install_packages "${WEB_TEST_PACKAGES[@]}"
+    "$0" web
+    web/build-page.sh build/web >/dev/null
+    # playwright-core only drives the system's chromium; it never downloads a browser.
+    if [ ! -d tests/web/node_modules/playwright-core ] ||
+       [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+      (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund)
+    fi
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 node tests/web/run.js --site build/web --out build/web-test "$@"
+    ;;
   *)
-    echo "usage: $0 play|test|test-asan|test-tsan|bench|build|package [args]" >&2
+    echo "usage: $0 play|test|test-asan|test-tsan|test-fuzz|test-web|bench|build|package [args]" >&2
     exit 2
     ;;
 esac

@@ -29,6 +29,7 @@ std::string UsageText() {
            "  --language L           Georgian or Latin (screenshots and the bot)\n"
            "  --screenshot FILE      render one screen after it has settled, save a PNG\n"
            "  --screen NAME          the screen for --screenshot (see --list-screens)\n"
+           "  --vector-screenshot F  with --screenshot: the same frame tessellated, no atlas\n"
            "  --list-screens         name every screen --screenshot can render\n"
            "  --validate-content     check game_data.json, the question documents and the\n"
            "                         locale tables; exit 1 on any fault\n"
@@ -134,6 +135,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.screenshot = *v;
+        } else if (a == "--vector-screenshot") {
+            const std::string* v = value("--vector-screenshot");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--vector-screenshot needs a file name";
+                return std::nullopt;
+            }
+            cl.vectorScreenshot = *v;
         } else if (a == "--screen") {
             const std::string* v = value("--screen");
             if (!v) return std::nullopt;
@@ -213,6 +222,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (cl.frames && !cl.headless) {
         error = "--frames needs --headless";
+        return std::nullopt;
+    }
+    if (!cl.vectorScreenshot.empty() && cl.screenshot.empty()) {
+        error = "--vector-screenshot needs --screenshot FILE";
         return std::nullopt;
     }
     if (!cl.screen.empty() && cl.screenshot.empty()) {

@@ -21,6 +21,9 @@ struct CommandLine {
 
     // --screenshot FILE [--screen NAME] [--language L]
     std::string screenshot;
+    // --vector-screenshot FILE: the same frame again with every vector shape tessellated (no
+    // atlas), to compare the two.
+    std::string vectorScreenshot;
     std::string screen;
     std::string language;
     bool listScreens = false;

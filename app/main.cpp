@@ -78,6 +78,7 @@ void RunWindowLoop(eng::Runtime& runtime) {
         double dt = static_cast<double>(now - last) / freq;
         last = now;
         engine.Frame(static_cast<float>(dt));
+        engine.WaitWhileIdle();  // a frame that showed nothing new: sleep until input or a timer
         if (!vsync && eng::Time::TargetFrameRate() > 0) {
             double budget = 1.0 / eng::Time::TargetFrameRate();
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
@@ -104,6 +105,9 @@ void InstallServices(const pelko::CommandLine& cl, eng::Engine& engine,
     if (!cl.socialClientId.empty()) settings.social.clientId = cl.socialClientId;
     auto& registry = engine.EmplaceSystem<eng::services::ServiceRegistry>(std::move(settings));
     eng::services::InstallDesktopServices(registry, dataDir);
+    // Said once here rather than at every visit of the start screen.
+    if (!registry.social || !registry.social->IsAvailable())
+        eng::Log::Info("social login: not configured on this device, so it is not offered");
 }
 
 // The quiz scene; bundled content needs no network, so its connectivity probe always answers.
@@ -261,6 +265,7 @@ int RunValidateContent(const pelko::CommandLine& cl) {
     for (const std::string& f : report.faults) std::printf("%s\n", f.c_str());
     for (const std::string& w : report.warnings) std::printf("%s\n", w.c_str());
     for (const std::string& c : report.subjectCounts) std::printf("%s\n", c.c_str());
+    for (const std::string& c : report.cueTable) std::printf("%s\n", c.c_str());
     std::printf(
         "content: %d subjects, %d documents, %d statements, %d boss questions, %zu "
         "fault(s), %zu warning(s)\n",
@@ -370,6 +375,10 @@ int RunScreenshot(const pelko::CommandLine& cl, const std::filesystem::path& dat
     }
     runtime.engine().RunSeconds(screen->settleSeconds);
     if (!runtime.render()->Screenshot(cl.screenshot)) return 1;
+    if (!cl.vectorScreenshot.empty()) {
+        runtime.render()->SetUseAtlas(false);
+        if (!runtime.render()->Screenshot(cl.vectorScreenshot)) return 1;
+    }
     std::printf("%s: screen '%s' (%s renderer)\n", cl.screenshot.c_str(), name.c_str(),
                 runtime.render()->window().rendererName().c_str());
     runtime.engine().Quit();

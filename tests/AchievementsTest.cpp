@@ -107,12 +107,14 @@ TEST_F(AchievementsTest, AComboMilestoneUnlocksItsTier) {
 }
 
 TEST_F(AchievementsTest, ABoughtCharacterUnlocksTheChameleonButPelkoDoesNotCount) {
-    pelko::ShopManager* shop = quiz.gm->shopManager.Get();
+    pelko::ShopManager* shop = quiz.gm->shopManager.As<pelko::ShopManager>();
     AppData::SetbossesDefeated(0);
     EXPECT_EQ(pelko::Chameleon::OwnedCharacters(), 0);  // Pelko is owned but not counted
     AppData::SetcurrentMoney(150);
     quiz.ui->StartTheGamePanel->FindChild("ShopButton")->GetComponent<eng::UiButton>()->Click();
     shop->FindTab(pelko::shopTabsTypes::Character)->ItemUIs[1]->button->Click();
+    ASSERT_TRUE(shop->asking());
+    shop->ConfirmPurchase();
     EXPECT_EQ(Status("Chameleon"), 0);
     EXPECT_EQ(Message(), "ქამელეონი 3: იყიდე პირველი პერსონაჟი.");
 }

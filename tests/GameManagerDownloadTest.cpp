@@ -166,7 +166,9 @@ protected:
             if (record.categoryQuestins || record.bossQuestins) return false;
         return true;
     }
-    bool NoConnectionShown() { return Active(gm->connectionChecker->NoNetworkPanel); }
+    bool NoConnectionShown() {
+        return Active(gm->connectionChecker.As<pelko::ConnectionChecker>()->NoNetworkPanel);
+    }
     std::string Language() { return runtime->localization().CurrentLanguage(); }
 
     std::mutex mutex_;
@@ -499,16 +501,18 @@ TEST_F(GameManagerDownloadTest, TheNoConnectionPanelNeverOpensOverARunningQuesti
         ASSERT_TRUE(gm->gameActive());
         ASSERT_TRUE(runtime->engine().RunUntil([this] { return Active(ui->QuestionDisplayPanel); },
                                                30.0f));
-        gm->connectionChecker->DisplayNoConnection();
+        auto* checker = dynamic_cast<pelko::ConnectionChecker*>(gm->connectionChecker.Get());
+        ASSERT_TRUE(checker);
+        checker->DisplayNoConnection();
         runtime->engine().RunSeconds(0.5f);
         EXPECT_FALSE(NoConnectionShown());
         EXPECT_TRUE(Active(ui->QuestionDisplayPanel));
-        EXPECT_TRUE(gm->connectionChecker->panelWaiting());
-        if (backBeforeTheEnd) gm->connectionChecker->OnConnectedDefaultBehavior();
+        EXPECT_TRUE(checker->panelWaiting());
+        if (backBeforeTheEnd) checker->OnConnectedDefaultBehavior();
         gm->GameOver();
         runtime->engine().RunSeconds(0.5f);
         EXPECT_EQ(NoConnectionShown(), !backBeforeTheEnd);
-        EXPECT_FALSE(gm->connectionChecker->panelWaiting());
+        EXPECT_FALSE(checker->panelWaiting());
     }
 }
 

@@ -1,5 +1,6 @@
 // Every screen `pelko --list-screens` offers, rendered by the real binary in each language:
-// the command succeeds and leaves a full-size, non-blank PNG.
+// the command succeeds and leaves a full-size, non-blank PNG, which looks like the same frame
+// with every vector shape tessellated (no atlas).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <sys/wait.h>
@@ -82,6 +83,7 @@ struct Shot {
     std::string language;
     std::filesystem::path file;
     RunResult result;
+    std::filesystem::path vectorFile{};  // also the frame tessellated, when named
 };
 
 // Renders the shots, a few at a time: each is its own process, 0.3 to 3 seconds (more under
@@ -95,6 +97,8 @@ void Render(std::vector<Shot>& shots) {
                                   std::string(PELKO_BINARY) + " --screenshot '" +
                                   shots[i].file.string() + "' --screen " + shots[i].screen +
                                   " --language " + shots[i].language;
+            if (!shots[i].vectorFile.empty())
+                command += " --vector-screenshot '" + shots[i].vectorFile.string() + "'";
             running.push_back(std::async(std::launch::async, RunCommand, command));
         }
         for (std::size_t i = 0; i < running.size(); ++i) shots[from + i].result = running[i].get();
@@ -107,6 +111,38 @@ Surface LoadRgba(const std::filesystem::path& file) {
     return Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 
+// How far a frame drawn from the atlas may stray from the same frame tessellated: resampling
+// and whole-pixel placement move edges by up to a pixel, nothing else. Measured over every
+// screen in both languages: at most 1.4 % mean difference and 1.3 % of pixels off by more than
+// a quarter of the range.
+constexpr double kMeanDifference = 0.02;
+constexpr double kFarShare = 0.02;
+
+struct Difference {
+    double mean = 0.0;
+    double farShare = 0.0;
+};
+
+Difference Compare(SDL_Surface* a, SDL_Surface* b) {
+    double sum = 0.0;
+    long far = 0;
+    for (int y = 0; y < a->h; ++y) {
+        const auto* p = static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch;
+        const auto* q = static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch;
+        for (int x = 0; x < a->w * 4; x += 4) {
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int d = std::abs(p[x + c] - q[x + c]);
+                sum += d;
+                worst = std::max(worst, d);
+            }
+            if (worst > 64) ++far;
+        }
+    }
+    const double n = static_cast<double>(a->w) * a->h;
+    return {sum / (3.0 * 255.0 * n), static_cast<double>(far) / n};
+}
+
 class ScreenshotSmoke : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ScreenshotSmoke, EveryListedScreenRenders) {
@@ -116,13 +152,18 @@ TEST_P(ScreenshotSmoke, EveryListedScreenRenders) {
     for (const char* must : {"menu", "question", "bossquestion", "gameover", "stats", "loading"})
         EXPECT_NE(std::find(screens.begin(), screens.end(), must), screens.end()) << must;
     for (const char* must : {"wrong-answer", "timeout", "gameover-timeout", "gameover-health",
-                             "gameover-boss", "pause", "quit", "level-start", "long-text"})
+                             "gameover-boss", "pause", "quit", "level-start", "long-text",
+                             "subjects-progress", "review"})
         EXPECT_NE(std::find(screens.begin(), screens.end(), must), screens.end()) << must;
 
     pelko::test::TempDir dir("pelko-shots");
     std::vector<Shot> shots;
     for (const std::string& screen : screens)
-        shots.push_back({screen, GetParam(), dir.Path() / (screen + ".png"), {}});
+        shots.push_back({screen,
+                         GetParam(),
+                         dir.Path() / (screen + ".png"),
+                         {},
+                         dir.Path() / (screen + "-vector.png")});
     Render(shots);
 
     for (const Shot& shot : shots) {
@@ -136,6 +177,11 @@ TEST_P(ScreenshotSmoke, EveryListedScreenRenders) {
         Surface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
         ASSERT_TRUE(rgba) << SDL_GetError();
         EXPECT_GE(DistinctColours(rgba.get()), 24u) << "looks blank";
+        Surface vector = LoadRgba(shot.vectorFile);
+        ASSERT_TRUE(vector) << IMG_GetError();
+        const Difference d = Compare(rgba.get(), vector.get());
+        EXPECT_LE(d.mean, kMeanDifference);
+        EXPECT_LE(d.farShare, kFarShare);
     }
 }
 

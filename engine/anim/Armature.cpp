@@ -254,7 +254,7 @@ void Armature::Draw(DrawList& dl) {
         Color c = slotColors_[si] * color;
         if (c.a <= 0.0f) continue;
         dl.PushTransform(bones_[static_cast<std::size_t>(slot.bone)].world);
-        for (const Shape& s : SlotShapes(si)) dl.DrawShape(s, c);
+        dl.DrawShapes(SlotShapes(si), c);
         if (slot.image) DrawImage(dl, si, c);
         dl.PopTransform();
     }

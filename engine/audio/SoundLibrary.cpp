@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "engine/audio/SoundCache.h"
+#include "engine/core/CacheDir.h"
 #include "engine/core/Log.h"
-#include "engine/platform/CacheDir.h"
 #include "engine/text/AssetsDir.h"
 
 namespace eng {

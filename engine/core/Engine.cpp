@@ -1,6 +1,8 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -68,6 +70,22 @@ void Engine::Frame(float realDelta) {
         pending_.reset();
         LoadScene();
     }
+}
+
+double Engine::IdleSeconds() const {
+    if (quitRequested_ || pending_) return 0.0;
+    double wait = kMaxIdleSleep;
+    for (const System* s : systems_) wait = std::min(wait, s->IdleSeconds());
+    return std::max(0.0, std::min(wait, routines_.SecondsToNextDeadline()));
+}
+
+void Engine::WaitWhileIdle() {
+    // Asked even with nothing to wait for: a frame that was not presented was not paced by the
+    // display either, and the renderer waits out its frame.
+    const double wait = IdleSeconds();
+    for (System* s : systems_)
+        if (s->WaitForInput(wait)) return;
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
 void Engine::RunFrames(int n) {

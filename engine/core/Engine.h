@@ -30,6 +30,13 @@ public:
     virtual void AfterRoutines() {}          // tweens
     virtual void Render() {}
     virtual void SceneCleared() {}           // every object of the scene is gone
+    // How long the loop may sleep before this system has work again, in real seconds (0: it
+    // wants the next frame at once, e.g. a transfer in flight or a tween running).
+    virtual double IdleSeconds() const { return kNoDeadline; }
+    // Sleeps up to `seconds` or until input arrives; false if this system cannot wait for input.
+    virtual bool WaitForInput(double /*seconds*/) { return false; }
+
+    static constexpr double kNoDeadline = 1e30;
 };
 
 struct EngineOptions {
@@ -69,6 +76,13 @@ public:
     // One frame of the fixed frame time.
     void Step() { Frame(options_.fixedFrameTime); }
     void RunFrames(int n);
+    // After a frame in a window: how long the loop may sleep (0: go on at the display's rate).
+    // Only when the last frames showed nothing new and nothing is due sooner; never more than
+    // kMaxIdleSleep, so predicate waits still get polled.
+    double IdleSeconds() const;
+    // Sleeps for IdleSeconds(), woken early by input. The desktop loop calls it after a frame.
+    void WaitWhileIdle();
+    static constexpr double kMaxIdleSleep = 0.25;
     void RunSeconds(float gameSeconds);
     // Steps until `done` or `maxGameSeconds` of game time; true when `done` held.
     bool RunUntil(const std::function<bool()>& done, float maxGameSeconds);

@@ -1,5 +1,8 @@
 #include "engine/core/Routine.h"
 
+#include <algorithm>
+
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -168,6 +171,24 @@ bool RoutineScheduler::Ready(const detail::RoutineState& s) const {
         case WaitKind::Until: return frame >= w.frame && (!w.predicate || w.predicate());
     }
     return false;
+}
+
+double RoutineScheduler::SecondsToNextDeadline() const {
+    double best = System::kNoDeadline;
+    for (const auto& s : routines_) {
+        if (s->done) continue;
+        const Wait& w = s->wait;
+        double left = System::kNoDeadline;
+        if (w.kind == WaitKind::RealSeconds) {
+            left = w.until - Time::RealTimeExact();
+        } else if (w.kind == WaitKind::GameSeconds && Time::TimeScale() > 0.0f) {
+            left = (w.until - Time::GameTimeExact()) / Time::TimeScale();
+        } else {
+            continue;
+        }
+        best = std::min(best, std::max(0.0, left));
+    }
+    return best;
 }
 
 void RoutineScheduler::ResumeReady() {

@@ -208,6 +208,9 @@ public:
     void BeginFrame() { endOfFramePassed_ = false; }
 
     size_t Count() const;
+    // Real seconds until the first timed wait ends (game-time waits through the time scale);
+    // System::kNoDeadline when none is timed. Other waits are polled whenever a frame runs.
+    double SecondsToNextDeadline() const;
     bool EndOfFramePassed() const { return endOfFramePassed_; }
 
     static RoutineScheduler* Current() { return current_; }

@@ -140,6 +140,8 @@ public:
 
     void AfterRoutines() override;
     void SceneCleared() override { KillAll(); }
+    // A running tween moves something every frame.
+    double IdleSeconds() const override { return ActiveCount() > 0 ? 0.0 : kNoDeadline; }
 
     // One tween step: game-time tweens advance by `gameDelta`, real-time ones by `realDelta`.
     void Advance(float gameDelta, float realDelta);

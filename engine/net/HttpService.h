@@ -21,6 +21,8 @@ public:
 
     HttpClient& Client() { return client_; }
     void BeforeRoutines() override { client_.Poll(); }
+    // Transfers only advance when polled: a frame loop that sleeps would stall them.
+    double IdleSeconds() const override { return client_.Pending() > 0 ? 0.0 : kNoDeadline; }
 
     static HttpService* Current() { return current_; }
     // A GET through the current service; without one the request fails at once.

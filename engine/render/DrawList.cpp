@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/render/ShapeAtlas.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -200,26 +202,41 @@ void DrawList::PopClipRect() {
 }
 
 void DrawList::ApplyClip() {
-    if (!renderer_) return;
     const SDL_Rect& c = clips_.back();
-    if (c.w <= 0 || c.h <= 0) {
-        // SDL treats an empty clip as "no clip"; a one-pixel clip off the output hides all.
-        SDL_Rect none{-2, -2, 1, 1};
-        SDL_RenderSetClipRect(renderer_, &none);
-    } else {
-        SDL_RenderSetClipRect(renderer_, &c);
-    }
+    // SDL treats an empty clip as "no clip"; a one-pixel clip off the output hides all.
+    clip_ = c.w <= 0 || c.h <= 0 ? SDL_Rect{-2, -2, 1, 1} : c;
+    if (!renderer_ || recording_) return;
+    SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
 SDL_Color DrawList::Rgba(Color c, float alpha) const {
     return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * alpha * opacity_.back())};
 }
 
-void DrawList::UseTexture(SDL_Texture* t) {
-    if (t != texture_) {
+void DrawList::UseTexture(SDL_Texture* t, std::uint64_t id) {
+    if (t != texture_ || id != textureId_) {
         Flush();
         texture_ = t;
+        textureId_ = id;
     }
+}
+
+void DrawList::UseSolid() {
+    if (solidBatches_ && atlas_) {
+        if (const Texture* page = atlas_->FirstPage(); page && page->get()) {
+            UseTexture(page->get(), page->serial());
+            return;
+        }
+    }
+    UseTexture(nullptr);
+}
+
+void DrawList::SetAtlas(ShapeAtlas* atlas, bool solidBatches, bool snap) {
+    Flush();
+    atlas_ = atlas;
+    snap_ = snap;
+    solidBatches_ = solidBatches && atlas;
+    solidUv_ = solidBatches_ ? ShapeAtlas::WhiteUv() : glm::vec2(0.0f);
 }
 
 int DrawList::PushVertex(glm::vec2 px, Color c, float alpha, glm::vec2 uv) {
@@ -241,6 +258,31 @@ void DrawList::Triangle(int i0, int i1, int i2) {
 
 void DrawList::Flush() {
     if (!renderer_) return;  // a tessellation-only list keeps what it has
+    if (recording_) {
+        const int nv = static_cast<int>(vertices_.size()) - recordedVertices_;
+        const int ni = static_cast<int>(indices_.size()) - recordedIndices_;
+        if (ni <= 0) {
+            vertices_.resize(static_cast<size_t>(recordedVertices_));
+            return;
+        }
+        Batch* last = batches_.empty() ? nullptr : &batches_.back();
+        const bool joins = last && last->texture == texture_ && last->textureId == textureId_ &&
+                           SDL_RectEquals(&last->clip, &clip_);
+        // Indices are kept relative to their batch's first vertex, as SDL wants them.
+        const int first = joins ? last->firstVertex : recordedVertices_;
+        for (size_t i = static_cast<size_t>(recordedIndices_); i < indices_.size(); ++i)
+            indices_[i] -= first;
+        if (joins) {
+            last->vertexCount += nv;
+            last->indexCount += ni;
+        } else {
+            batches_.push_back(
+                {texture_, textureId_, clip_, recordedVertices_, nv, recordedIndices_, ni});
+        }
+        recordedVertices_ = static_cast<int>(vertices_.size());
+        recordedIndices_ = static_cast<int>(indices_.size());
+        return;
+    }
     if (!indices_.empty()) {
         SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
                            static_cast<int>(vertices_.size()), indices_.data(),
@@ -251,9 +293,80 @@ void DrawList::Flush() {
     indices_.clear();
 }
 
+void DrawList::BeginRecording() {
+    Flush();
+    DiscardRecording();
+    recording_ = true;
+}
+
+void DrawList::DiscardRecording() {
+    if (recording_) {
+        vertices_.clear();
+        indices_.clear();
+    }
+    batches_.clear();
+    recordedVertices_ = recordedIndices_ = 0;
+}
+
+void DrawList::Submit() {
+    if (!recording_) return;
+    Flush();
+    recording_ = false;
+    if (renderer_) {
+        const SDL_Rect* set = nullptr;
+        for (const Batch& b : batches_) {
+            if (!set || !SDL_RectEquals(set, &b.clip)) {
+                SDL_RenderSetClipRect(renderer_, &b.clip);
+                set = &b.clip;
+            }
+            SDL_RenderGeometry(renderer_, b.texture, vertices_.data() + b.firstVertex,
+                               b.vertexCount, indices_.data() + b.firstIndex, b.indexCount);
+            ++drawCalls_;
+        }
+        SDL_RenderSetClipRect(renderer_, &clip_);
+    }
+    DiscardRecording();
+    vertices_.clear();
+    indices_.clear();
+}
+
 void DrawList::Clear() {
     vertices_.clear();
     indices_.clear();
+    batches_.clear();
+    recordedVertices_ = recordedIndices_ = 0;
+}
+
+std::uint64_t DrawList::RecordedDigest() const {
+    // FNV-1a over 64-bit words: quick, and any changed vertex changes it.
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+        h ^= h >> 29;
+    };
+    auto bytes = [&mix](const void* p, size_t n) {
+        const auto* c = static_cast<const unsigned char*>(p);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, c + i, 8);
+            mix(w);
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, c + i, n - i);
+        mix(tail ^ (static_cast<std::uint64_t>(n) << 56));
+    };
+    for (const Batch& b : batches_) {
+        mix(b.textureId);
+        mix(reinterpret_cast<std::uintptr_t>(b.texture));
+        bytes(&b.clip, sizeof b.clip);
+        mix(static_cast<std::uint64_t>(b.vertexCount) << 32 |
+            static_cast<std::uint32_t>(b.indexCount));
+    }
+    bytes(vertices_.data(), vertices_.size() * sizeof(SDL_Vertex));
+    bytes(indices_.data(), indices_.size() * sizeof(int));
+    return h;
 }
 
 void DrawList::ToPx(std::span<const glm::vec2> local, std::vector<glm::vec2>& out) const {
@@ -270,7 +383,7 @@ void DrawList::Triangles(std::span<const Vertex> vs, std::span<const int> idx, c
         if (!t) return;  // its renderer is gone
     }
     if (opacity_.back() <= 0.0f || vs.empty()) return;
-    UseTexture(t);
+    UseTexture(t, tex ? tex->serial() : 0);
     int base = static_cast<int>(vertices_.size());
     for (const Vertex& v : vs) PushVertex(effective_.Apply(v.position), v.color, 1.0f, v.uv);
     int n = static_cast<int>(vs.size());
@@ -318,7 +431,7 @@ void DrawList::FillOutlinePx(std::span<const glm::vec2> in, Color color, Fill mo
     if (p.size() < 3) return;
     float area = SignedArea(p);
     if (std::abs(area) < 1e-6f) return;
-    UseTexture(nullptr);
+    UseSolid();
     int n = static_cast<int>(p.size());
     std::vector<int>& tris = order_;  // reused scratch for triangle indices
     tris.clear();
@@ -359,7 +472,7 @@ void DrawList::StrokePx(std::span<const glm::vec2> in, bool closed, float hw, Li
     int n = static_cast<int>(p.size());
     if (n < 2) return;
     if (closed && n < 3) closed = false;
-    UseTexture(nullptr);
+    UseSolid();
 
     // Lines thinner than a pixel are drawn one pixel wide and fainter: they neither vanish nor
     // flicker as they move.
@@ -527,7 +640,178 @@ void DrawList::FillRectGradient(const Rect& r, Color bottom, Color top) {
     Triangles(vs, kIdx, nullptr);
 }
 
+namespace {
+std::uint64_t SliceKey(std::uint32_t kind, std::initializer_list<float> values) {
+    std::uint64_t h = 0xcbf29ce484222325ull ^ kind;
+    for (float v : values) {
+        std::uint32_t u;
+        std::memcpy(&u, &v, 4);
+        h = (h ^ u) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+}  // namespace
+
+bool DrawList::AtlasStep(bool axisAligned, int& step, float& scale) const {
+    if (!atlas_) return false;
+    const Affine2& m = effective_;
+    const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+    if (!(sx > 1e-4f) || !(sy > 1e-4f)) return false;
+    if (axisAligned && (std::abs(m.b) > 1e-3f * sx || std::abs(m.c) > 1e-3f * sy ||
+                        std::abs(sx - sy) > 0.01f * std::max(sx, sy)))
+        return false;
+    scale = std::max(sx, sy);
+    step = ShapeAtlas::ScaleStep(scale);
+    return true;
+}
+
+bool DrawList::NineSlice(std::uint64_t key, const Rect& r, float inner, float outer, Color color,
+                         const std::function<void(DrawList&, const Rect&)>& draw) {
+    int step = 0;
+    float s = 1.0f;
+    if (opacity_.back() <= 0.0f || color.a <= 0.0f || !AtlasStep(true, step, s)) return false;
+    const float mid = 4.0f / s;  // the stretched middle of the picture
+    inner = std::max(inner, 0.0f);
+    // Whole texels out from the rectangle: its edges fall on texel edges as on pixel edges.
+    outer = std::ceil(outer * s) / s;
+    if (!(r.w >= 2.0f * inner + 1.0f / s) || !(r.h >= 2.0f * inner + 1.0f / s)) return false;
+    const float side = 2.0f * inner + mid;
+    const Rect sample{0.0f, 0.0f, side, side};
+    const Rect box{-outer, -outer, side + 2.0f * outer, side + 2.0f * outer};
+    const ShapeAtlas::Picture* p =
+        atlas_->Get(key, step, s, box, fringe_, [&](DrawList& d) { draw(d, sample); });
+    if (!p) return false;
+    const Rect& l = p->local;
+    const float xs[4] = {l.x, inner, side - inner, l.x + l.w};
+    const float ys[4] = {l.y, inner, side - inner, l.y + l.h};
+    const float dx[4] = {r.x + xs[0], r.x + xs[1], r.x + r.w - (side - xs[2]),
+                         r.x + r.w + (xs[3] - side)};
+    const float dy[4] = {r.y + ys[0], r.y + ys[1], r.y + r.h - (side - ys[2]),
+                         r.y + r.h + (ys[3] - side)};
+    SDL_Texture* t = p->page->get();
+    if (!t) return true;
+    // Square to the screen by the check above: placed exactly so, each slice is a rectangle
+    // SDL can copy.
+    const Affine2& m = effective_;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            auto u = [&](int k) { return p->uv.x + (xs[k] - l.x) / l.w * p->uv.w; };
+            auto v = [&](int k) { return p->uv.y + (l.y + l.h - ys[k]) / l.h * p->uv.h; };
+            // Slices meet on whole pixels: rounded apart they would leave a seam.
+            auto at = [&](int xi, int yi) {
+                return glm::vec2(std::round(m.a * dx[xi] + m.tx), std::round(m.d * dy[yi] + m.ty));
+            };
+            RectPx(t, p->page->serial(), at(i, j), at(i + 1, j + 1), {u(i), v(j)},
+                   {u(i + 1), v(j + 1)}, color);
+        }
+    return true;
+}
+
+bool DrawList::AtlasQuad(const ShapeAtlas::Picture& p, Color tint) {
+    const Affine2& m = effective_;
+    const Rect& r = p.local;
+    glm::vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}),
+                      m.Apply({r.x + r.w, r.y + r.h}), m.Apply({r.x, r.y + r.h})};
+    const float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+    const float u0 = p.uv.x, u1 = p.uv.x + p.uv.w, v0 = p.uv.y, v1 = p.uv.y + p.uv.h;
+    SDL_Texture* t = p.page->get();
+    if (!t || opacity_.back() <= 0.0f) return true;
+    if (std::abs(m.b) <= 1e-3f * sx && std::abs(m.c) <= 1e-3f * sy) {
+        if (snap_ && std::abs(sx / p.scale - 1.0f) < 2e-3f &&
+            std::abs(sy / p.scale - 1.0f) < 2e-3f) {
+            // Texel for pixel; flipped boxes keep their flip through the corners' order.
+            const glm::vec2 lo = glm::round(glm::min(c[0], c[2]));
+            const glm::vec2 size{static_cast<float>(p.width), static_cast<float>(p.height)};
+            const glm::vec2 a{c[0].x <= c[2].x ? lo.x : lo.x + size.x,
+                              c[0].y <= c[2].y ? lo.y : lo.y + size.y};
+            const glm::vec2 b{c[0].x <= c[2].x ? lo.x + size.x : lo.x,
+                              c[0].y <= c[2].y ? lo.y + size.y : lo.y};
+            RectPx(t, p.page->serial(), a, b, {u0, v1}, {u1, v0}, tint);
+            return true;
+        }
+        // Local y up, picture rows down: the box's bottom edge shows the picture's last row.
+        RectPx(t, p.page->serial(), c[0], c[2], {u0, v1}, {u1, v0}, tint);
+        return true;
+    }
+    // Large turned quads stay meshes: SDL's software triangle filler can lose one half of a
+    // big textured quad that reaches past the screen.
+    glm::vec2 lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
+    glm::vec2 hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
+    if (hi.x - lo.x > 512.0f || hi.y - lo.y > 512.0f) return false;
+    const glm::vec2 uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    UseTexture(t, p.page->serial());
+    const int base = static_cast<int>(vertices_.size());
+    for (int i = 0; i < 4; ++i) PushVertex(c[i], tint, 1.0f, uv[i]);
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    trianglesSubmitted_ += 2;
+    return true;
+}
+
+void DrawList::RectPx(SDL_Texture* t, std::uint64_t id, glm::vec2 a, glm::vec2 b, glm::vec2 uvA,
+                      glm::vec2 uvB, Color color) {
+    // Cut to the clip first: SDL copies an on-screen rectangle exactly, while one reaching past
+    // the target can come out wrong in its software renderer.
+    const SDL_Rect& clip = clips_.back();
+    glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+    const glm::vec2 clo{static_cast<float>(clip.x), static_cast<float>(clip.y)};
+    const glm::vec2 chi{static_cast<float>(clip.x + clip.w), static_cast<float>(clip.y + clip.h)};
+    const glm::vec2 nlo = glm::max(lo, clo), nhi = glm::min(hi, chi);
+    if (!(nlo.x < nhi.x) || !(nlo.y < nhi.y)) return;
+    auto uvAt = [&](glm::vec2 q) {
+        glm::vec2 f{b.x != a.x ? (q.x - a.x) / (b.x - a.x) : 0.0f,
+                    b.y != a.y ? (q.y - a.y) / (b.y - a.y) : 0.0f};
+        return uvA + (uvB - uvA) * f;
+    };
+    UseTexture(t, id);
+    const int base = static_cast<int>(vertices_.size());
+    const glm::vec2 q[4] = {nlo, {nhi.x, nlo.y}, nhi, {nlo.x, nhi.y}};
+    for (const glm::vec2& v : q) PushVertex(v, color, 1.0f, uvAt(v));
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    trianglesSubmitted_ += 2;
+}
+
+void DrawList::DrawShapes(std::span<const Shape> shapes, Color tint) {
+    if (shapes.empty()) return;
+    int step = 0;
+    float scale = 1.0f;
+    if (atlas_ && tint.a > 0.0f && opacity_.back() > 0.0f && AtlasStep(false, step, scale)) {
+        std::optional<Rect> box;
+        float stroke = 0.0f;
+        for (const Shape& sh : shapes) {
+            auto b = sh.LocalBounds();
+            if (!b) continue;
+            box = box ? Rect::FromMinMax(glm::min(box->Min(), b->Min()),
+                                         glm::max(box->Max(), b->Max()))
+                      : *b;
+            if (sh.stroke) stroke = std::max(stroke, std::abs(sh.strokeStyle.width));
+        }
+        if (!box) return;
+        // Miters, caps and the soft edge reach past the shapes' boxes.
+        const float pad = 2.0f * stroke + 3.0f / scale;
+        // The box starts on the texel grid through the local origin, so a drawing placed on a
+        // whole pixel is copied texel for pixel.
+        const glm::vec2 lo = glm::floor((box->Min() - pad) * scale) / scale;
+        const glm::vec2 hi = glm::ceil((box->Max() + pad) * scale) / scale;
+        const Rect b = Rect::FromMinMax(lo, hi);
+        const ShapeAtlas::Picture* p =
+            atlas_->Get(ShapesDigest(shapes), step, scale, b, fringe_, [&](DrawList& d) {
+                for (const Shape& sh : shapes) d.DrawShape(sh);
+            });
+        if (p && AtlasQuad(*p, tint)) return;
+    }
+    for (const Shape& sh : shapes) DrawShape(sh, tint);
+}
+
 void DrawList::FillRoundedRect(const Rect& r, float cornerRadius, Color color) {
+    if (atlas_ && r.w > 0.0f && r.h > 0.0f && cornerRadius > 0.0f) {
+        const float px = 1.0f / std::max(PixelScale(), 1e-4f);
+        const float rad = std::min(cornerRadius, std::min(r.w, r.h) * 0.5f);
+        if (NineSlice(
+                SliceKey(1, {rad}), r, rad + 2.0f * px, 3.0f * px, color,
+                [rad](DrawList& d, const Rect& q) { d.FillRoundedRect(q, rad, colors::White); }))
+            return;
+    }
     local_.clear();
     RoundedRectPoints(r, cornerRadius, local_);
     ToPx(local_, px_);
@@ -541,6 +825,15 @@ void DrawList::FillSoftRoundedRect(const Rect& r, float cornerRadius, float feat
     if (h <= 0.0f) {
         FillRoundedRect(r, cornerRadius, color);
         return;
+    }
+    if (atlas_ && r.w > 0.0f && r.h > 0.0f) {
+        const float px = 1.0f / std::max(PixelScale(), 1e-4f);
+        const float rad = std::max(0.0f, cornerRadius);
+        if (NineSlice(SliceKey(2, {rad, h, outlineAlpha}), r, rad + h + 2.0f * px, h + 2.0f * px,
+                      color, [rad, feather, outlineAlpha](DrawList& d, const Rect& q) {
+                          d.FillSoftRoundedRect(q, rad, feather, colors::White, outlineAlpha);
+                      }))
+            return;
     }
     // The solid core is the rectangle shrunk by half the feather; the fade passes the outline and
     // ends on the same corners grown by the whole feather, so the three rings pair point by point.
@@ -565,7 +858,7 @@ void DrawList::FillSoftRoundedRect(const Rect& r, float cornerRadius, float feat
         }
     }
     ToPx(local_, px_);
-    UseTexture(nullptr);
+    UseSolid();
     const float alphas[3] = {1.0f, std::clamp(outlineAlpha, 0.0f, 1.0f), 0.0f};
     const int n = static_cast<int>(px_.size()) / 3;
     const size_t before = indices_.size();
@@ -668,6 +961,15 @@ void DrawList::StrokeRect(const Rect& r, float width, Color color) {
 }
 
 void DrawList::StrokeRoundedRect(const Rect& r, float cornerRadius, float width, Color color) {
+    if (atlas_ && r.w > 0.0f && r.h > 0.0f && width > 0.0f) {
+        const float px = 1.0f / std::max(PixelScale(), 1e-4f);
+        const float rad = std::max(0.0f, cornerRadius);
+        if (NineSlice(SliceKey(3, {rad, width}), r, rad + width * 0.5f + 2.0f * px,
+                      width * 0.5f + 3.0f * px, color, [rad, width](DrawList& d, const Rect& q) {
+                          d.StrokeRoundedRect(q, rad, width, colors::White);
+                      }))
+            return;
+    }
     local_.clear();
     RoundedRectPoints(r, cornerRadius, local_);
     StrokePolyline(local_, StrokeStyle{width, LineJoin::Miter, LineCap::Butt, 4.0f}, color, true);

@@ -21,6 +21,7 @@
 //   dl.StrokePolyline(points, {.width = 0.1f, .join = LineJoin::Round}, colors::Black);
 //   dl.PopTransform();
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "engine/render/Affine2.h"
 #include "engine/render/Color.h"
 #include "engine/render/Shape.h"
+#include "engine/render/ShapeAtlas.h"
 
 namespace eng {
 
@@ -125,9 +127,30 @@ public:
 
     // A shape record: its fill, then its stroke.
     void DrawShape(const Shape& shape, Color tint = colors::White);
+    // Shapes in order, as one picture: from the atlas when one is set and the picture is made
+    // (a faded group fades as a whole there), shape by shape otherwise.
+    void DrawShapes(std::span<const Shape> shapes, Color tint = colors::White);
 
-    // Sends what is pending to the renderer.
+    // Vector pictures come from `atlas` (null: everything is tessellated). With `solidBatches`
+    // untextured triangles sample the page's white block, so they join its batches: fewer draw
+    // calls where each costs (GPUs); the software rasteriser is quicker without.
+    // `snap` puts unrotated pictures on whole pixels at their own size, so SDL's software
+    // renderer copies them without resampling (it rounds to whole pixels anyway).
+    void SetAtlas(ShapeAtlas* atlas, bool solidBatches = false, bool snap = false);
+    ShapeAtlas* atlas() const { return atlas_; }
+
+    // Sends what is pending to the renderer (while recording: closes the batch).
     void Flush();
+    // Recording: batches are kept, merged where texture and clip agree, until Submit() sends
+    // them; a frame that shows nothing new can then be dropped unsent (DiscardRecording()).
+    void BeginRecording();
+    void Submit();
+    void DiscardRecording();
+    bool recording() const { return recording_; }
+    // A digest of everything recorded (geometry, colours, textures and their contents' versions,
+    // clips): equal digests draw the same pixels.
+    std::uint64_t RecordedDigest() const;
+
     // Drops what is pending without drawing it.
     void Clear();
 
@@ -148,9 +171,27 @@ private:
                        std::vector<glm::vec2>& out, bool includeEnd) const;
     void RoundedRectPoints(const Rect& r, float radius, std::vector<glm::vec2>& out) const;
     void ToPx(std::span<const glm::vec2> local, std::vector<glm::vec2>& out) const;
-    void UseTexture(SDL_Texture* t);
+    void UseTexture(SDL_Texture* t, std::uint64_t id = 0);
+    void UseSolid();
+    // A picture drawn over its box through the current transform; false: draw it as a mesh.
+    bool AtlasQuad(const ShapeAtlas::Picture& p, Color tint);
+    // A textured rectangle between output points a and b (any corners), cut to the clip.
+    void RectPx(SDL_Texture* t, std::uint64_t id, glm::vec2 a, glm::vec2 b, glm::vec2 uvA,
+                glm::vec2 uvB,
+                Color color);  // untextured triangles: no texture, or the atlas's white block
+    // The atlas's output-pixel scale step for the current transform, when it may draw from the
+    // atlas: an unrotated, unsheared transform for the nine-slices (`axisAligned`).
+    bool AtlasStep(bool axisAligned, int& step, float& scale) const;
+    // A rounded box `r` drawn by `draw` (given the rectangle to draw) as nine slices of a small
+    // picture of it: corners `inner` deep inside r kept, the middle stretched; `outer` is how
+    // far the drawing reaches outside r. False: not drawn (too small, no atlas, no picture).
+    bool NineSlice(std::uint64_t key, const Rect& r, float inner, float outer, Color color,
+                   const std::function<void(DrawList&, const Rect&)>& draw);
     void Triangle(int i0, int i1, int i2);  // skips ones with two equal corners
-    int PushVertex(glm::vec2 px, Color c, float alpha, glm::vec2 uv = {0.0f, 0.0f});
+    int PushVertex(glm::vec2 px, Color c, float alpha, glm::vec2 uv);
+    int PushVertex(glm::vec2 px, Color c, float alpha) {
+        return PushVertex(px, c, alpha, solidUv_);
+    }
     SDL_Color Rgba(Color c, float alpha) const;
     void ApplyClip();
     void UpdateEffective() { effective_ = base_ * stack_.back(); }
@@ -165,6 +206,22 @@ private:
     bool antiAlias_ = true;
     float fringe_ = 0.5f;
     SDL_Texture* texture_ = nullptr;
+    std::uint64_t textureId_ = 0;
+    ShapeAtlas* atlas_ = nullptr;
+    bool solidBatches_ = false;
+    bool snap_ = false;
+    glm::vec2 solidUv_{0.0f};
+    struct Batch {
+        SDL_Texture* texture;
+        std::uint64_t textureId;
+        SDL_Rect clip;
+        int firstVertex, vertexCount, firstIndex, indexCount;
+    };
+    bool recording_ = false;
+    int recordedVertices_ = 0;  // vertices_[0, this) belong to closed batches
+    int recordedIndices_ = 0;
+    std::vector<Batch> batches_;
+    SDL_Rect clip_{0, 0, 0, 0};  // the clip new triangles are drawn under
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     // Scratch buffers kept between calls.

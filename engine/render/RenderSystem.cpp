@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessClock.h"
 #include "engine/nav/CameraBasis.h"
-#include "engine/platform/ProcessClock.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Input.h"
 
@@ -181,9 +181,13 @@ RenderSystem::RenderSystem(RenderOptions options)
       window_(Window::Open(options_)),
       life_(std::make_shared<char>(0)),
       textures_(std::make_unique<TextureCache>(window_->sdlRenderer(), life_)),
+      atlas_(window_->sdlRenderer() ? std::make_unique<ShapeAtlas>(window_->sdlRenderer(), life_)
+                                    : nullptr),
+      useAtlas_(options_.atlas && atlas_),
       dl_(window_->sdlRenderer(), Affine2{}, glm::vec2(kLogicalWidth, kLogicalHeight)),
       previous_(current_) {
     current_ = this;
+    skipStill_ = options_.skipStillFrames.value_or(!window_->headless());
     if (SDL_Renderer* r = sdlRenderer()) {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         // The software rasteriser snaps vertices to whole pixels: a two-pixel ramp survives it.
@@ -207,9 +211,14 @@ RenderSystem::RenderSystem(RenderOptions options)
 }
 
 RenderSystem::~RenderSystem() {
+    if (!headless() && framesPresented_ + framesSkipped_ > 0)
+        Log::Info("Render: " + std::to_string(framesPresented_) + " frames presented, " +
+                  std::to_string(framesSkipped_) + " unchanged ones skipped");
     SetMainCameraBasisSource({});
     textures_->Clear();
     dl_.Clear();
+    dl_.SetAtlas(nullptr);
+    if (atlas_) atlas_->Clear();
     if (target_) SDL_DestroyTexture(target_);
     target_ = nullptr;
     life_.reset();  // textures still held elsewhere now read as empty
@@ -242,6 +251,10 @@ void RenderSystem::RemoveDrawable(std::uint64_t id) {
 }
 
 void RenderSystem::HandleEvent(const SDL_Event& e) {
+    // Exposed, resized, restored: what the window shows may be gone.
+    if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+        e.type == SDL_RENDER_DEVICE_RESET)
+        redraw_ = true;
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
     Input::HandleEvent(e, letterbox());
 }
@@ -265,21 +278,62 @@ SDL_Texture* RenderSystem::Target() {
 
 void RenderSystem::Render() {
     if (!sdlRenderer()) return;
+    if (headless() && !options_.drawEveryFrame) return;
+    const glm::ivec2 out =
+        headless() ? glm::ivec2(kLogicalWidth, kLogicalHeight) : window_->outputSize();
+    SDL_Texture* target = nullptr;
+    if (headless() && !(target = Target())) return;
+    const std::uint64_t digest = RecordFrame(out);
+    if (skipStill_ && !redraw_ && hasDigest_ && digest == lastDigest_) {
+        dl_.DiscardRecording();
+        ++framesSkipped_;
+        ++stillFrames_;
+        return;
+    }
+    redraw_ = false;
+    hasDigest_ = true;
+    lastDigest_ = digest;
+    stillFrames_ = 0;
+    SubmitFrame(target, out);
+    ++framesPresented_;
+    stats_.presented = true;
     if (headless()) {
-        if (!options_.drawEveryFrame) return;
-        if (SDL_Texture* t = Target()) DrawFrame(t, {kLogicalWidth, kLogicalHeight});
         // Nothing presents a headless frame, and SDL only batches commands until a present or
         // a read: without a flush frames would pile up in its queue, undrawn.
         SDL_RenderFlush(sdlRenderer());
         return;
     }
-    DrawFrame(nullptr, window_->outputSize());
     Present();
     if (!sceneFrameShown_) {
         sceneFrameShown_ = true;
         if (long ms = MsSinceProcessStart(); ms >= 0 && options_.splash)
             Log::Info("Render: first scene frame shown " + std::to_string(ms) + " ms after start");
     }
+}
+
+double RenderSystem::FramePeriod() const {
+    SDL_DisplayMode mode;
+    int display = window_->sdlWindow() ? SDL_GetWindowDisplayIndex(window_->sdlWindow()) : -1;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60.0;
+}
+
+double RenderSystem::IdleSeconds() const {
+    // Two still frames in a row before sleeping: one may just be a pause between moves.
+    if (!skipStill_ || redraw_ || stillFrames_ < 2) return 0.0;
+    return kNoDeadline;
+}
+
+bool RenderSystem::WaitForInput(double seconds) {
+    if (!window_->sdlWindow()) return false;
+    // A presented frame was paced by the display already; a dropped one waits out its frame
+    // all the same, or a loop with nothing to show would spin.
+    if (!stats_.presented) seconds = std::max(seconds, FramePeriod());
+    if (seconds <= 0.0) return true;
+    const int ms = static_cast<int>(std::min(seconds, 10.0) * 1000.0);
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+    return true;
 }
 
 void RenderSystem::PresentSplash(Color color) {
@@ -318,17 +372,34 @@ SDL_Rect RenderSystem::ClearFrame(Letterbox lb, Color c) {
 }
 
 void RenderSystem::DrawFrame(SDL_Texture* target, glm::ivec2 out) {
-    SDL_Renderer* r = sdlRenderer();
-    SDL_SetRenderTarget(r, target);
-    Letterbox lb = Letterbox::Fit(static_cast<float>(out.x), static_cast<float>(out.y));
+    RecordFrame(out);
+    SubmitFrame(target, out);
+}
 
-    const SDL_Rect area = ClearFrame(lb, options_.clearColor);
+namespace {
+SDL_Rect ScreenArea(const Letterbox& lb) {
+    Rect a = lb.area;
+    int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
+    int x1 = static_cast<int>(std::lround(a.x + a.w)),
+        y1 = static_cast<int>(std::lround(a.y + a.h));
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+std::uint64_t RenderSystem::RecordFrame(glm::ivec2 out) {
+    Letterbox lb = Letterbox::Fit(static_cast<float>(out.x), static_cast<float>(out.y));
+    const SDL_Rect area = ScreenArea(lb);
 
     std::erase_if(drawables_, [](const Drawable& d) { return d.owned && d.owner.expired(); });
     stats_ = {};
-    std::uint64_t tris0 = dl_.trianglesSubmitted(), calls0 = dl_.drawCalls();
+    std::uint64_t tris0 = dl_.trianglesSubmitted();
     dl_.SetFringe(software_ ? 1.0f : 0.5f);
     dl_.SetAntiAlias(true);
+    if (useAtlas_) atlas_->BeginFrame();
+    // One batch per page where each draw call costs (GPUs); software rasterises solid colour
+    // quicker untextured.
+    dl_.SetAtlas(useAtlas_ ? atlas_.get() : nullptr, !software_, software_);
+    dl_.BeginRecording();
     dl_.Reset(lb.LogicalToWindowTransform(), glm::vec2(out),
               Rect{static_cast<float>(area.x), static_cast<float>(area.y),
                    static_cast<float>(area.w), static_cast<float>(area.h)});
@@ -343,8 +414,25 @@ void RenderSystem::DrawFrame(SDL_Texture* target, glm::ivec2 out) {
     }
     DrawPass(RenderSpace::Screen, nullptr);
     dl_.Flush();
-    SDL_RenderSetClipRect(r, nullptr);
     stats_.triangles = dl_.trianglesSubmitted() - tris0;
+
+    std::uint64_t digest = dl_.RecordedDigest();
+    auto mix = [&digest](std::uint64_t v) { digest = (digest ^ v) * 1099511628211ull; };
+    mix(static_cast<std::uint64_t>(out.x) << 32 | static_cast<std::uint32_t>(out.y));
+    for (const Color& c : {options_.clearColor, options_.barColor})
+        mix(static_cast<std::uint64_t>(ToByte(c.r)) << 24 | ToByte(c.g) << 16 | ToByte(c.b) << 8 |
+            ToByte(c.a));
+    return digest;
+}
+
+void RenderSystem::SubmitFrame(SDL_Texture* target, glm::ivec2 out) {
+    SDL_Renderer* r = sdlRenderer();
+    SDL_SetRenderTarget(r, target);
+    ClearFrame(Letterbox::Fit(static_cast<float>(out.x), static_cast<float>(out.y)),
+               options_.clearColor);
+    std::uint64_t calls0 = dl_.drawCalls();
+    dl_.Submit();
+    SDL_RenderSetClipRect(r, nullptr);
     stats_.drawCalls = dl_.drawCalls() - calls0;
 }
 
@@ -416,6 +504,12 @@ SurfacePtr RenderSystem::RenderToSurface(int width, int height) {
                              : SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888,
                                                  SDL_TEXTUREACCESS_TARGET, width, height);
     if (!t) return nullptr;
+    // A picture joins the atlas on its second frame: a frame drawn on its own is drawn twice,
+    // so it shows what the game's frames show.
+    if (useAtlas_) {
+        RecordFrame({width, height});
+        dl_.DiscardRecording();
+    }
     DrawFrame(t, {width, height});
     SDL_SetRenderTarget(r, t);
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));

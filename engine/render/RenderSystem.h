@@ -32,6 +32,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/Renderer2D.h"
+#include "engine/render/ShapeAtlas.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -50,6 +51,12 @@ struct RenderOptions {
     // else is loaded, so a launch answers at once; the scene's own frames follow.
     std::optional<Color> splash{};
     std::string title = "Pelko";
+    // A frame that would show exactly what the last one showed is not sent or presented (and
+    // the loop may sleep, Engine::WaitWhileIdle). Unset: in a window yes, headless no (the
+    // headless target is read back and benchmarked frame by frame).
+    std::optional<bool> skipStillFrames{};
+    // Vector art drawn from texture atlases (ShapeAtlas.h); false tessellates every frame.
+    bool atlas = true;
 };
 
 struct SurfaceDeleter {
@@ -115,6 +122,9 @@ public:
     Window& window() { return *window_; }
     SDL_Renderer* sdlRenderer() const { return window_->sdlRenderer(); }
     TextureCache& textures() { return *textures_; }
+    // Null when vector art is tessellated every frame.
+    ShapeAtlas* atlas() { return useAtlas_ ? atlas_.get() : nullptr; }
+    void SetUseAtlas(bool on) { useAtlas_ = on && atlas_; }
     // A texture from pixels (text, generated art); the surface stays the caller's.
     std::shared_ptr<Texture> CreateTexture(SDL_Surface* surface) {
         return textures_->FromSurface(surface);
@@ -144,6 +154,8 @@ public:
     // System.
     void PollInput() override;
     void Render() override;
+    double IdleSeconds() const override;
+    bool WaitForInput(double seconds) override;
     // One event as PollInput would handle it (window keys, then Input).
     void HandleEvent(const SDL_Event& e);
 
@@ -160,8 +172,14 @@ public:
         int culled = 0;  // world renderers out of the camera's view
         std::uint64_t triangles = 0;
         std::uint64_t drawCalls = 0;
+        bool presented = false;  // false: it showed nothing new and was not sent
     };
     const FrameStats& lastFrame() const { return stats_; }
+    // Frames sent to the screen (or the headless target) and frames dropped as unchanged.
+    std::uint64_t framesPresented() const { return framesPresented_; }
+    std::uint64_t framesSkipped() const { return framesSkipped_; }
+    // The next frame is drawn whatever it shows (the window was exposed, resized...).
+    void RequestRedraw() { redraw_ = true; }
 
 private:
     struct Drawable {
@@ -174,6 +192,10 @@ private:
         bool owned;
     };
     void DrawFrame(SDL_Texture* target, glm::ivec2 outputSize);
+    // Draws every pass into the draw list's recording; returns the frame's digest.
+    std::uint64_t RecordFrame(glm::ivec2 outputSize);
+    void SubmitFrame(SDL_Texture* target, glm::ivec2 outputSize);
+    double FramePeriod() const;
     // Clears the bars and fills the logical screen with `screen`; returns the screen's area.
     SDL_Rect ClearFrame(Letterbox lb, Color screen);
     void PresentSplash(Color color);
@@ -187,6 +209,8 @@ private:
     std::shared_ptr<char> life_;  // textures check it before freeing themselves
     std::unique_ptr<TextureCache> textures_;
     SDL_Texture* target_ = nullptr;
+    std::unique_ptr<ShapeAtlas> atlas_;
+    bool useAtlas_ = false;
     DrawList dl_;
     std::vector<Drawable> drawables_;
     std::uint64_t nextDrawable_ = 0;
@@ -195,6 +219,13 @@ private:
     bool software_ = false;
     bool sceneFrameShown_ = false;
     bool framePresented_ = false;
+    bool skipStill_ = false;
+    bool redraw_ = true;
+    bool hasDigest_ = false;
+    std::uint64_t lastDigest_ = 0;
+    int stillFrames_ = 0;  // frames in a row that showed nothing new
+    std::uint64_t framesPresented_ = 0;
+    std::uint64_t framesSkipped_ = 0;
     RenderSystem* previous_ = nullptr;
     static inline RenderSystem* current_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "engine/render/Shape.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 
@@ -304,6 +306,70 @@ std::optional<eng::Rect> Shape::LocalBounds() const {
         r = eng::Rect{r->x - pad, r->y - pad, r->w + 2 * pad, r->h + 2 * pad};
     }
     return r;
+}
+
+}  // namespace eng
+
+namespace eng {
+namespace {
+struct Digester {
+    std::uint64_t h = 1469598103934665603ull;
+    void Word(std::uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+        h ^= h >> 31;
+    }
+    void F(float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, 4);
+        Word(u);
+    }
+    void V(glm::vec2 v) { Word(static_cast<std::uint64_t>(Bits(v.x)) << 32 | Bits(v.y)); }
+    void C(const std::optional<Color>& c) {
+        if (!c) {
+            Word(0x5a5a5a5aull);
+            return;
+        }
+        V({c->r, c->g});
+        V({c->b, c->a});
+    }
+    static std::uint32_t Bits(float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    }
+};
+}  // namespace
+
+std::uint64_t Path::Digest() const {
+    Digester d;
+    for (const Command& c : commands_) {
+        d.Word(static_cast<std::uint64_t>(c.op));
+        for (const glm::vec2& p : c.p) d.V(p);
+        d.F(c.radius);
+        d.V({c.start, c.sweep});
+    }
+    return d.h;
+}
+
+std::uint64_t ShapesDigest(std::span<const Shape> shapes) {
+    Digester d;
+    for (const Shape& s : shapes) {
+        d.Word(static_cast<std::uint64_t>(s.type) << 8 | (s.closed ? 1u : 0u));
+        d.V(s.center);
+        d.V(s.size);
+        d.V({s.radius, s.innerRadius});
+        d.V({s.startAngle, s.sweepAngle});
+        d.Word(s.points.size());
+        for (const glm::vec2& p : s.points) d.V(p);
+        if (s.type == ShapeType::Path) d.Word(s.path.Digest());
+        d.C(s.fill);
+        d.C(s.stroke);
+        d.V({s.strokeStyle.width, s.strokeStyle.miterLimit});
+        d.Word(static_cast<std::uint64_t>(s.strokeStyle.join) << 8 |
+               static_cast<std::uint64_t>(s.strokeStyle.cap));
+    }
+    return d.h;
 }
 
 }  // namespace eng

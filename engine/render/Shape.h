@@ -3,7 +3,9 @@
 // local space of whoever draws it (world units for scene objects, pixels for the interface), y
 // up, angles in degrees counter-clockwise from +x. DrawList::DrawShape tessellates them at the
 // zoom they are drawn at, so they stay smooth however far the camera or a bone scales them.
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -47,6 +49,8 @@ public:
     std::vector<Polyline> Flatten(const Affine2& m, float tolerance) const;
     // The box around every point and control point (curves lie inside it).
     std::optional<Rect> ControlBounds() const;
+    // Equal paths give equal digests (pictures of them are cached under it).
+    std::uint64_t Digest() const;
 
 private:
     enum class Op { Move, Line, Quad, Cubic, Arc, Close };
@@ -103,5 +107,8 @@ struct Shape {
     // The box around the shape and its stroke in its local space; null when it draws nothing.
     std::optional<eng::Rect> LocalBounds() const;
 };
+
+// A digest of everything that decides how the shapes look (geometry, colours, strokes).
+std::uint64_t ShapesDigest(std::span<const Shape> shapes);
 
 }  // namespace eng

@@ -6,7 +6,7 @@ namespace eng {
 
 void ShapeRenderer::Draw(DrawList& dl) {
     if (color.a <= 0.0f) return;
-    for (const Shape& s : shapes) dl.DrawShape(s, color);
+    dl.DrawShapes(shapes, color);
 }
 
 std::optional<Rect> ShapeRenderer::LocalBounds() const {

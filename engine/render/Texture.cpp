@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include <atomic>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -7,9 +9,23 @@
 #include "engine/render/RenderSystem.h"
 
 namespace eng {
+namespace {
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
+}  // namespace
 
 Texture::Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<void> rendererLife)
-    : texture_(texture), width_(width), height_(height), rendererLife_(std::move(rendererLife)) {}
+    : texture_(texture),
+      width_(width),
+      height_(height),
+      rendererLife_(std::move(rendererLife)),
+      serial_(NextSerial()) {}
+
+void Texture::Touch() {
+    serial_ = NextSerial();
+}
 
 Texture::~Texture() {
     // A destroyed renderer has already freed every texture it made.

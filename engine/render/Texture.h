@@ -5,6 +5,7 @@
 // reads as empty (get() is null) instead of dangling. Load PNG (or any format SDL_image reads)
 // with Load(), SVG rasterised at a pixel size with LoadSvg(); text and other generated images
 // come in through RenderSystem::CreateTexture(surface).
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,6 +29,10 @@ public:
     SDL_Texture* get() const;
     int width() const { return width_; }
     int height() const { return height_; }
+    // Unique for the life of the process (SDL may reuse a freed texture's address); bumped
+    // when the pixels change, so a changed image never reads as the same frame.
+    std::uint64_t serial() const { return serial_; }
+    void Touch();
     const std::string& source() const { return source_; }  // file it came from, if any
     void SetSource(std::string s) { source_ = std::move(s); }
 
@@ -36,6 +41,7 @@ private:
     int width_, height_;
     std::weak_ptr<void> rendererLife_;
     std::string source_;
+    std::uint64_t serial_;
 };
 
 class TextureCache {

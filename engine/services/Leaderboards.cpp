@@ -191,17 +191,47 @@ void LocalLeaderboard::ReportScore(std::int64_t score, const std::string& name) 
         Log::Warning("leaderboard: a score out of range is not kept");
         return;
     }
-    Stmt st(db_->get(), "INSERT INTO leaderboard(board, player, score, at) VALUES(?, ?, ?, ?)");
-    if (!st) return;
-    st.Text(1, name);
-    st.Text(2, player_);
-    st.Int(3, score);
-    st.Int(4, std::chrono::duration_cast<std::chrono::seconds>(
-                  std::chrono::system_clock::now().time_since_epoch())
-                  .count());
-    if (sqlite3_step(st.s) != SQLITE_DONE)
-        Log::Error(std::string("leaderboard: cannot keep the score: ") +
-                   sqlite3_errmsg(db_->get()));
+    if (score == 0) return;  // a game of no points is no place on a board
+    sqlite3* db = db_->get();
+    if (!db_->Exec("BEGIN IMMEDIATE;")) return;
+    bool ok = true;
+    std::int64_t best = -1;
+    {
+        Stmt st(db, "SELECT MAX(score) FROM leaderboard WHERE board = ? AND player = ?");
+        ok = static_cast<bool>(st);
+        if (ok) {
+            st.Text(1, name);
+            st.Text(2, player_);
+            if (sqlite3_step(st.s) == SQLITE_ROW && sqlite3_column_type(st.s, 0) != SQLITE_NULL)
+                best = sqlite3_column_int64(st.s, 0);
+        }
+    }
+    // A better game replaces the player's row (and any older ones); a lesser one changes nothing.
+    if (ok && score > best) {
+        Stmt del(db, "DELETE FROM leaderboard WHERE board = ? AND player = ?");
+        ok = static_cast<bool>(del);
+        if (ok) {
+            del.Text(1, name);
+            del.Text(2, player_);
+            ok = sqlite3_step(del.s) == SQLITE_DONE;
+        }
+        Stmt st(db, "INSERT INTO leaderboard(board, player, score, at) VALUES(?, ?, ?, ?)");
+        ok = ok && static_cast<bool>(st);
+        if (ok) {
+            st.Text(1, name);
+            st.Text(2, player_);
+            st.Int(3, score);
+            st.Int(4, std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count());
+            ok = sqlite3_step(st.s) == SQLITE_DONE;
+        }
+    }
+    if (ok) ok = db_->Exec("COMMIT;");
+    if (!ok) {
+        Log::Error(std::string("leaderboard: cannot keep the score: ") + sqlite3_errmsg(db));
+        db_->Exec("ROLLBACK;");
+    }
 }
 
 ScoreBoard LocalLeaderboard::Read(const std::string& name, int count) const {
@@ -211,18 +241,10 @@ ScoreBoard LocalLeaderboard::Read(const std::string& name, int count) const {
         board.error = "the leaderboard cannot be read";
         return board;
     }
-    std::int64_t latest = 0;
-    {
-        Stmt st(db_->get(), "SELECT MAX(id) FROM leaderboard WHERE board = ?");
-        if (st) {
-            st.Text(1, name);
-            if (sqlite3_step(st.s) == SQLITE_ROW) latest = sqlite3_column_int64(st.s, 0);
-        }
-    }
-    // Best first; a tie goes to the earlier game.
+    // Each player once, with their best; best first, a tie to the earlier game.
     Stmt st(db_->get(),
-            "SELECT id, player, score FROM leaderboard WHERE board = ? ORDER BY score DESC, id "
-            "LIMIT ?");
+            "SELECT player, MAX(score) AS best, MIN(id) AS first FROM leaderboard WHERE board = ? "
+            "GROUP BY player ORDER BY best DESC, first LIMIT ?");
     if (!st) {
         board.error = "the leaderboard cannot be read";
         return board;
@@ -233,9 +255,9 @@ ScoreBoard LocalLeaderboard::Read(const std::string& name, int count) const {
     while (sqlite3_step(st.s) == SQLITE_ROW) {
         ScoreEntry e;
         e.rank = ++rank;
-        e.mine = sqlite3_column_int64(st.s, 0) == latest;
-        e.player = st.ColText(1);
-        e.score = sqlite3_column_int64(st.s, 2);
+        e.player = st.ColText(0);
+        e.score = sqlite3_column_int64(st.s, 1);
+        e.mine = e.player == player_;
         board.entries.push_back(std::move(e));
     }
     return board;

@@ -33,7 +33,8 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// Every reported game is a row; the panel shows the best, the latest game marked.
+// One row per player with their best score; a game of 0 points is not kept. The player's own
+// row is marked.
 class LocalLeaderboard : public GameServices {
 public:
     LocalLeaderboard(std::shared_ptr<ServiceDb> db, std::string playerName);

@@ -94,7 +94,7 @@ eng::UiSprite CharacterPortrait(const CharacterLook& look, std::string name) {
             if (c.a <= 0.0f) continue;
             const auto bone = static_cast<std::size_t>(pose->rig->slots[si].bone);
             dl.PushTransform(view * pose->bones[bone].world);
-            for (const eng::Shape& s : pose->Shapes(si)) dl.DrawShape(s, c);
+            dl.DrawShapes(pose->Shapes(si), c);
             dl.PopTransform();
         }
         dl.PopClipRect();

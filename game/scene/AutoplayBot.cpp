@@ -97,7 +97,7 @@ void AutoplayBot::Update() {
         return;
     }
     GameManager* gm = GameManager::Instance();
-    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
+    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.As<UIController>() : nullptr;
     if (!ui) return;
     // The content comes first, as for a person behind the loading cover.
     if (gm->downloading() || Active(ui->LoadingScreen) || Active(ui->LanguageChangePanel)) return;

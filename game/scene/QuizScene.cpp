@@ -11,6 +11,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/render/Camera.h"
 #include "engine/text/AssetsDir.h"
+#include "engine/ui/Accessibility.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiGridLayout.h"
@@ -19,15 +20,16 @@
 #include "game/characters/PlayableCharacters.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
+#include "game/core/UiKit.h"
 #include "game/meta/ConnectionChecker.h"
 #include "game/meta/DailyRewards.h"
 #include "game/meta/LoginManager.h"
 #include "game/scene/FeelPanels.h"
+#include "game/scene/LearnPanels.h"
 #include "game/scene/MetaScreens.h"
 #include "game/scene/ModeScenes.h"
 #include "game/scene/OnlinePanels.h"
 #include "game/scene/QuizTextBoxes.h"
-#include "game/scene/UiKit.h"
 #include "game/ui/ComboPanel.h"
 #include "game/ui/StoreNotice.h"
 #include "game/ui/TextChangingAnimation.h"
@@ -138,6 +140,9 @@ void BuildHud(eng::GameObject& root, UIController& ui) {
     ui.TimerText =
         kit::Text(timer->gameObject(), "TimerText",
                   {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-12, 0}, {56, 50}}, "30", 34, pal::White);
+    // A screen reader hears the count only when time is nearly up.
+    ui.TimerText->gameObject().AddComponent<eng::UiAccessible>()->role =
+        eng::UiAccessible::Role::Timer;
     ui.TimerObj->SetActive(false);
 
     // The combo badge.
@@ -331,9 +336,11 @@ void BuildSubjects(eng::GameObject& root, UIController& ui, const std::string& a
             rt.SetSizeDelta({-12, 62});
             label->SetBestFit(true, 12);
         }
+        AddSubjectProgressRing(btn->gameObject(), subject);
         int number = static_cast<int>(subject);
         btn->onClick.AddListener([&ui, number] { ui.GamePlayStart(number); });
     }
+    AddProgressLegend(panel->gameObject());
     eng::UiButton* back = kit::Button(panel->gameObject(), "BackButton",
                                       Place::Bottom(40, {220, 84}), pal::Muted, "Back", "back", 28);
     back->isBackButton = true;
@@ -368,6 +375,7 @@ void BuildGameOver(eng::GameObject& root, UIController& ui) {
         kit::Button(c, "HomeButton", Place::Bottom(20, {380, 84}), pal::Blue, "Home", "home", 30);
     home->isBackButton = true;
     home->onClick.AddListener([&ui] { ui.HomeButton(); });
+    BuildReview(root, cover->gameObject(), ui);
     cover->gameObject().SetActive(false);
 }
 
@@ -548,7 +556,7 @@ GameManager* FindGameManager() {
 
 UIController* FindUIController() {
     GameManager* gm = GameManager::Instance();
-    return gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
+    return gm && gm->ui_Manager ? gm->ui_Manager.As<UIController>() : nullptr;
 }
 
 void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {

@@ -15,6 +15,7 @@
 #include "engine/ui/LocalizedText.h"
 #include "game/characters/PelkoController.h"
 #include "game/characters/PlayableCharacters.h"
+#include "game/core/AppData.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/ListExtensions.h"
@@ -36,8 +37,8 @@ void UIController::Awake() {
 }
 
 void UIController::Start() {
-    // The master switch is not stored: every scene starts with the sound on.
-    ToggleAudioListener(true);
+    // The master switch is kept: a muted game stays muted across scenes and launches.
+    ToggleAudioListener(AppData::MasterSound());
 }
 
 void UIController::OnDestroy() {
@@ -261,6 +262,14 @@ void UIController::HideVictoryPanels() {
     Show(DaunViDictatePanel, false);
 }
 
+void UIController::DisplayCombo() {
+    if (comboPanel) comboPanel->DisplayCombo();
+}
+
+void UIController::HideCombo() {
+    if (comboPanel) comboPanel->HideCombo();
+}
+
 void UIController::refreshStartButtonAnimation() {
     GameManager* gm = GameManager::Instance();
     if (!gm || !gm->gameData || !startButtonAnimation) return;
@@ -367,6 +376,7 @@ void UIController::HomeButton() {
 
 void UIController::ToggleAudioListener() {
     ToggleAudioListener(!isAudioOn);
+    AppData::SetMasterSound(isAudioOn);
 }
 
 eng::AudioMixer* UIController::Mixer() const {
@@ -436,7 +446,7 @@ void UIController::OpenAuthentificationProblemPopUp() {
 void UIController::CommonLoginBehavior() {
     Show(LoginPanel, false);
     GameManager* gm = GameManager::Instance();
-    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.Get() : this;
+    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.As<UIController>() : this;
     Show(ui->LoadingScreen, false);
     Show(AuthentificationProblemPopUp, false);
     if (IntroPanelText) {
@@ -485,17 +495,30 @@ void UIController::FBLogIn() {
         first = loc ? loc->Translation(GuestNameTextPhrase) : std::string();
     }
     Greet(first);
+    AppData::SetLogin("facebook", first);
 }
 
 void UIController::GuestLogIn() {
     CommonLoginBehavior();
     eng::Localization* loc = eng::Localization::Current();
     Greet(loc ? loc->Translation(GuestNameTextPhrase) : std::string());
+    // The boards know a guest by one name whatever the language; each shows it in its own.
+    const std::string name = GuestBoardName();
+    AppData::SetLogin("guest", name);
+    if (auto* reg = eng::services::ServiceRegistry::Current(); reg && reg->games && !name.empty())
+        reg->games->SetPlayerName(name);
+}
+
+std::string UIController::GuestBoardName() const {
+    eng::Localization* loc = eng::Localization::Current();
+    if (!loc || loc->Languages().empty() || !loc->HasPhrase(GuestNameTextPhrase)) return {};
+    return loc->Translation(GuestNameTextPhrase, loc->Languages().front());
 }
 
 void UIController::AppleLogIn() {
     CommonLoginBehavior();
     Greet("");
+    AppData::SetLogin("apple", "");
 }
 
 void UIController::AcceptShare() {

@@ -1,4 +1,4 @@
-#include "engine/platform/MappedFile.h"
+#include "engine/core/MappedFile.h"
 
 #include <fcntl.h>
 #include <signal.h>

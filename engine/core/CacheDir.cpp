@@ -1,4 +1,4 @@
-#include "engine/platform/CacheDir.h"
+#include "engine/core/CacheDir.h"
 
 #include <cstdlib>
 
