@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetworkProbe.h"
 #include "engine/services/Doubles.h"
+#include "engine/services/Leaderboards.h"
 #include "engine/services/ServiceRegistry.h"
 #include "engine/ui/UiButton.h"
 #include "game/core/AppData.h"
@@ -209,6 +210,24 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                            return UntilActive(ctx, ui->LeaderboardPanel);
                        },
                        0.5f});
+    screens.push_back(
+        {"leaderboard-namesakes", "the shared board with two players of one name told apart",
+         [](ScreenContext& ctx) {
+             Doubles& d = Shared();
+             // As pelko-scores answers: the same name under two ids, each with its tag.
+             d.games->boards["PelkoLD"] = svc::ParseBoardAnswer(R"({"board":"PelkoLD","entries":[
+                 {"rank":1,"player":"ნინო","tag":"31fd","score":5120,"mine":false},
+                 {"rank":2,"player":"Giorgi","tag":"0a7c","score":4410,"mine":false},
+                 {"rank":3,"player":"ნინო","tag":"c2e9","score":3980,"mine":true},
+                 {"rank":4,"player":"ლუკა","tag":"77b1","score":2105,"mine":false}]})");
+             if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
+             UIController* ui = FindUIController();
+             auto* button = ui->StartTheGamePanel->FindChild("LeaderboardButton");
+             if (!button) return false;
+             button->GetComponent<eng::UiButton>()->Click();
+             return UntilActive(ctx, ui->LeaderboardPanel);
+         },
+         0.5f});
     screens.push_back({"share", "the share confirmation with its card (the coin balance)",
                        [](ScreenContext& ctx) {
                            Doubles& d = Shared();

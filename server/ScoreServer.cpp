@@ -20,9 +20,16 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The report: the best score kept, the name with it, the identity kept alive by its use, and
-// the board cut back to its size (with the names of those who fell off) in one atomic step.
+// The report, in one round trip and one atomic step: the proof checked against the identity
+// (ARGV[7], the digest of the secret: comparing digests leaks nothing of the secret) and its
+// age against the least a game of this score needs (ARGV[8] now, ARGV[9] that age, in ms);
+// then the best score kept, the name with it, the identity kept alive by its use, and the
+// board cut back to its size (with the names of those who fell off).
 constexpr const char* kReportScript = R"lua(
+local p = redis.call('HMGET', KEYS[3], 'secret', 'created')
+if not p[1] or not p[2] then return -1 end
+if p[1] ~= ARGV[7] then return -2 end
+if tonumber(ARGV[8]) - tonumber(p[2]) < tonumber(ARGV[9]) then return -3 end
 redis.call('ZADD', KEYS[1], 'GT', ARGV[2], ARGV[1])
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
 redis.call('EXPIRE', KEYS[3], ARGV[5])
@@ -321,6 +328,20 @@ struct ScoreServer::State {
         return std::atoll(std::string(r[0]->str, r[0]->len).c_str());
     }
 
+    // The least an identity must have existed for a game of `score` to fit in its life (the
+    // grace for a game begun just before included), in ms; -1 when no game could reach it.
+    long long MinAgeMs(std::int64_t score) const {
+        const double grace = options.gameGraceSeconds;
+        if (MaxReachableScore(options.rules, grace) >= score) return 0;
+        if (MaxReachableScore(options.rules, 1e9) < score) return -1;
+        double lo = 0, hi = 1e9;  // seconds beyond the grace
+        for (int i = 0; i < 64 && hi - lo > 1e-3; ++i) {
+            const double mid = (lo + hi) / 2;
+            (MaxReachableScore(options.rules, mid + grace) >= score ? hi : lo) = mid;
+        }
+        return static_cast<long long>(std::ceil(hi * 1000.0));
+    }
+
     bool KnownBoard(const std::string& board) const {
         return std::find(options.boards.begin(), options.boards.end(), board) !=
                options.boards.end();
@@ -432,33 +453,40 @@ HttpResponse ScoreServer::State::Score(const HttpRequest& req) {
         r.headers.push_back({"WWW-Authenticate", "Bearer"});
         return r;
     }
-    long long created = 0;
+    std::string secretHash;  // what the identity must hold: a guest's digest, "" for social
+    long long minAgeMs = MinAgeMs(report->score);
+    if (minAgeMs < 0) return Json(422, RefusedJson("no game could reach this score"));
     if (ValidSocialId(report->id)) {
         auto holder = SocialHolder(token);
         if (!holder || "s-" + *holder != report->id)
             return Json(403, ErrorJson("the proof is not this player's"));
-        auto c = Identity(report->id, "", "social", options.unusedPlayerSeconds);
-        if (!c) return Json(503, ErrorJson("the store is unavailable; try again"));
-        created = *c;
+        auto created = Identity(report->id, "", "social", options.unusedPlayerSeconds);
+        if (!created) return Json(503, ErrorJson("the store is unavailable; try again"));
+        if (NowMs() - *created < minAgeMs)
+            return Json(422, RefusedJson("no game could reach this score yet"));
     } else {
-        auto r = Link().Pipeline({{"HMGET", PlayerKey(report->id), "secret", "created"}});
-        if (r.size() != 1 || IsError(r[0]) || r[0]->type != REDIS_REPLY_ARRAY ||
-            r[0]->elements != 2) {
-            StoreFailed("proof", r.empty() ? Link().LastError() : "unexpected reply");
-            return Json(503, ErrorJson("the store is unavailable; try again"));
+        secretHash = Sha256Hex(token);
+        // A record is replayed only for a player who proved who it is (the report's own write
+        // checks again); a report without one is checked in its write.
+        if (!report->record.empty()) {
+            auto r = Link().Pipeline({{"HMGET", PlayerKey(report->id), "secret", "created"}});
+            if (r.size() != 1 || IsError(r[0]) || r[0]->type != REDIS_REPLY_ARRAY ||
+                r[0]->elements != 2) {
+                StoreFailed("proof", r.empty() ? Link().LastError() : "unexpected reply");
+                return Json(503, ErrorJson("the store is unavailable; try again"));
+            }
+            if (r[0]->element[0]->type != REDIS_REPLY_STRING ||
+                r[0]->element[1]->type != REDIS_REPLY_STRING)
+                return Json(403, ErrorJson("unknown player"));
+            std::string stored(r[0]->element[0]->str, r[0]->element[0]->len);
+            if (!SameSecret(stored, secretHash))
+                return Json(403, ErrorJson("the proof is not this player's"));
+            const long long created =
+                std::atoll(std::string(r[0]->element[1]->str, r[0]->element[1]->len).c_str());
+            if (NowMs() - created < minAgeMs)
+                return Json(422, RefusedJson("no game could reach this score yet"));
         }
-        if (r[0]->element[0]->type != REDIS_REPLY_STRING ||
-            r[0]->element[1]->type != REDIS_REPLY_STRING)
-            return Json(403, ErrorJson("unknown player"));
-        std::string stored(r[0]->element[0]->str, r[0]->element[0]->len);
-        if (!SameSecret(stored, Sha256Hex(token)))
-            return Json(403, ErrorJson("the proof is not this player's"));
-        created = std::atoll(std::string(r[0]->element[1]->str, r[0]->element[1]->len).c_str());
     }
-    // No game lasts longer than the identity that reports it has existed.
-    const double age = std::max(0.0, static_cast<double>(NowMs() - created) / 1000.0);
-    if (report->score > MaxReachableScore(options.rules, age + options.gameGraceSeconds))
-        return Json(422, RefusedJson("no game could reach this score yet"));
     bool verified = false;
     if (!report->record.empty()) {
         // The game's own rules play the record again: only the score they give is taken.
@@ -489,15 +517,22 @@ HttpResponse ScoreServer::State::Score(const HttpRequest& req) {
         {"EVAL", kReportScript, "4", ScoresKey(report->board), NamesKey(report->board),
          PlayerKey(report->id), VerifiedKey(report->board), report->id,
          std::to_string(report->score), report->player, std::to_string(options.boardSize),
-         std::to_string(options.playerSeconds), verified ? "1" : "0"}};
+         std::to_string(options.playerSeconds), verified ? "1" : "0", secretHash,
+         std::to_string(NowMs()), std::to_string(minAgeMs)}};
     if (minReplicas > 0)
         cmds.push_back(
             {"WAIT", std::to_string(minReplicas), std::to_string(options.replicaWaitMs)});
     auto r = Link().Pipeline(cmds);
-    if (r.size() != cmds.size() || IsError(r[0])) {
-        StoreFailed("report", r.empty() ? Link().LastError() : std::string(r[0]->str, r[0]->len));
+    if (r.size() != cmds.size() || IsError(r[0]) || r[0]->type != REDIS_REPLY_INTEGER) {
+        StoreFailed("report", r.empty()   ? Link().LastError()
+                              : r[0]->str ? std::string(r[0]->str, r[0]->len)
+                                          : "unexpected reply");
         return Json(503, ErrorJson("the store is unavailable; try again"));
     }
+    if (r[0]->integer == -1) return Json(403, ErrorJson("unknown player"));
+    if (r[0]->integer == -2) return Json(403, ErrorJson("the proof is not this player's"));
+    // No game lasts longer than the identity that reports it has existed.
+    if (r[0]->integer == -3) return Json(422, RefusedJson("no game could reach this score yet"));
     if (minReplicas > 0 && (r[1]->type != REDIS_REPLY_INTEGER || r[1]->integer < minReplicas)) {
         // Kept on the primary only: not acknowledged, so the game sends it again (the best
         // score is kept, so a second copy changes nothing).

@@ -25,7 +25,7 @@ pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$tmp"
+  [ -n "${KEEP_TMP:-}" ] && echo "kept $tmp" || rm -rf "$tmp"
 }
 trap cleanup EXIT
 wait_redis() { for _ in $(seq 200); do redis-cli -p "$1" ping >/dev/null 2>&1 && return; sleep 0.05; done; echo "redis on $1 did not start" >&2; exit 1; }
@@ -94,9 +94,11 @@ fi
 
 if [[ " $phases " == *" failover "* ]]; then
   p1="$(free_port)"; p2="$(free_port)"; p3="$(free_port)"; sen="$(free_port)"; fport="$(free_port)"
-  start_redis "$p1" "$tmp/p1"; primary_pid=$last_pid
-  start_redis "$p2" "$tmp/p2" --replicaof 127.0.0.1 "$p1"
-  start_redis "$p3" "$tmp/p3" --replicaof 127.0.0.1 "$p1"
+  # Any of them may become the primary and feed the others: syncs go straight to the socket.
+  sync=(--repl-diskless-sync yes --repl-diskless-sync-delay 0)
+  start_redis "$p1" "$tmp/p1" "${sync[@]}"; primary_pid=$last_pid
+  start_redis "$p2" "$tmp/p2" "${sync[@]}" --replicaof 127.0.0.1 "$p1"
+  start_redis "$p3" "$tmp/p3" "${sync[@]}" --replicaof 127.0.0.1 "$p1"
   cat >"$tmp/sentinel.conf" <<CONF
 bind 127.0.0.1
 port $sen

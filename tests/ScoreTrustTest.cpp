@@ -603,9 +603,13 @@ TEST(ScoreTrust, AReportWithItsGameRecordIsReplayedAndOnlyTheScoreItGivesIsTaken
     ASSERT_NE(late, record);
 
     Service s;
-    s.configure = [](pelko::scores::ServerOptions& o) { o.replayCommand = PELKO_BINARY; };
+    s.configure = [](pelko::scores::ServerOptions& o) {
+        o.replayCommand = PELKO_BINARY;
+        o.replaySeconds = 300;  // a replay under a sanitizer on a loaded machine is slow
+    };
     NEED_REDIS(s);
     auto c = s.Client();
+    c.set_read_timeout(330, 0);
     const Guest me = s.Register(), other = s.Register();
     auto report = [&](const Guest& who, long long sc, const nlohmann::json& rec) {
         nlohmann::json body = {

@@ -581,7 +581,8 @@ void ScoreServiceLeaderboard::Tick() {
         socialRequest_.reset();
     }
     if (registerRequest_ && registerRequest_->IsDone()) {
-        const HttpRequest& r = *registerRequest_;
+        const std::shared_ptr<HttpRequest> answer = std::move(registerRequest_);
+        const HttpRequest& r = *answer;
         bool ok = false;
         if (!r.isNetworkError && !r.isHttpError) {
             auto j = nlohmann::json::parse(r.body, nullptr, false);
@@ -593,7 +594,6 @@ void ScoreServiceLeaderboard::Tick() {
                 ok = true;
             }
         }
-        registerRequest_.reset();
         if (!ok) {
             Log::Warning("leaderboard: the service issued no identity: " +
                          (r.error.empty() ? std::string("an answer it cannot read") : r.error));
