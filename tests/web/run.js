@@ -242,9 +242,8 @@ const statementShown = (truths) => (i) => i.kind === 'text' && truths.has(norm(i
 
 async function toFirstStatement(game, truths, language) {
   await game.tapButton(language === 'Latin' ? 'LatinButton' : 'GeorgianButton');
-  await game.tap(await startScreen(game));
-  await game.tapButton('Subject_ISTORIA');
-  await game.waitFor('a statement', statementShown(truths), 60000);
+  await startScreen(game);
+  await toFirstStatementFromStart(game, truths);
 }
 
 // The start screen, through the login card (as a guest) and the greeting when they come.
@@ -274,9 +273,7 @@ scenario('phone: language, a statement, coins, a purchase, a reload, offline', a
     await game.shot('phone-Georgian-start');
 
     // A game: each statement answered rightly by tap, the score grows; then the boss.
-    await game.tapButton('StartButton');
-    await game.tapButton('Subject_ISTORIA');
-    await game.waitFor('a statement', statementShown(truths), 60000);
+    await toFirstStatementFromStart(game, truths);
     await game.shot('phone-Georgian-question');
     const before = numberOf(await game.text('ScoreText'));
     expect(await answer(game, truths, true), 'to answer the first statement');
@@ -337,10 +334,8 @@ scenario('phone and desktop in Latin: the screens', async (b, url, truths) => {
       await game.tapButton('ShopButton');
       await game.shot(`${label}-Latin-shop`);
       await game.page.keyboard.press('Escape');
-      await game.button('StartButton');
-      await game.tapButton('StartButton');
-      await game.tapButton('Subject_ISTORIA');
-      await game.waitFor('a statement', statementShown(truths), 60000);
+      await startScreen(game);
+      await toFirstStatementFromStart(game, truths);
       await game.shot(`${label}-Latin-question`);
       await playToBoss(game, truths);
       await game.shot(`${label}-Latin-boss`);
@@ -363,10 +358,23 @@ scenario('desktop in Georgian: the screens', async (b, url, truths) => {
     await game.shot('desktop-Georgian-boss');
   });
 });
+// From the start screen to the first statement of a history game. The questions may still be
+// loading when the start screen shows: then the subject does not start yet, and we try again.
 async function toFirstStatementFromStart(game, truths) {
-  await game.tapButton('StartButton');
-  await game.tapButton('Subject_ISTORIA');
-  await game.waitFor('a statement', statementShown(truths), 60000);
+  const end = Date.now() + 90000;
+  for (;;) {
+    const items = await game.items();
+    if (items.some(statementShown(truths))) return;
+    if (Date.now() > end) {
+      throw new Error(`${game.name}: no statement; the screen lists ` +
+                      JSON.stringify(items.map((i) => `${i.kind}:${i.id}`)));
+    }
+    const subject = items.find((i) => i.kind === 'button' && i.id.endsWith('Subject_ISTORIA'));
+    const start = items.find((i) => i.kind === 'button' && i.id.endsWith('StartTheGamePanel/StartButton'));
+    if (subject) await game.tap(subject);
+    else if (start) await game.tap(start);
+    await game.waitFor('a statement', statementShown(truths), 3000).catch(() => {});
+  }
 }
 
 scenario('desktop: the keyboard alone reaches a question', async (b, url, truths) => {
