@@ -235,8 +235,8 @@ async function playUntil(game, truths, what, done, timeout = 300000) {
   }
 }
 const bossButton = (i) => i.kind === 'button' && i.id.includes('BossQuestionDisplayPanel');
-async function playToBoss(game, truths) {
-  return (await playUntil(game, truths, 'boss', (items) => items.some(bossButton))).filter(bossButton);
+async function playToBoss(game, truths, timeout = 900000) {
+  return (await playUntil(game, truths, 'boss', (items) => items.some(bossButton), timeout)).filter(bossButton);
 }
 const statementShown = (truths) => (i) => i.kind === 'text' && truths.has(norm(i.text));
 
@@ -282,7 +282,7 @@ scenario('phone: language, a statement, coins, a purchase, a reload, offline', a
     await game.shot('phone-Georgian-boss');
     // On through the bosses until the game's coins pay for the first character, then home.
     await playUntil(game, truths, '150 coins', (items) =>
-      items.some((i) => i.id.endsWith('IngameCoinsText') && numberOf(i.text) >= 150));
+      items.some((i) => i.id.endsWith('IngameCoinsText') && numberOf(i.text) >= 150), 900000);
     await game.tapButton('TopBar/HomeButton');
     for (let n = 0; n < 3 && !(await game.items()).some((i) => i.id.endsWith('StartTheGamePanel/StartButton')); n++) {
       const yes = (await game.items()).find((i) => i.kind === 'button' && /Yes|Confirm|HomeButton/.test(i.id));
@@ -324,40 +324,30 @@ scenario('phone: language, a statement, coins, a purchase, a reload, offline', a
   });
 });
 
-scenario('phone and desktop in Latin: the screens', async (b, url, truths) => {
-  for (const [device, label] of [[PHONE, 'phone'], [DESKTOP, 'desktop']]) {
-    await withGame(b, device, `${label}-Latin`, async (game) => {
-      await game.open(url);
-      await game.tapButton('LatinButton');
-      await startScreen(game);
-      await game.shot(`${label}-Latin-start`);
-      await game.tapButton('ShopButton');
-      await game.shot(`${label}-Latin-shop`);
-      await game.page.keyboard.press('Escape');
-      await startScreen(game);
-      await toFirstStatementFromStart(game, truths);
-      await game.shot(`${label}-Latin-question`);
-      await playToBoss(game, truths);
-      await game.shot(`${label}-Latin-boss`);
-    });
-  }
+// The start screen, the shop, a question and a boss in the other viewport and language pairs
+// (the phone in Georgian is the scenario above), played side by side: a boss comes only after
+// every statement of the subject.
+scenario('the screens in both viewports and languages', async (b, url, truths) => {
+  const one = (device, label, language) => withGame(b, device, `${label}-${language}`, async (game) => {
+    await game.open(url);
+    await game.tapButton(language === 'Latin' ? 'LatinButton' : 'GeorgianButton');
+    await startScreen(game);
+    await game.shot(`${label}-${language}-start`);
+    await game.tapButton('ShopButton');
+    await game.shot(`${label}-${language}-shop`);
+    await game.page.keyboard.press('Escape');
+    await startScreen(game);
+    await toFirstStatementFromStart(game, truths);
+    await game.shot(`${label}-${language}-question`);
+    await playToBoss(game, truths, 900000);
+    await game.shot(`${label}-${language}-boss`);
+  });
+  const results = await Promise.allSettled([one(PHONE, 'phone', 'Latin'), one(DESKTOP, 'desktop', 'Latin'),
+                                            one(DESKTOP, 'desktop', 'Georgian')]);
+  const failures = results.filter((r) => r.status === 'rejected').map((r) => r.reason);
+  if (failures.length) throw failures[0];
 });
 
-scenario('desktop in Georgian: the screens', async (b, url, truths) => {
-  await withGame(b, DESKTOP, 'desktop-Georgian', async (game) => {
-    await game.open(url);
-    await game.tapButton('GeorgianButton');
-    await startScreen(game);
-    await game.shot('desktop-Georgian-start');
-    await game.tapButton('ShopButton');
-    await game.shot('desktop-Georgian-shop');
-    await game.page.keyboard.press('Escape');
-    await toFirstStatementFromStart(game, truths);
-    await game.shot('desktop-Georgian-question');
-    await playToBoss(game, truths);
-    await game.shot('desktop-Georgian-boss');
-  });
-});
 // From the start screen to the first statement of a history game. The questions may still be
 // loading when the start screen shows: then the subject does not start yet, and we try again.
 async function toFirstStatementFromStart(game, truths) {
