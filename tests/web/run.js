@@ -593,11 +593,14 @@ scenario('page: a new build takes over whole', async (b, url) => {
 // ---- startup and frame times, for bench/web-startup.sh ----
 async function bench(b, url, truths) {
   const results = {};
-  await withGame(b, PHONE, 'bench', async (game) => {
+  // PELKO_BENCH_DPR: the phone's pixel ratio (2 unless set), to tell fill rate from the rest.
+  const dpr = Number(process.env.PELKO_BENCH_DPR || PHONE.deviceScaleFactor);
+  results.deviceScaleFactor = dpr;
+  await withGame(b, { ...PHONE, deviceScaleFactor: dpr }, 'bench', async (game) => {
     // A second visit of a player who chose a language, as the desktop's second launch.
     await game.open(url);
     await game.tapButton('GeorgianButton');
-    await game.page.waitForFunction(() => window.pelkoPage.marks.startScreen, null, { timeout: 120000 });
+    await startScreen(game);
     await game.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 })
       .catch(() => {});
     await game.page.reload({ waitUntil: 'commit' });
