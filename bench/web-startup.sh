@@ -5,6 +5,7 @@
 #   - the quiz scene's frame time, p50 and p99 from requestAnimationFrame at 390 x 844.
 #
 #   bench/web-startup.sh [-n ROUNDS] [SITE_DIR] [PELKO]     (defaults: build/web, build/release/pelko)
+#   PELKO_BENCH_DPR=1 bench/web-startup.sh ...               the phone at pixel ratio 1 (default 2)
 #
 # Rounds alternate the two so both see the same load; medians are printed with the ratio of the
 # web's times to the desktop's. Both are second launches of a player who chose a language.
@@ -54,6 +55,6 @@ w_first, w_start = med(w['firstFrameMs'] for w in web), med(w['startScreenMs'] f
 print(f"rounds: {len(web)}")
 print(f"first frame:   desktop {d_first:.0f} ms   web {w_first:.0f} ms   web/desktop {w_first / d_first:.2f}")
 print(f"start screen:  desktop {d_scene:.0f} ms   web {w_start:.0f} ms   web/desktop {w_start / d_scene:.2f}  (goal <= 2)")
-print(f"quiz frame time at 390x844: p50 {med(w['frameP50Ms'] for w in web):.2f} ms  "
+print(f"quiz frame time at 390x844 (pixel ratio {web[0].get('deviceScaleFactor', 2)}): p50 {med(w['frameP50Ms'] for w in web):.2f} ms  "
       f"p99 {med(w['frameP99Ms'] for w in web):.2f} ms  (goal p50 <= 16.7)")
 PY

@@ -44,6 +44,6 @@ done
 build_id="$(cd "$site" && cat "${present[@]}" | sha256sum | cut -c1-16)"
 list="'./'"
 for f in "${present[@]}"; do list+=", '$f'"; done
-sed -e "s/@BUILD@/$build_id/" -e "s#@FILES@#$list#" "$here/sw.js" >"$site/sw.js"
+sed -e "s/@BUILD@/$build_id/" -e "s#@FILES@#$list#" "$here/sw.template.js" >"$site/sw.js"
 echo "$build_id" >"$site/build-id.txt"
 echo "build-page.sh: page of build $build_id in $site"

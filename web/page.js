@@ -9,7 +9,9 @@
   const loader = $('loader');
   const fill = $('loader-fill');
   const statusText = $('loader-status');
+  let pageLanguage = null;  // the game's, once a snapshot names it
   const lang = () => {
+    if (pageLanguage) return pageLanguage;
     try { return localStorage.getItem('pelko.page.language') || 'Georgian'; } catch (e) { return 'Georgian'; }
   };
   const say = (ka, latin) => (lang() === 'Latin' ? latin : ka);
@@ -58,14 +60,14 @@
     if (!text) return;
     const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
     if (m && Number(m[2]) > 0) dataFraction = Math.min(1, Number(m[1]) / Number(m[2]));
-    statusText.textContent = m ? say('იტვირთება…', 'itvirteba…') : statusText.textContent;
+    statusText.textContent = m ? say('იტვირთება…', 'Itvirteba…') : statusText.textContent;
     showProgress();
   }
   function failed(what) {
     loader.classList.remove('done');
     loader.classList.add('failed');
     statusText.textContent = say('თამაში ვერ ჩაიტვირთა. განაახლეთ გვერდი.',
-                                 'tamashi ver chaitvirta. ganaakhlet gverdi.');
+                                 'Tamashi ver chaitvirta. Ganaaxlet gverdi.');
     console.error('pelko: ' + what);
   }
 
@@ -144,6 +146,10 @@
   window.addEventListener('resize', placeFullscreenButton);
 
   // ---- notices ----
+  let storageRefused = false;
+  const storageText = () => say(
+    'ბრაუზერმა თამაშის მონაცემების შენახვა არ დაუშვა. თამაში შეგიძლია, მაგრამ მონეტები და პროგრესი ამ ჩანართის დახურვისას დაიკარგება.',
+    'Brauzerma tamashis monacemebis shenaxva ar daushva. Tamashi shegidzlia, magram monetebi da progresi am chanartis daxurvisas daikargeba.');
   function notice(text) {
     $('notice-text').textContent = text;
     $('notice').hidden = false;
@@ -255,9 +261,11 @@
       offerUpdate();
     },
     // The browser refused to keep player data: say so, the game plays on without it.
-    storageError(message) {
-      notice(message || say('ბრაუზერმა მონაცემების შენახვა არ დაუშვა: პროგრესი გვერდის დახურვისას დაიკარგება.',
-                            'brauzerma monatsemebis shenakhva ar daushva: progresi gverdis dakhurvisas daikargeba.'));
+    // The detail is for developers; the player reads the page's own words in their language.
+    storageError(detail) {
+      if (detail) console.warn('pelko: storage refused: ' + detail);
+      storageRefused = true;
+      notice(storageText());
     },
     openUrl(url) {
       let u;
@@ -306,12 +314,14 @@
     // The game tells the page its language, for the page's own messages.
     language(name) {
       if (name !== 'Georgian' && name !== 'Latin') return;
+      pageLanguage = name;
       try {
         if (localStorage.getItem('pelko.page.language') !== name) {
           localStorage.setItem('pelko.page.language', name);
         }
       } catch (e) { /* storage refused: the page speaks Georgian */ }
       document.documentElement.lang = name === 'Latin' ? 'ka-Latn' : 'ka';
+      if (storageRefused && !$('notice').hidden) $('notice-text').textContent = storageText();
     },
   };
 

@@ -85,6 +85,25 @@ function loadTruths() {
   }
   return truths;
 }
+// Each boss question's right answer (the first of its answers), from the bundled documents.
+function loadBossAnswers() {
+  const right = new Map();
+  const dir = path.join(repo, 'content', 'questions');
+  for (const lang of fs.readdirSync(dir)) {
+    for (const f of fs.readdirSync(path.join(dir, lang))) {
+      if (!f.endsWith('_boss.json')) continue;
+      let list;
+      try { list = JSON.parse(fs.readFileSync(path.join(dir, lang, f), 'utf8')); } catch (e) { continue; }
+      for (const q of Array.isArray(list) ? list : []) {
+        if (q && typeof q.text === 'string' && Array.isArray(q.answers) && q.answers.length) {
+          right.set(norm(q.text), norm(q.answers[0]));
+        }
+      }
+    }
+  }
+  return right;
+}
+const bossAnswers = loadBossAnswers();
 function norm(s) { return String(s).replace(/\s+/g, ' ').trim(); }
 
 // ---- driving the page ----
@@ -173,7 +192,9 @@ const numberOf = (s) => { const m = /-?\d+/.exec(String(s || '').replace(/\s/g, 
 async function answer(game, truths, right = true) {
   const items = await game.items();
   const stmt = items.find((i) => i.kind === 'text' && truths.has(norm(i.text)));
-  if (!stmt) return false;
+  if (!stmt) {
+    return false;
+  }
   const truth = truths.get(norm(stmt.text));
   const want = right === truth ? 'TrueButton' : 'FalseButton';
   const b = items.find((i) => i.kind === 'button' && i.id.endsWith(want));
@@ -183,13 +204,59 @@ async function answer(game, truths, right = true) {
     .catch(() => {});
   return true;
 }
+// Right answers by tap until `done(items)`: statements by the documents' marks, boss questions
+// by their first answer.
+async function playUntil(game, truths, what, done, timeout = 300000) {
+  const end = Date.now() + timeout;
+  let lastScreen = '';
+  for (;;) {
+    const items = await game.items();
+    if (done(items)) return items;
+    if (items.some((i) => i.id.includes('gameOverPanel'))) {
+      throw new Error(`${game.name}: the game ended before ${what}`);
+    }
+    if (Date.now() > end) throw new Error(`${game.name}: no ${what} within ${timeout / 1000} s`);
+    if (await answer(game, truths, true)) continue;
+    const q = items.find((i) => i.kind === 'text' && bossAnswers.has(norm(i.text)));
+    if (q) {
+      const want = bossAnswers.get(norm(q.text));
+      const b = items.find((i) => i.kind === 'button' && i.id.includes('BossQuestionDisplayPanel') &&
+                                  norm(i.text).includes(want));
+      if (b) {
+        await game.tap(b);
+        await game.page.waitForTimeout(500);
+        continue;
+      }
+    }
+    const screen = items.map((i) => `${i.kind}:${i.id.split('/').slice(-2).join('/')}`).join(' ');
+    if (screen !== lastScreen) game.log.push('[screen] ' + screen);
+    lastScreen = screen;
+    await game.page.waitForTimeout(250);
+  }
+}
+const bossButton = (i) => i.kind === 'button' && i.id.includes('BossQuestionDisplayPanel');
+async function playToBoss(game, truths, timeout = 900000) {
+  return (await playUntil(game, truths, 'boss', (items) => items.some(bossButton), timeout)).filter(bossButton);
+}
 const statementShown = (truths) => (i) => i.kind === 'text' && truths.has(norm(i.text));
 
 async function toFirstStatement(game, truths, language) {
   await game.tapButton(language === 'Latin' ? 'LatinButton' : 'GeorgianButton');
-  await game.tapButton('StartButton', 90000);
-  await game.tapButton('Subject_ISTORIA');
-  await game.waitFor('a statement', statementShown(truths), 60000);
+  await startScreen(game);
+  await toFirstStatementFromStart(game, truths);
+}
+
+// The start screen, through the login card (as a guest) and the greeting when they come.
+const ON_THE_WAY = ['LoginPanel/Card/GuestButton', 'IntroPanel/Card/ContinueButton'];
+async function startScreen(game, timeout = 90000) {
+  return game.waitFor('the start screen', (i, all) => {
+    const guest = all.find((x) => x.kind === 'button' && ON_THE_WAY.some((w) => x.id.endsWith(w)));
+    if (guest && !game.tapping) {
+      game.tapping = true;
+      game.tap(guest).finally(() => { game.tapping = false; });
+    }
+    return i.kind === 'button' && i.id.endsWith('StartTheGamePanel/StartButton');
+  }, timeout);
 }
 
 // ---- scenarios ----
@@ -202,31 +269,28 @@ scenario('phone: language, a statement, coins, a purchase, a reload, offline', a
     await game.button('GeorgianButton');
     await game.shot('phone-Georgian-language');
     await game.tapButton('GeorgianButton');
-    await game.button('StartButton', 90000);
+    await startScreen(game);
     await game.shot('phone-Georgian-start');
 
     // A game: each statement answered rightly by tap, the score grows; then the boss.
-    await game.tapButton('StartButton');
-    await game.tapButton('Subject_ISTORIA');
-    await game.waitFor('a statement', statementShown(truths), 60000);
+    await toFirstStatementFromStart(game, truths);
     await game.shot('phone-Georgian-question');
     const before = numberOf(await game.text('ScoreText'));
     expect(await answer(game, truths, true), 'to answer the first statement');
     await game.waitFor('a higher score', (i) => i.id.endsWith('ScoreText') && numberOf(i.text) > (before || 0), 20000);
-    for (let n = 0; n < 60; n++) {
-      const items = await game.items();
-      if (items.some((i) => i.id.includes('BossQuestion') && i.kind === 'button')) break;
-      if (!(await answer(game, truths, true))) await game.page.waitForTimeout(400);
-    }
-    await game.waitFor('the boss question', (i) => i.id.includes('BossQuestion') && i.kind === 'button', 60000);
+    await playToBoss(game, truths);
     await game.shot('phone-Georgian-boss');
-    // A wrong boss answer ends the game: to the start screen with what was earned.
-    const boss = (await game.items()).filter((i) => i.kind === 'button' && i.id.includes('BossQuestion'));
-    await game.tap(boss[boss.length - 1]);
-    await game.tapButton('HomeButton', 90000).catch(() => {});
-    await game.button('StartButton', 90000);
+    // On through the bosses until the game's coins pay for the first character, then home.
+    await playUntil(game, truths, '150 coins', (items) =>
+      items.some((i) => i.id.endsWith('IngameCoinsText') && numberOf(i.text) >= 150), 900000);
+    await game.tapButton('TopBar/HomeButton');
+    for (let n = 0; n < 3 && !(await game.items()).some((i) => i.id.endsWith('StartTheGamePanel/StartButton')); n++) {
+      const yes = (await game.items()).find((i) => i.kind === 'button' && /Yes|Confirm|HomeButton/.test(i.id));
+      if (yes) await game.tap(yes);
+    }
+    await startScreen(game);
     const coins = numberOf(await game.text('MenuCoinsText'));
-    expect(coins > 0, `coins earned (have ${coins})`);
+    expect(coins >= 150, `coins earned (have ${coins})`);
 
     // The shop: the cheapest character the coins pay for.
     await game.tapButton('ShopButton');
@@ -242,7 +306,7 @@ scenario('phone: language, a statement, coins, a purchase, a reload, offline', a
     // Reload: coins and the purchase are kept.
     await game.page.reload({ waitUntil: 'load' });
     await game.page.waitForFunction(() => window.pelkoPage.marks.firstFrame, null, { timeout: 120000 });
-    await game.button('StartButton', 90000);
+    await startScreen(game);
     expect(numberOf(await game.text('MenuCoinsText')) === after, 'the coins after a reload');
     await game.tapButton('ShopButton');
     const again = await game.waitFor('the bought card', (i) => i.id === card.id, 20000);
@@ -255,59 +319,52 @@ scenario('phone: language, a statement, coins, a purchase, a reload, offline', a
     await context.setOffline(true);
     await game.page.reload({ waitUntil: 'load' });
     await game.page.waitForFunction(() => window.pelkoPage.marks.firstFrame, null, { timeout: 120000 });
-    await game.button('StartButton', 90000);
+    await startScreen(game);
     await game.shot('phone-Georgian-offline-start');
   });
 });
 
-scenario('phone and desktop in Latin: the screens', async (b, url, truths) => {
-  for (const [device, label] of [[PHONE, 'phone'], [DESKTOP, 'desktop']]) {
-    await withGame(b, device, `${label}-Latin`, async (game) => {
-      await game.open(url);
-      await game.tapButton('LatinButton');
-      await game.button('StartButton', 90000);
-      await game.shot(`${label}-Latin-start`);
-      await game.tapButton('ShopButton');
-      await game.shot(`${label}-Latin-shop`);
-      await game.page.keyboard.press('Escape');
-      await game.button('StartButton');
-      await game.tapButton('StartButton');
-      await game.tapButton('Subject_ISTORIA');
-      await game.waitFor('a statement', statementShown(truths), 60000);
-      await game.shot(`${label}-Latin-question`);
-      for (let n = 0; n < 60; n++) {
-        if ((await game.items()).some((i) => i.id.includes('BossQuestion') && i.kind === 'button')) break;
-        if (!(await answer(game, truths, true))) await game.page.waitForTimeout(400);
-      }
-      await game.waitFor('the boss question', (i) => i.id.includes('BossQuestion') && i.kind === 'button', 60000);
-      await game.shot(`${label}-Latin-boss`);
-    });
-  }
+// The start screen, the shop, a question and a boss in the other viewport and language pairs
+// (the phone in Georgian is the scenario above), played side by side: a boss comes only after
+// every statement of the subject.
+scenario('the screens in both viewports and languages', async (b, url, truths) => {
+  const one = (device, label, language) => withGame(b, device, `${label}-${language}`, async (game) => {
+    await game.open(url);
+    await game.tapButton(language === 'Latin' ? 'LatinButton' : 'GeorgianButton');
+    await startScreen(game);
+    await game.shot(`${label}-${language}-start`);
+    await game.tapButton('ShopButton');
+    await game.shot(`${label}-${language}-shop`);
+    await game.page.keyboard.press('Escape');
+    await startScreen(game);
+    await toFirstStatementFromStart(game, truths);
+    await game.shot(`${label}-${language}-question`);
+    await playToBoss(game, truths, 900000);
+    await game.shot(`${label}-${language}-boss`);
+  });
+  const results = await Promise.allSettled([one(PHONE, 'phone', 'Latin'), one(DESKTOP, 'desktop', 'Latin'),
+                                            one(DESKTOP, 'desktop', 'Georgian')]);
+  const failures = results.filter((r) => r.status === 'rejected').map((r) => r.reason);
+  if (failures.length) throw failures[0];
 });
 
-scenario('desktop in Georgian: the screens', async (b, url, truths) => {
-  await withGame(b, DESKTOP, 'desktop-Georgian', async (game) => {
-    await game.open(url);
-    await game.tapButton('GeorgianButton');
-    await game.button('StartButton', 90000);
-    await game.shot('desktop-Georgian-start');
-    await game.tapButton('ShopButton');
-    await game.shot('desktop-Georgian-shop');
-    await game.page.keyboard.press('Escape');
-    await toFirstStatementFromStart(game, truths);
-    await game.shot('desktop-Georgian-question');
-    for (let n = 0; n < 60; n++) {
-      if ((await game.items()).some((i) => i.id.includes('BossQuestion') && i.kind === 'button')) break;
-      if (!(await answer(game, truths, true))) await game.page.waitForTimeout(400);
-    }
-    await game.waitFor('the boss question', (i) => i.id.includes('BossQuestion') && i.kind === 'button', 60000);
-    await game.shot('desktop-Georgian-boss');
-  });
-});
+// From the start screen to the first statement of a history game. The questions may still be
+// loading when the start screen shows: then the subject does not start yet, and we try again.
 async function toFirstStatementFromStart(game, truths) {
-  await game.tapButton('StartButton');
-  await game.tapButton('Subject_ISTORIA');
-  await game.waitFor('a statement', statementShown(truths), 60000);
+  const end = Date.now() + 90000;
+  for (;;) {
+    const items = await game.items();
+    if (items.some(statementShown(truths))) return;
+    if (Date.now() > end) {
+      throw new Error(`${game.name}: no statement; the screen lists ` +
+                      JSON.stringify(items.map((i) => `${i.kind}:${i.id}`)));
+    }
+    const subject = items.find((i) => i.kind === 'button' && i.id.endsWith('Subject_ISTORIA'));
+    const start = items.find((i) => i.kind === 'button' && i.id.endsWith('StartTheGamePanel/StartButton'));
+    if (subject) await game.tap(subject);
+    else if (start) await game.tap(start);
+    await game.waitFor('a statement', statementShown(truths), 3000).catch(() => {});
+  }
 }
 
 scenario('desktop: the keyboard alone reaches a question', async (b, url, truths) => {
@@ -328,7 +385,16 @@ scenario('desktop: the keyboard alone reaches a question', async (b, url, truths
     await k.press('Tab');
     await pressUntil('GeorgianButton', 'Tab');
     await k.press('Enter');
-    await game.button('StartButton', 90000);
+    // The login card may come first: as a guest, by keys too.
+    for (;;) {
+      const next = await game.waitFor('the login card, the greeting or the start screen', (i) =>
+        i.kind === 'button' && (ON_THE_WAY.some((w) => i.id.endsWith(w)) ||
+                                i.id.endsWith('StartTheGamePanel/StartButton')), 90000);
+      if (next.id.endsWith('StartTheGamePanel/StartButton')) break;
+      await pressUntil(next.id.split('/').pop(), 'Tab');
+      await k.press('Enter');
+      await game.page.waitForTimeout(600);
+    }
     await pressUntil('StartButton', 'Tab');
     await k.press('Enter');
     await game.button('Subject_ISTORIA');
@@ -527,11 +593,14 @@ scenario('page: a new build takes over whole', async (b, url) => {
 // ---- startup and frame times, for bench/web-startup.sh ----
 async function bench(b, url, truths) {
   const results = {};
-  await withGame(b, PHONE, 'bench', async (game) => {
+  // PELKO_BENCH_DPR: the phone's pixel ratio (2 unless set), to tell fill rate from the rest.
+  const dpr = Number(process.env.PELKO_BENCH_DPR || PHONE.deviceScaleFactor);
+  results.deviceScaleFactor = dpr;
+  await withGame(b, { ...PHONE, deviceScaleFactor: dpr }, 'bench', async (game) => {
     // A second visit of a player who chose a language, as the desktop's second launch.
     await game.open(url);
     await game.tapButton('GeorgianButton');
-    await game.page.waitForFunction(() => window.pelkoPage.marks.startScreen, null, { timeout: 120000 });
+    await startScreen(game);
     await game.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 })
       .catch(() => {});
     await game.page.reload({ waitUntil: 'commit' });

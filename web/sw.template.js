@@ -1,5 +1,5 @@
 // Offline play: each build is cached whole under its own name and served from there.
-// build-page.sh writes the build id and the file list below.
+// build-page.sh writes sw.js from this template with the build id and the file list below.
 'use strict';
 const BUILD = '@BUILD@';
 const FILES = [@FILES@];
