@@ -99,7 +99,8 @@ void InstallServices(const pelko::CommandLine& cl, eng::Engine& engine,
         eng::Log::Error(e.what());
     }
     if (!cl.scoreService.empty()) settings.scoreService = cl.scoreService;
-    if (!cl.socialDeviceAuth.empty()) settings.social.deviceAuthorizationEndpoint = cl.socialDeviceAuth;
+    if (!cl.socialDeviceAuth.empty())
+        settings.social.deviceAuthorizationEndpoint = cl.socialDeviceAuth;
     if (!cl.socialToken.empty()) settings.social.tokenEndpoint = cl.socialToken;
     if (!cl.socialGraph.empty()) settings.social.graphBase = cl.socialGraph;
     if (!cl.socialClientId.empty()) settings.social.clientId = cl.socialClientId;
@@ -297,6 +298,7 @@ int RunReplay(const pelko::CommandLine& cl) {
     eng::Runtime runtime(options);
     eng::Engine& engine = runtime.engine();
     if (!record->language.empty()) pelko::AppData::SetCurrentLanguage(record->language);
+    pelko::RestoreRecordMemory(*record);
     pelko::QuizSceneOptions sceneOptions = SceneOptions(cl);
     const pelko::GameRecord wanted = *record;
     engine.SetSceneBuilder([sceneOptions, wanted](eng::Scene& scene) {

@@ -3,13 +3,18 @@
 // not; and a damaged record is refused with its reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/json/Json.h"
+#include "game/core/StatementMemory.h"
 #include "game/scene/AutoplayBot.h"
 #include "game/scene/GameRecord.h"
 #include "game/scene/GameRecorder.h"
@@ -27,11 +32,12 @@ struct Played {
 };
 
 Played PlayAndRecord(std::uint64_t seed, const pelko::AutoplaySettings& settings,
-                     const fs::path& folder = {}) {
+                     const fs::path& folder = {}, const std::function<void()>& history = {}) {
     pelko::test::QuizOptions o;
     o.contentDir = kFixture;
     o.seed = seed;
     auto quiz = pelko::test::OpenQuiz(o);
+    if (history) history();
     eng::GameObject* obj = quiz.engine().GetScene().CreateObject("bot");
     auto* bot = obj->AddComponent<pelko::AutoplayBot>();
     bot->settings = settings;
@@ -54,6 +60,7 @@ std::vector<pelko::RecordedGame> Replay(const pelko::GameRecord& record) {
     o.frameTime = record.frameTime;
     o.language = record.language;
     auto quiz = pelko::test::OpenQuiz(o);
+    pelko::RestoreRecordMemory(record);
     eng::GameObject* obj = quiz.engine().GetScene().CreateObject("player");
     obj->AddComponent<pelko::RecordPlayer>()->record = record;
     auto* recorder = obj->AddComponent<pelko::GameRecorder>();
@@ -132,6 +139,47 @@ TEST(GameRecordTest, RecordsOfBotGamesReplayToTheSameEndings) {
     EXPECT_TRUE(pause);
 }
 
+// A player who has met statements before gets them in the order the memory keeps; the record
+// carries that memory, so the replay asks the same statements and ends the same.
+TEST(GameRecordTest, APlayersMemoryOfTheStatementsTravelsWithTheRecord) {
+    auto history = [] {
+        // Two earlier games of every subject: statements met, some missed and due again.
+        eng::Random random(5);
+        for (pelko::GameSubjectType subject : pelko::kAllGameSubjectTypes) {
+            std::ifstream in(kFixture / "questions" / "Georgian" /
+                             (pelko::ToString(subject) + ".json"));
+            ASSERT_TRUE(in) << pelko::ToString(subject);
+            std::vector<std::string> texts;
+            for (const auto& item : eng::ordered_json::parse(in)) {
+                std::string t = item.get<std::string>();
+                texts.push_back(t.substr(0, t.size() - 1));  // without its answer character
+            }
+            pelko::StatementMemory memory(subject, texts, random);
+            for (int game = 0; game < 2; ++game) {
+                memory.BeginGame();
+                memory.Record(memory.Next(), game == 1);
+                memory.Record(memory.Next(), false);
+            }
+        }
+    };
+    pelko::AutoplaySettings s;
+    s.games = 2;
+    s.accuracy = 0.8;
+    s.maxLevels = 2;
+    Played played = PlayAndRecord(17, s, {}, history);
+    ASSERT_EQ(played.record.games.size(), 2u);
+    EXPECT_FALSE(played.record.memory.empty());
+    std::string why;
+    auto read = pelko::RecordFromJson(pelko::RecordToJson(played.record), &why);
+    ASSERT_TRUE(read) << why;
+    auto sorted = [](std::vector<std::pair<std::string, std::string>> m) {
+        std::sort(m.begin(), m.end());
+        return m;
+    };
+    EXPECT_EQ(sorted(read->memory), sorted(played.record.memory));
+    EXPECT_EQ(Summaries(Replay(*read)), Summaries(played.record.games));
+}
+
 TEST(GameRecordTest, OneAnswerGivenLaterReplaysToAnotherScore) {
     pelko::AutoplaySettings s;
     s.games = 1;
@@ -187,6 +235,7 @@ TEST(GameRecordTest, ADamagedRecordIsRefusedWithItsReason) {
     good.subjects = {"POLITIKA"};
     good.events = {{10, 0.5, "start"}, {20, 1.0, "subject:POLITIKA"}, {80, 2.0, "true"}};
     good.games = {pelko::RecordedGame{}};
+    good.memory = {{"POLITIKA", "{}"}};
     const std::string text = pelko::RecordToJson(good);
     ASSERT_TRUE(pelko::RecordFromJson(text, nullptr));
     struct Case {
@@ -199,6 +248,8 @@ TEST(GameRecordTest, ADamagedRecordIsRefusedWithItsReason) {
         {"\"frameTime\"", "\"frameTim\"", "frameTime"},
         {"\"POLITIKA\"\n ]", "\"NOWHERE\"\n ]", "subjects"},
         {"\"score\": 0", "\"score\": -5", "score"},
+        {"\"POLITIKA\": \"{}\"", "\"NOWHERE\": \"{}\"", "memory: NOWHERE is not a subject"},
+        {"\"POLITIKA\": \"{}\"", "\"POLITIKA\": 5", "memory.POLITIKA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from + " -> " + c.to);

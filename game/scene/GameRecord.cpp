@@ -88,6 +88,11 @@ std::string RecordToJson(const GameRecord& r) {
     json doc = {{"format", r.format},          {"content", r.content},     {"seed", r.seed},
                 {"frameTime", r.frameTime},    {"language", r.language},   {"subjects", r.subjects},
                 {"events", std::move(events)}, {"games", std::move(games)}};
+    if (!r.memory.empty()) {
+        json memory = json::object();
+        for (const auto& [subject, text] : r.memory) memory[subject] = text;
+        doc["memory"] = std::move(memory);
+    }
     return doc.dump(1) + "\n";
 }
 
@@ -178,6 +183,19 @@ std::optional<GameRecord> RecordFromJson(std::string_view text, std::string* err
             out.bossEndings.push_back(b.get<std::string>());
         }
         r.games.push_back(std::move(out));
+    }
+    // Optional: a record from before the game remembered has none.
+    if (auto m = doc.find("memory"); m != doc.end()) {
+        if (!m->is_object()) return fail("memory: not an object");
+        for (auto it = m->begin(); it != m->end(); ++it) {
+            GameSubjectType subject;
+            if (!TryParse(it.key(), subject))
+                return fail("memory: " + it.key() + " is not a subject");
+            if (!it->is_string() ||
+                it->get_ref<const std::string&>().size() > kMaxRecordMemoryChars)
+                return fail("memory." + it.key() + ": not a stored progress");
+            r.memory.emplace_back(it.key(), it->get<std::string>());
+        }
     }
     return r;
 }

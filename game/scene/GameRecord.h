@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pelko {
@@ -44,6 +45,9 @@ struct GameRecord {
     std::vector<std::string> subjects;  // in the order they were played
     std::vector<RecordEvent> events;
     std::vector<RecordedGame> games;  // the last one is the game this record is of
+    // What the player had met of each subject when the record began (StatementMemory.h): the
+    // statements come in the order it keeps, so a replay starts from it. Subject name, stored text.
+    std::vector<std::pair<std::string, std::string>> memory;
 };
 
 // "record: score=S levels=L bosses_defeated=B right=R wrong=W timeouts=T ended=lost|home
@@ -57,6 +61,7 @@ std::optional<GameRecord> RecordFromJson(std::string_view text, std::string* err
 
 inline constexpr std::size_t kMaxRecordEvents = 200000;
 inline constexpr std::size_t kMaxRecordGames = 10000;
+inline constexpr std::size_t kMaxRecordMemoryChars = 1 << 20;  // per subject
 
 // True for a press a record may hold.
 bool KnownPress(std::string_view press);

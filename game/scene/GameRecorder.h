@@ -68,4 +68,8 @@ private:
     long originFrame_ = -1;
 };
 
+// Before a replay's scene starts: the player's memory of each subject as the record began, so
+// that the replay asks the statements the game asked. Only the subjects' own keys are written.
+void RestoreRecordMemory(const GameRecord& record);
+
 }  // namespace pelko
