@@ -1,5 +1,7 @@
 #include "game/scene/GameRecorder.h"
 
+#include "game/core/StatementMemory.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -116,6 +118,14 @@ fs::path GameRecorder::BestFile(const fs::path& folder) {
 
 void GameRecorder::Start() {
     eng::UiButton::AnyClick().AddListener([this](eng::UiButton& b) { OnClick(b); }, LifeToken());
+    // The statements a game asks follow the player's memory of each subject: kept with the
+    // record, so that a replay asks the same ones.
+    record_.memory.clear();
+    for (GameSubjectType subject : kAllGameSubjectTypes) {
+        const std::string key = StatementMemory::StoreKey(subject);
+        if (eng::Prefs::HasKey(key))
+            record_.memory.emplace_back(ToString(subject), eng::Prefs::GetString(key));
+    }
     if (eng::Engine* engine = eng::Engine::Current()) {
         record_.seed = engine->Options().seed;
         record_.frameTime = engine->Options().fixedFrameTime;
@@ -273,6 +283,12 @@ void RecordPlayer::Update() {
         }
         ++next_;
     }
+}
+
+void RestoreRecordMemory(const GameRecord& record) {
+    for (const auto& [name, text] : record.memory)
+        if (auto subject = TryParseGameSubjectType(name))
+            eng::Prefs::SetString(StatementMemory::StoreKey(*subject), text);
 }
 
 }  // namespace pelko
