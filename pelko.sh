@@ -6,6 +6,8 @@
 #   ./pelko.sh test-asan | test-tsan      the tests under ASan+UBSan, or under TSan
 #   ./pelko.sh build [preset]             only build (presets: dev, release, asan, tsan)
 #   ./pelko.sh package                    build the release and a .deb of it (build/release)
+#   ./pelko.sh web                        build the browser version into build/web (a static site)
+#   ./pelko.sh serve-web [--port N]       build it if needed and serve it on 127.0.0.1
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -31,6 +33,56 @@ install_packages() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+# The web build: emscripten, the Debian sources of its libraries (a deb-src entry for the
+# machine's own suites) and the host tools that make SQLite's amalgamation.
+WEB_PACKAGES=(emscripten nodejs node-acorn tcl dpkg-dev)
+
+# A deb-src twin of the machine's deb822 sources, once; apt-get source needs it.
+add_deb_src() {
+  local src=/etc/apt/sources.list.d/debian.sources dst=/etc/apt/sources.list.d/debian-src.sources
+  grep -rqs "^Types:.*deb-src" /etc/apt/sources.list.d/ && return 0
+  [ -f "$src" ] || { echo "pelko.sh: no $src to copy a deb-src entry from" >&2; return 1; }
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "pelko.sh: adding $dst (deb-src of the same suites)"
+  sed 's/^Types:.*/Types: deb-src/' "$src" | $sudo tee "$dst" >/dev/null
+  $sudo apt-get update -qq
+}
+
+install_web_packages() {
+  PACKAGES+=("${WEB_PACKAGES[@]}")
+  install_packages
+  add_deb_src
+}
+
+build_web() {
+  install_web_packages
+  mkdir -p build
+  tools/web/build-deps.sh build/web-deps.cmake
+  local deps
+  deps="$(sed -n 's/^set(PELKO_WEB_DEPS "\(.*\)" CACHE.*/\1/p' build/web-deps.cmake)"
+  # Debian's emscripten runs its JavaScript tools with the system's node modules.
+  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+  cmake --preset web -DPELKO_WEB_DEPS="$deps" >/dev/null
+  cmake --build --preset web -j"$(nproc)"
+  local site=build/web out=build/web-cmake
+  rm -rf "$site.new"
+  mkdir -p "$site.new"
+  cp "$out/pelko.js" "$out/pelko.wasm" "$out/pelko.data" "$site.new/"
+  if [ -x web/build-page.sh ]; then
+    web/build-page.sh "$site.new" >/dev/null  # the page, its icons and its offline worker
+  else
+    cp tools/web/fallback-index.html "$site.new/index.html"
+  fi
+  # Precompressed twins for servers that send them (tools/web/serve.py does).
+  for f in "$site.new"/pelko.js "$site.new"/pelko.wasm "$site.new"/pelko.data; do
+    gzip -9 -k -n "$f"
+  done
+  rm -rf "$site"
+  mv "$site.new" "$site"
+  echo "pelko.sh: the site is in $site"
 }
 
 build() {
@@ -76,8 +128,15 @@ case "$cmd" in
     build release
     (cd build/release && cpack -G DEB)
     ;;
+  web)
+    build_web
+    ;;
+  serve-web)
+    [ -f build/web/index.html ] && [ -f build/web/pelko.wasm ] || build_web
+    exec python3 tools/web/serve.py "$@"
+    ;;
   *)
-    echo "usage: $0 play|test|test-asan|test-tsan|bench|build|package [args]" >&2
+    echo "usage: $0 play|test|test-asan|test-tsan|bench|build|package|web|serve-web [args]" >&2
     exit 2
     ;;
 esac

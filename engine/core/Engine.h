@@ -29,7 +29,7 @@ public:
     virtual void BeforeRoutines() {}         // completes I/O that routines wait for
     virtual void AfterRoutines() {}          // tweens
     virtual void Render() {}
-    virtual void SceneCleared() {}           // every object of the scene is gone
+    virtual void SceneCleared() {}  // every object of the scene is gone
 };
 
 struct EngineOptions {
@@ -92,6 +92,8 @@ public:
     bool SceneLoadPending() const { return pending_.has_value(); }
     void Quit();  // runs quit callbacks; the host loop then ends
     bool QuitRequested() const { return quitRequested_; }
+    // For a host that cannot end (a browser page): the quit was handled, the game goes on.
+    void CancelQuit() { quitRequested_ = false; }
     Event<>& OnQuit() { return onQuit_; }
 
 private:

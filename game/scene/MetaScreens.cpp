@@ -32,7 +32,6 @@ namespace {
 using kit::Place;
 namespace pal = kit::palette;
 
-constexpr eng::Color kScreenBlue = eng::Hex(0x14213d);
 constexpr glm::vec2 kCardSize{160.0f, 232.0f};
 
 // Keeps an element clear of a cut-out or home bar: moved by `dy` when the safe area ends above

@@ -49,7 +49,6 @@ private:
 
     glm::vec2 pointsStart_{0.0f};
     glm::vec2 coinStart_{0.0f};
-    glm::vec2 shakeHome_{0.0f};
     glm::vec2 cardHome_{0.0f};
     bool homesKnown_ = false;
 };

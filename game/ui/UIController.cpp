@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
 #include "engine/loc/Localization.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Input.h"
 #include "engine/services/ServiceRegistry.h"
@@ -195,6 +196,15 @@ void UIController::ConfirmQuit() {
 }
 
 void UIController::Update() {
+    // The page hosting a browser build hears when the start screen comes up.
+    auto shown = [](const eng::Handle<eng::GameObject>& panel) {
+        return panel && panel->activeInHierarchy();
+    };
+    // The start screen is up once nothing that opens over it (language, login, intro) is.
+    const bool startShown = shown(StartTheGamePanel) && !shown(LanguageChangePanel) &&
+                            !shown(LoginPanel) && !shown(IntroPanel);
+    if (startShown && !startShown_) eng::platform::StartScreenShown();
+    startShown_ = startShown;
     if (!eng::Input::focusLost()) return;
     GameManager* gm = GameManager::Instance();
     if (gm && InGame() && !gm->paused()) gm->Pause();

@@ -160,7 +160,8 @@ public:
 
     void Awake() override;
     void Start() override;
-    // The window losing focus pauses a running game.
+    // The window losing focus pauses a running game; the start screen's showing is told to
+    // the platform (a browser page's hook).
     void Update() override;
     void OnDestroy() override;
 
@@ -173,6 +174,7 @@ private:
 
     std::array<int, 4> order_{0, 1, 2, 3};
     eng::Tween mixerTween_;
+    bool startShown_ = false;
 };
 
 }  // namespace pelko
