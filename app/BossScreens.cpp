@@ -98,7 +98,7 @@ float EndingLength(ScreenContext& ctx, const BossShot& shot) {
     if (!OpenWithBoss(ctx, shot)) return -1.0f;
     GameManager* gm = FindGameManager();
     bool over = false;
-    gm->currentBoss->OnGameOverRequested().AddListener([&over] { over = true; });
+    gm->currentBoss.As<Boss>()->OnGameOverRequested().AddListener([&over] { over = true; });
     float from = eng::Time::GameTime();
     Answer(false);
     if (!ctx.runtime.engine().RunUntil([&over] { return over; }, 60.0f)) return -1.0f;
@@ -149,7 +149,7 @@ void AddBossScreens(std::vector<ScreenDef>& screens) {
                            [shot](ScreenContext& ctx) {
                                if (!OpenWithBoss(ctx, shot)) return false;
                                GameManager* gm = FindGameManager();
-                               eng::Handle<Boss> boss = gm->currentBoss;
+                               eng::Handle<Boss> boss = gm->currentBoss.As<Boss>();
                                Answer(true);
                                eng::Engine& engine = ctx.runtime.engine();
                                bool dying = engine.RunUntil(

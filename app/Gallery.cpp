@@ -19,7 +19,7 @@
 #include "engine/ui/UiPanel.h"
 #include "engine/ui/UiScrollView.h"
 #include "engine/ui/UiText.h"
-#include "game/scene/UiKit.h"
+#include "game/core/UiKit.h"
 
 namespace pelko {
 namespace {

@@ -267,8 +267,8 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                            d.daily->state.lastClaimDay =
                                svc::DailyRewardCalendar::DayNumber(now, offset) - 1;
                            d.daily->state.streak = 3;
-                           gm->dailyRewards->Open();
-                           return Active(gm->dailyRewards->panel);
+                           gm->dailyRewards.As<DailyRewards>()->Open();
+                           return Active(gm->dailyRewards.As<DailyRewards>()->panel);
                        },
                        0.5f});
     screens.push_back(
@@ -281,8 +281,8 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
              long offset = svc::DailyRewardCalendar::LocalUtcOffset(now);
              d.daily->state.lastClaimDay = svc::DailyRewardCalendar::DayNumber(now, offset) - 1;
              d.daily->state.streak = 3;
-             gm->dailyRewards->Open();
-             return gm->dailyRewards->Claim() && Active(gm->dailyRewards->panel);
+             gm->dailyRewards.As<DailyRewards>()->Open();
+             return gm->dailyRewards.As<DailyRewards>()->Claim() && Active(gm->dailyRewards.As<DailyRewards>()->panel);
          },
          0.5f});
 }

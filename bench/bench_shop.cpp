@@ -47,14 +47,14 @@ void BM_RefillAndRefreshAchievements(benchmark::State& state) {
     pelko::GameManager* gm = pelko::FindGameManager();
     pelko::AchievementManager* achievements = pelko::AchievementManager::Instance();
     for (auto _ : state) {
-        gm->shopManager->Refill();
+        gm->shopManager.As<pelko::ShopManager>()->Refill();
         achievements->RefreshAchievementsUI();
         state.PauseTiming();
         rt->engine().Step();  // the old cards go at the end of the frame
         state.ResumeTiming();
     }
     state.counters["cards"] = static_cast<double>(
-        gm->shopManager->FindTab(pelko::shopTabsTypes::Character)->ItemUIs.size());
+        gm->shopManager.As<pelko::ShopManager>()->FindTab(pelko::shopTabsTypes::Character)->ItemUIs.size());
 }
 BENCHMARK(BM_RefillAndRefreshAchievements)->Unit(benchmark::kMicrosecond);
 

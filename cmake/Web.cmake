@@ -30,8 +30,6 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${PELKO_JSON_INCLUDE})
 add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm INTERFACE ${PELKO_GLM_INCLUDE})
-# No threads in the browser: the engine does that work on the main thread.
-add_library(Threads::Threads INTERFACE IMPORTED)
 
 # Emscripten puts its SDL 1 headers on the system path; SDL2's own folder goes before them, and
 # each library's include root serves <SDL2/...> names.

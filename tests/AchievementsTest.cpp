@@ -107,7 +107,7 @@ TEST_F(AchievementsTest, AComboMilestoneUnlocksItsTier) {
 }
 
 TEST_F(AchievementsTest, ABoughtCharacterUnlocksTheChameleonButPelkoDoesNotCount) {
-    pelko::ShopManager* shop = quiz.gm->shopManager.Get();
+    pelko::ShopManager* shop = quiz.gm->shopManager.As<pelko::ShopManager>();
     AppData::SetbossesDefeated(0);
     EXPECT_EQ(pelko::Chameleon::OwnedCharacters(), 0);  // Pelko is owned but not counted
     AppData::SetcurrentMoney(150);

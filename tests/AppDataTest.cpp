@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TempDir.h"
 #include <stdlib.h>
+#include "support/TempDir.h"
 
 #include <climits>
 #include <cstdint>
@@ -43,6 +43,7 @@ public:
         ++calls;
         if (onCheck) onCheck();
     }
+    void RefreshAchievementsUI() override {}
 };
 
 }  // namespace

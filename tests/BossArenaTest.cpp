@@ -86,8 +86,9 @@ Fight PlayToBossQuestion(GameSubjectType subject, const std::string& boss, bool 
                    ui->BossQuestionAnswers[0].AnswerButton->interactable();
         },
         120.0f);
-    if (!asked || !gm->environment || !gm->environment->mainPart) return fight;
-    const pelko::ScrollingPart& arena = *gm->environment->mainPart;
+    if (!asked || !gm->environment || !gm->environment.As<pelko::Scroller>()->mainPart)
+        return fight;
+    const pelko::ScrollingPart& arena = *gm->environment.As<pelko::Scroller>()->mainPart;
     EXPECT_TRUE(arena.isBoss);
     EXPECT_EQ(gm->currentBoss ? gm->currentBoss->gameObject().name() : "", boss);
     fight.arena = arena.gameObject().name();

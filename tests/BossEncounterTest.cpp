@@ -97,7 +97,7 @@ protected:
         }
         FAIL() << "no such answer slot";
     }
-    pelko::PelkoController& Hero() { return *gm->pelko; }
+    pelko::PelkoController& Hero() { return *gm->pelko.As<pelko::PelkoController>(); }
     float HeroX() { return Hero().transform().Position().x; }
     float StartX() { return gm->pelkoStartPos->transform().Position().x; }
 
@@ -169,13 +169,14 @@ TEST_P(BossArenaTest, TheArenaScrollsInAndTheBossAsksItsQuestion) {
     EXPECT_FALSE(gm->isMoving());
     EXPECT_FALSE(gm->waitingForBoss());
     // The world stopped with the boss piece's right edge at the right bound.
-    ASSERT_TRUE(gm->environment->mainPart);
-    EXPECT_TRUE(gm->environment->mainPart->isBoss);
-    const float edge = gm->environment->mainPart->rightEdge->transform().Position().x;
+    ASSERT_TRUE(gm->environment.As<pelko::Scroller>()->mainPart);
+    EXPECT_TRUE(gm->environment.As<pelko::Scroller>()->mainPart->isBoss);
+    const float edge =
+        gm->environment.As<pelko::Scroller>()->mainPart->rightEdge->transform().Position().x;
     const float bound = gm->rightBound->transform().Position().x;
     EXPECT_LE(edge, bound);
     EXPECT_GT(edge, bound - gm->gameData->envMoveSpeed * 2 * kFrame);
-    EXPECT_EQ(gm->environment->mainPart->gameObject().name().rfind(
+    EXPECT_EQ(gm->environment.As<pelko::Scroller>()->mainPart->gameObject().name().rfind(
                   subject.BossMainPrefabs.front().name, 0),
               0u);
     // The prepared boss question, with the boss countdown.

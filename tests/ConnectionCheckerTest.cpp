@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/net/HttpService.h"
 #include "engine/net/NetworkProbe.h"
+#include "game/core/NetworkTime.h"
 #include "game/meta/ConnectionChecker.h"
 #include "game/scene/QuizScene.h"
 #include "support/EngineFixture.h"

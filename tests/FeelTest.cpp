@@ -421,7 +421,7 @@ BossWait PlayToTheBossQuestion(pelko::test::Quiz& quiz, pelko::GameSubjectType s
             }
             if (!stopAt && quiz.gm->isBossFight() && !quiz.gm->waitingForBoss()) stopAt = t;
             w.topScale = std::max(w.topScale, quiz.gm->worldSpeedScale());
-            const auto& parts = quiz.gm->environment->parts;
+            const auto& parts = quiz.gm->environment.As<pelko::Scroller>()->parts;
             if (!parts.empty() && parts.back())
                 w.reach = std::min(w.reach, parts.back()->RightEdgeX());
             return Active(quiz.ui->BossQuestionDisplayPanel);
@@ -526,7 +526,7 @@ TEST(FeelBossTiming, TheWorldHurriesTheArenaInAndStopsItAtTheBound) {
             [&] {
                 if (Active(quiz.ui->QuestionDisplayPanel) && !gm->revealingTruth())
                     quiz.ui->AnswerQuestionGM(gm->currentQuestion()->Answer);
-                auto& arena = gm->environment->mainPart;
+                auto& arena = gm->environment.As<pelko::Scroller>()->mainPart;
                 if (laidAt < 0 && gm->isBossFight() && arena && arena->isBoss) {
                     laidAt = eng::Time::GameTimeExact();
                     distance = arena->RightEdgeX() - bound;
@@ -545,8 +545,8 @@ TEST(FeelBossTiming, TheWorldHurriesTheArenaInAndStopsItAtTheBound) {
             },
             200));
         const double took = eng::Time::GameTimeExact() - laidAt;
-        ASSERT_TRUE(gm->environment->mainPart);
-        EXPECT_NEAR(gm->environment->mainPart->RightEdgeX(), bound, 0.01f);
+        ASSERT_TRUE(gm->environment.As<pelko::Scroller>()->mainPart);
+        EXPECT_NEAR(gm->environment.As<pelko::Scroller>()->mainPart->RightEdgeX(), bound, 0.01f);
         EXPECT_FALSE(gm->isMoving());
         if (ridesIn) {
             // Within about a frame's way of the world.

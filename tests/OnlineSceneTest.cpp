@@ -234,7 +234,8 @@ TEST(OnlineLogin, ASocialNetworkThatIsNotReadyIsAFailedLoginNotAnOutage) {
     EXPECT_TRUE(log.Contains("<facebook> Failed To Initialize"));
     EXPECT_FALSE(o.fb().loginButton->interactable());
     o.Until([] { return false; }, 4.0f);  // the connectivity check has had its time
-    EXPECT_FALSE(o.quiz.gm->connectionChecker->NoNetworkPanel->activeSelf());
+    EXPECT_FALSE(
+        o.quiz.gm->connectionChecker.As<pelko::ConnectionChecker>()->NoNetworkPanel->activeSelf());
     o.fb().TryToLoginWithFacebook();
     EXPECT_TRUE(Active(o.quiz.ui->AuthentificationProblemPopUp));
     EXPECT_TRUE(log.Contains("<facebook> Failed To LOG IN"));

@@ -99,7 +99,7 @@ protected:
         ASSERT_TRUE(UntilQuestion());
         AnswerWrong();
     }
-    pelko::PelkoController& Hero() { return *gm->pelko; }
+    pelko::PelkoController& Hero() { return *gm->pelko.As<pelko::PelkoController>(); }
     const std::string& HeroAnimation() { return Hero().animator->LastAnimationName(); }
 
     pelko::test::LoopbackServer server;

@@ -17,10 +17,10 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundCache.h"
 #include "engine/audio/SoundLibrary.h"
+#include "engine/core/CacheDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/CacheDir.h"
-#include "engine/platform/MappedFile.h"
+#include "engine/core/MappedFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/platform/ProcessClock.h"
+#include "engine/core/ProcessClock.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/MappedFile.h"
 #include "engine/core/Time.h"
-#include "engine/platform/MappedFile.h"
 
 namespace eng {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/platform/MappedFile.h"
+#include "engine/core/MappedFile.h"
 
 namespace eng {
 namespace {

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "engine/audio/SoundCache.h"
+#include "engine/core/CacheDir.h"
 #include "engine/core/Log.h"
-#include "engine/platform/CacheDir.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Host.h"
 #include "engine/text/AssetsDir.h"
 
 namespace eng {
@@ -153,7 +153,7 @@ std::shared_ptr<const SoundLibrary> SoundLibrary::Load(const std::filesystem::pa
             }
         }
     };
-    unsigned threads = platform::WorkerThreads();
+    unsigned threads = host::WorkerThreads();
     threads = std::min<unsigned>(threads, static_cast<unsigned>(units.size()));
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);

@@ -31,6 +31,11 @@ public:
     Handle(const Handle<U>& other) : ptr_(other.Get()), life_(other.Token()) {}
 
     T* Get() const { return life_.expired() ? nullptr : ptr_; }
+    // The target as a class derived from T; null when it is gone or of another class.
+    template <typename U>
+    U* As() const {
+        return dynamic_cast<U*>(Get());
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Host.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiEventSystem.h"
 
@@ -13,7 +13,7 @@ RuntimeOptions WindowedRuntimeOptions() {
     o.engine.headless = false;
     o.render = RenderOptions{};
     // Opening a sound device can take a second: off the main thread where there are threads.
-    o.audio = AudioOptions{.openInBackground = platform::CanStartThreads()};
+    o.audio = AudioOptions{.openInBackground = host::CanStartThreads()};
     return o;
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessClock.h"
 #include "engine/nav/CameraBasis.h"
-#include "engine/platform/ProcessClock.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Input.h"
 

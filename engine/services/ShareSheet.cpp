@@ -1,7 +1,7 @@
 #include "engine/services/ShareSheet.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/Platform.h"
+#include "engine/services/Shell.h"
 
 namespace eng::services {
 
@@ -22,7 +22,7 @@ void ClipboardShareSheet::ShareText(const std::string& text, const std::string& 
 
 void ClipboardShareSheet::Share(SharedItem item) {
     std::string why;
-    item.copied = platform::CopyToClipboard(item.text, &why);
+    item.copied = shell::CopyToClipboard(item.text, &why);
     if (!item.copied) Log::Warning("share: the clipboard is not available: " + why);
     if (onShared) onShared(item);
 }
@@ -32,7 +32,7 @@ bool SystemBrowser::Open(const std::string& url) {
         Log::Warning("browser: only http and https addresses are opened");
         return false;
     }
-    if (std::string why; !platform::OpenUrl(url, &why)) {
+    if (std::string why; !shell::OpenUrl(url, &why)) {
         Log::Warning("browser: cannot open the address: " + why);
         return false;
     }

@@ -70,6 +70,7 @@ SoundController::SoundController() = default;
 
 SoundController::~SoundController() {
     if (g_instance == this) g_instance = nullptr;
+    Unregister();
 }
 
 SoundController* SoundController::Instance() {
@@ -83,11 +84,13 @@ void SoundController::Awake() {
         return;
     }
     g_instance = this;
+    Register();
     timers.assign(static_cast<std::size_t>(maxAudioCount > 0 ? maxAudioCount : 0), 0.0f);
 }
 
 void SoundController::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
+    Unregister();
 }
 
 void SoundController::Update() {

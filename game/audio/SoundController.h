@@ -11,10 +11,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Tween.h"
+#include "game/core/SceneRoles.h"
 
 namespace pelko {
 
-class SoundController : public eng::Component {
+// The clips the flow of a game plays are fields of GameSounds; the rest are here.
+class SoundController : public GameSounds {
 public:
     SoundController();
     ~SoundController() override;
@@ -30,18 +32,9 @@ public:
     int maxAudioCount = 4;
     float extraAudioDelay = 0.05f;
 
-    eng::AudioClipPtr mainThemeDefault;
-    eng::AudioClipPtr mainThemeBoss;
     eng::AudioClipPtr onClickSound;
-    eng::AudioClipPtr TimerTicking;
-    eng::AudioClipPtr wrongAnswerSound;
-    eng::AudioClipPtr rightAnswerSoundSound;
-    eng::AudioClipPtr wrongAnswerSoundBoss;
-    eng::AudioClipPtr rightAnswerSoundSoundBoss;
-    eng::AudioClipPtr gameOverSound;
     eng::AudioClipPtr PelkoVictoryRunSound;
     eng::AudioClipPtr PelkoHeadHitSound;
-    eng::AudioClipPtr PelkoVictoryRunEndSound;
     eng::AudioClipPtr BearRoarSound;
     eng::AudioClipPtr PelkoScreamSound;
     eng::AudioClipPtr PelkoDragSound;
@@ -80,16 +73,16 @@ public:
     // The clip field named `name` (null for an unknown name).
     eng::AudioClipPtr ClipByName(std::string_view name) const;
 
-    void PlaySound(const eng::AudioClipPtr& sound);
+    void PlaySound(const eng::AudioClipPtr& sound) override;
     void PlaySound(const std::vector<eng::AudioClipPtr>& sounds);
     void PlaySoundUnrestricted(const eng::AudioClipPtr& sound, float volumeScale = 1.0f);
     void PlaySoundUnrestricted(const std::vector<eng::AudioClipPtr>& sounds);
     void PlayOnClickSound();
     void PlayLoopedSound(const eng::AudioClipPtr& clip);
-    void StopLoopedSound();
-    void ChangeMainTheme(const eng::AudioClipPtr& clip, bool fade);
-    void ChangeMainThemeWithSecondTrackFade(const eng::AudioClipPtr& clip);
-    void StopMainTheme();
+    void StopLoopedSound() override;
+    void ChangeMainTheme(const eng::AudioClipPtr& clip, bool fade) override;
+    void ChangeMainThemeWithSecondTrackFade(const eng::AudioClipPtr& clip) override;
+    void StopMainTheme() override;
 
     void Awake() override;
     void Update() override;

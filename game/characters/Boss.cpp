@@ -36,7 +36,7 @@ glm::vec2 Normalised(const glm::vec2& v) {
 
 PelkoController* Boss::Hero() {
     GameManager* gm = GameManager::Instance();
-    return gm ? gm->pelko.Get() : nullptr;
+    return gm ? gm->pelko.As<PelkoController>() : nullptr;
 }
 
 void Boss::PlayClip(eng::AudioClipPtr SoundController::*clip) {
@@ -61,8 +61,9 @@ float Boss::DurationOf(std::string_view name) const {
 
 eng::GameObject* Boss::ArenaPart() {
     GameManager* gm = GameManager::Instance();
-    if (!gm || !gm->environment) return nullptr;
-    ScrollingPart* part = gm->environment->mainPart.Get();
+    Scroller* strip = gm ? gm->environment.As<Scroller>() : nullptr;
+    if (!strip) return nullptr;
+    ScrollingPart* part = strip->mainPart.Get();
     return part ? &part->gameObject() : nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/core/Routine.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/core/GameData.h"
+#include "game/core/SceneRoles.h"
 
 namespace pelko {
 
@@ -48,14 +49,12 @@ struct BossNeeds {
     std::vector<Part> parts;             // scene objects of the template the class moves
 };
 
-class Boss : public eng::Component {
+class Boss : public GameBoss {
 public:
     // ---- designer-set on the boss template ----
     float enterDuration = 2.0f;  // seconds of the walk-in
     eng::Handle<eng::Rigidbody2D> rb;
-    eng::Handle<eng::Armature> animator;
     eng::Handle<eng::GameObject> pelkoHitPos;  // its x is where the hero runs to
-    bool insertIntoEnvironment = false;        // arrives with the arena instead of walking in
     bool customDeath = false;                  // thrown at once, without the hero's run
     float deathDuration = 3.0f;                // from the start of the death to the next level
     TemplateRef bulletPrefab;
@@ -69,20 +68,20 @@ public:
     // The start-up step: remembers StartPosition, then ResetBoss.
     void Start() override;
 
-    virtual void OnVictory() = 0;
-    virtual void EnterScene(const glm::vec3& pos, eng::GameObject* parent, float timesScale);
-    virtual eng::RoutineHandle StartGoingaToIdle(float timesScale);
+    void EnterScene(const glm::vec3& pos, eng::GameObject* parent, float timesScale) override;
+    eng::RoutineHandle StartGoingaToIdle(float timesScale) override;
     virtual void StartIdle(float timesScale);
-    virtual void Victory(std::function<void()> onAnimationComplete, float timesScale);
+    void Victory(std::function<void()> onAnimationComplete, float timesScale) override;
     virtual void Shoot(eng::GameObject* target, std::function<void()> onHit, float timesScale);
-    virtual void Defeat(std::function<void()> onDeath, float timesScale,
-                        eng::AudioClipPtr customSound);
+    void Defeat(std::function<void()> onDeath, float timesScale,
+                eng::AudioClipPtr customSound) override;
     // The death routine; callers start it on the boss.
     virtual eng::Routine Die(glm::vec3 dir, float strenght, eng::AudioClipPtr customSound,
                              std::function<void()> onDeath, float timesScale);
 
-    void MoveTo(const glm::vec3& endPos, float duration, std::function<void()> OnComplete);
-    void ResetBoss();
+    void MoveTo(const glm::vec3& endPos, float duration,
+                std::function<void()> OnComplete) override;
+    void ResetBoss() override;
 
     // Lists what this class plays, divides by and creates (the base: the shared animations).
     virtual void DescribeNeeds(BossNeeds& needs) const;

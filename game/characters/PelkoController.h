@@ -11,10 +11,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "game/core/SceneRoles.h"
 
 namespace pelko {
 
-class PelkoController : public eng::Component {
+class PelkoController : public GameHero {
 public:
     // ---- wired on the character template ----
     eng::Handle<eng::GameObject> bulletHitPoint;   // where a boss's projectile flies to
@@ -22,24 +23,23 @@ public:
     eng::Handle<eng::GameObject> coronaLandPoint;  // where the virus boss lands on him
     eng::Handle<eng::GameObject> twlarwiParent;    // parent of new blobs
     std::vector<eng::Handle<eng::GameObject>> twlarwiStartPositions;
-    eng::Handle<eng::Armature> animator;
     eng::Handle<eng::Armature> boomAnimator;  // the explosion effect, inactive until a bomb
 
     // True from the first step of sitting down until he is fully up again.
-    bool isSitting() const { return isSitting_; }
+    bool isSitting() const override { return isSitting_; }
     // The sit-down or sit-up routine in progress, if any.
     const eng::RoutineHandle& sitRoutine() const { return sitRoutine_; }
     // Blobs stuck to him, oldest first (a death destroys them but keeps the entries).
     const std::vector<eng::Handle<eng::GameObject>>& tylarwis() const { return tylarwis_; }
 
-    void StartMoving();
-    void Stop();
-    void SitDown();
-    void SitUp(std::function<void()> OnComplete);
+    void StartMoving() override;
+    void Stop() override;
+    void SitDown() override;
+    void SitUp(std::function<void()> OnComplete) override;
     void PelkoRunAway(float timeScale);
     void VictoryRun();
     void EndVictoryRun(bool PlaySound);
-    void Die(std::function<void()> OnComplete);
+    void Die(std::function<void()> OnComplete) override;
     void DieHeadExploded(std::function<void()> OnComplete);
     void DieFromHit(std::function<void()> OnComplete, float timeScale);
     void Afraid();

@@ -39,7 +39,7 @@ public:
     void SetAchievements(AchievementList list, const std::vector<std::string>& languages,
                          const std::vector<std::string>& combos);
 
-    void RefreshAchievementsUI();
+    void RefreshAchievementsUI() override;
     void ChangeSelection(int index);
     void RefreshSelection();
     void CheckIfUnlockedAnyAchievement() override;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
-#include "game/scene/UiKit.h"
+#include "game/core/UiKit.h"
 
 namespace pelko {
 namespace {

@@ -4,8 +4,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/services/ServiceRegistry.h"
 #include "game/core/GameManager.h"
+#include "game/core/SceneRoles.h"
 #include "game/meta/LoginManager.h"
-#include "game/ui/UIController.h"
 
 namespace pelko {
 namespace {
@@ -15,7 +15,7 @@ eng::services::AppleSignIn* Sdk() {
     return reg ? reg->apple.get() : nullptr;
 }
 
-UIController* Ui() {
+GameUi* Ui() {
     GameManager* gm = GameManager::Instance();
     return gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
 }
@@ -31,10 +31,10 @@ void AppleManager::Start() {
 void AppleManager::OnLoginClick() {
     GameManager* gm = GameManager::Instance();
     if (gm && gm->loginManager) gm->loginManager->lastLogin = LoginManager::LoginMethods::Apple;
-    if (UIController* ui = Ui()) ui->SetLoadingActive(true);
+    if (GameUi* ui = Ui()) ui->SetLoadingActive(true);
     eng::services::AppleSignIn* sdk = Sdk();
     auto fail = [](const eng::services::AppleError& e) {
-        if (UIController* ui = Ui()) ui->OpenAuthentificationProblemPopUp();
+        if (GameUi* ui = Ui()) ui->OpenAuthentificationProblemPopUp();
         eng::Log::Warning(std::string("Sign in with Apple failed ") +
                           eng::services::ToString(e.code) + " " + e.text);
     };
@@ -47,7 +47,7 @@ void AppleManager::OnLoginClick() {
         [self](const eng::services::AppleCredential& c) {
             eng::Prefs::SetString(AppleUserIdKey, c.user);
             if (self) self->userName = c.user;
-            if (UIController* ui = Ui()) ui->AppleLogIn();
+            if (GameUi* ui = Ui()) ui->AppleLogIn();
         },
         fail);
 }

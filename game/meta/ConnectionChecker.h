@@ -13,10 +13,11 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/net/NetworkProbe.h"
+#include "game/core/SceneRoles.h"
 
 namespace pelko {
 
-class ConnectionChecker : public eng::Component {
+class ConnectionChecker : public GameConnection {
 public:
     eng::Handle<eng::GameObject> NoNetworkPanel;
     // Seconds of game time one check waits for the ping's answer.
@@ -30,12 +31,15 @@ public:
     // runs give a scripted one).
     std::shared_ptr<eng::NetworkProbe> probe;
 
-    void DisplayNoConnection();
+    // Shows the no-network panel, or, while a game is running, once that game has ended.
+    void DisplayNoConnection() override;
+    bool panelWaiting() const { return panelWaiting_; }
+    void Update() override;
 
     // One check: `connected` gets whether the ping was answered within MaxPingTimeout; a device
     // without any network answers false at once.
     eng::Routine CheckConnection(std::function<void(bool)> connected, bool showLoading,
-                                 std::function<void()> OnCheckEnd = nullptr);
+                                 std::function<void()> OnCheckEnd = nullptr) override;
     // One check, then OnConnected or OnDisconnected (after OnCheckEnd).
     eng::Routine SingleConnectionCheck(std::function<void()> OnConnected,
                                        std::function<void()> OnDisconnected, bool showLoading,
@@ -53,25 +57,11 @@ protected:
     virtual void ReloadScene();
 
 private:
+    bool panelWaiting_ = false;
     eng::Routine AutoCheckRoutine(std::function<void()> OnConnected,
                                   std::function<void()> OnDisconnected,
                                   std::function<void()> OnCheckEnd);
     eng::NetworkProbe& Probe();
 };
-
-// ---- network time ----
-
-// "ddd, dd MMM yyyy HH:mm:ss 'GMT'" exactly, English names, universal time; the day name must
-// agree with the date. Empty when the text does not match.
-std::optional<std::chrono::system_clock::time_point> ParseHttpDate(std::string_view text);
-// The device's local time as "yyyy-MM-dd HH:mm:ss".
-std::string FormatLocalTime(std::chrono::system_clock::time_point time);
-
-// GETs `url` and hands the time of its Date header to `done`, logging "Time Fetched: " and the
-// local time. A failed request or a missing or malformed header is logged as a warning and
-// hands over nothing: the caller decides what to fall back to.
-eng::Routine FetchNetworkTime(
-    std::string url,
-    std::function<void(std::optional<std::chrono::system_clock::time_point>)> done);
 
 }  // namespace pelko

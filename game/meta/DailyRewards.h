@@ -12,6 +12,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiPanel.h"
 #include "engine/ui/UiText.h"
+#include "game/core/SceneRoles.h"
 
 namespace pelko {
 
@@ -31,7 +32,7 @@ struct DailyRewardCell {
     eng::Handle<eng::GameObject> claimedMark;
 };
 
-class DailyRewards : public eng::Component {
+class DailyRewards : public GameFeature {
 public:
     eng::Handle<eng::GameObject> panel;
     std::array<DailyRewardCell, 7> cells;
@@ -45,6 +46,7 @@ public:
 
     // Called by GameManager::Initialise(): reads the calendar and refreshes the screen.
     void InitialiseScreen();
+    void OnGameInitialise() override { InitialiseScreen(); }
     void Open();
     // Pays today's reward; false when there is nothing to claim.
     bool Claim();

@@ -5,23 +5,23 @@
 #include "engine/services/ServiceRegistry.h"
 #include "engine/ui/LocalizedText.h"
 #include "game/core/GameManager.h"
+#include "game/core/SceneRoles.h"
 #include "game/meta/ConnectionChecker.h"
 #include "game/meta/LoginManager.h"
 #include "game/meta/OnlineText.h"
-#include "game/ui/UIController.h"
 
 namespace pelko {
 namespace {
 
 FacebookManager* g_instance = nullptr;
 
-UIController* Ui() {
+GameUi* Ui() {
     GameManager* gm = GameManager::Instance();
     return gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
 }
 
 void OpenProblem() {
-    if (UIController* ui = Ui()) ui->OpenAuthentificationProblemPopUp();
+    if (GameUi* ui = Ui()) ui->OpenAuthentificationProblemPopUp();
 }
 
 // A raw line, capped: answers may be long.
@@ -70,11 +70,8 @@ void FacebookManager::Awake() {
     g_instance = this;
     registered_ = true;
     eng::services::SocialNetwork* sdk = Sdk();
-    if (!sdk) {
-        FacebookLog("Failed To Initialize");
-        DisableLoginButton();
-        return;
-    }
+    // Not configured here: the start of the program said so once; nothing to initialise.
+    if (!sdk || !sdk->IsAvailable()) return;
     if (!sdk->IsInitialized()) {
         eng::Handle<FacebookManager> self = this;
         sdk->Init(
@@ -85,6 +82,11 @@ void FacebookManager::Awake() {
     } else {
         IsSDKReady = true;
     }
+}
+
+void FacebookManager::Start() {
+    // The scene has wired the login button by now.
+    if (!Available()) DisableLoginButton();
 }
 
 void FacebookManager::OnDestroy() {
@@ -99,14 +101,15 @@ void FacebookManager::OnFBSDKInit() {
         return;
     }
     IsSDKReady = false;
-    FacebookLog("Failed To Initialize");
     DisableLoginButton();
+    // Not configured is no failure (the start of the program said so once).
+    if (!sdk || !sdk->IsAvailable()) return;
+    FacebookLog("Failed To Initialize");
     // Mended: the login never gates the content, so the no-network panel (which reloads the
     // scene when the network comes back) shows only when the network is really down.
-    if (!sdk || !sdk->IsAvailable()) return;
     GameManager* gm = GameManager::Instance();
     if (gm && gm->connectionChecker) {
-        eng::Handle<ConnectionChecker> checker = gm->connectionChecker;
+        eng::Handle<ConnectionChecker> checker = gm->connectionChecker.As<ConnectionChecker>();
         checker->StartRoutine(checker->SingleConnectionCheck([] {},
                                                              [checker] {
                                                                  if (checker)
@@ -251,7 +254,7 @@ void FacebookManager::OnUserInfoGrabbed(const eng::services::GraphResult& _FbUse
         myLastName = Member(_FbUserResp.fields, "last_name");
     }
     if (_ReqEmail) myEmail = Member(_FbUserResp.fields, "email");
-    if (UIController* ui = Ui()) ui->FBLogIn();
+    if (GameUi* ui = Ui()) ui->FBLogIn();
     RawLog(_FbUserResp.raw);
 }
 
@@ -367,6 +370,11 @@ void FacebookManager::SendAppRequestTo(const std::string& message,
         return;
     }
     sdk->AppRequest(message, std::move(recipients), std::move(answered));
+}
+
+bool FacebookManager::Available() {
+    eng::services::SocialNetwork* sdk = Sdk();
+    return sdk && sdk->IsAvailable();
 }
 
 bool FacebookManager::Supports(eng::services::SocialFeature feature) const {

@@ -3,7 +3,7 @@
 // game-over details (why, best score, the boss's right answer), the level badge and its
 // announcement, the pause and the question before quitting.
 #include "engine/core/GameObject.h"
-#include "game/scene/UiKit.h"
+#include "game/core/UiKit.h"
 
 namespace pelko {
 

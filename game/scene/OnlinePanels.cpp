@@ -9,6 +9,7 @@
 #include "engine/services/ServiceRegistry.h"
 #include "engine/text/AssetsDir.h"
 #include "game/core/GameManager.h"
+#include "game/core/UiKit.h"
 #include "game/meta/AppleManager.h"
 #include "game/meta/DailyRewards.h"
 #include "game/meta/FacebookManager.h"
@@ -16,7 +17,6 @@
 #include "game/meta/LeaderBoard.h"
 #include "game/meta/LoginManager.h"
 #include "game/meta/ShareConfirmation.h"
-#include "game/scene/UiKit.h"
 #include "game/ui/UIController.h"
 
 namespace pelko {
@@ -461,6 +461,13 @@ OnlinePanels BuildOnlinePanels(eng::GameObject& root, eng::GameObject& managers,
         eng::Handle<FriendsPanel> fh = out.friends;
         friends->onClick.AddListener([fh] {
             if (fh) fh->Open();
+        });
+        // The way to change how one plays: the login card, which a returning player no longer
+        // meets at launch.
+        eng::UiButton* account =
+            kit::Button(start, "AccountButton", corner(4), pal::Ink, {}, "account");
+        account->onClick.AddListener([&ui] {
+            if (ui.LoginPanel) ui.LoginPanel->SetActive(true);
         });
     }
     // Sharing the score from the game-over card.

@@ -8,8 +8,8 @@
 #include "engine/text/AssetsDir.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
+#include "game/core/UiKit.h"
 #include "game/scene/ModeScenes.h"
-#include "game/scene/UiKit.h"
 #include "game/ui/RelaxModeHead.h"
 #include "game/ui/RelaxModeManager.h"
 #include "game/ui/UI_Tylarwi.h"
@@ -126,6 +126,7 @@ void BuildRelaxScene(eng::Scene& scene, const ModeSceneOptions& options) {
     eng::UiButton* play = kit::Button(start->gameObject(), "StartButton",
                                       Place::Bottom(20, {300, 96}), pal::True, "Start", "play", 38);
     play->AddShortcut(SDLK_RETURN);
+    play->AddShortcut(SDLK_SPACE);  // the key that taps the head starts the game too
 
     // After a game: the coins it paid.
     eng::UiPanel* over =

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
 #include "engine/loc/Localization.h"
-#include "engine/platform/Platform.h"
+#include "engine/services/Shell.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Input.h"
 #include "engine/services/ServiceRegistry.h"
@@ -16,6 +16,7 @@
 #include "engine/ui/LocalizedText.h"
 #include "game/characters/PelkoController.h"
 #include "game/characters/PlayableCharacters.h"
+#include "game/core/AppData.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/ListExtensions.h"
@@ -37,8 +38,8 @@ void UIController::Awake() {
 }
 
 void UIController::Start() {
-    // The master switch is not stored: every scene starts with the sound on.
-    ToggleAudioListener(true);
+    // The master switch is kept: a muted game stays muted across scenes and launches.
+    ToggleAudioListener(AppData::MasterSound());
 }
 
 void UIController::OnDestroy() {
@@ -203,7 +204,7 @@ void UIController::Update() {
     // The start screen is up once nothing that opens over it (language, login, intro) is.
     const bool startShown = shown(StartTheGamePanel) && !shown(LanguageChangePanel) &&
                             !shown(LoginPanel) && !shown(IntroPanel);
-    if (startShown && !startShown_) eng::platform::StartScreenShown();
+    if (startShown && !startShown_) eng::shell::StartScreenShown();
     startShown_ = startShown;
     if (!eng::Input::focusLost()) return;
     GameManager* gm = GameManager::Instance();
@@ -269,6 +270,14 @@ void UIController::ResetUI() {
 void UIController::HideVictoryPanels() {
     Show(victoryPanel, false);
     Show(DaunViDictatePanel, false);
+}
+
+void UIController::DisplayCombo() {
+    if (comboPanel) comboPanel->DisplayCombo();
+}
+
+void UIController::HideCombo() {
+    if (comboPanel) comboPanel->HideCombo();
 }
 
 void UIController::refreshStartButtonAnimation() {
@@ -377,6 +386,7 @@ void UIController::HomeButton() {
 
 void UIController::ToggleAudioListener() {
     ToggleAudioListener(!isAudioOn);
+    AppData::SetMasterSound(isAudioOn);
 }
 
 eng::AudioMixer* UIController::Mixer() const {
@@ -446,7 +456,7 @@ void UIController::OpenAuthentificationProblemPopUp() {
 void UIController::CommonLoginBehavior() {
     Show(LoginPanel, false);
     GameManager* gm = GameManager::Instance();
-    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.Get() : this;
+    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.As<UIController>() : this;
     Show(ui->LoadingScreen, false);
     Show(AuthentificationProblemPopUp, false);
     if (IntroPanelText) {
@@ -495,17 +505,30 @@ void UIController::FBLogIn() {
         first = loc ? loc->Translation(GuestNameTextPhrase) : std::string();
     }
     Greet(first);
+    AppData::SetLogin("facebook", first);
 }
 
 void UIController::GuestLogIn() {
     CommonLoginBehavior();
     eng::Localization* loc = eng::Localization::Current();
     Greet(loc ? loc->Translation(GuestNameTextPhrase) : std::string());
+    // The boards know a guest by one name whatever the language; each shows it in its own.
+    const std::string name = GuestBoardName();
+    AppData::SetLogin("guest", name);
+    if (auto* reg = eng::services::ServiceRegistry::Current(); reg && reg->games && !name.empty())
+        reg->games->SetPlayerName(name);
+}
+
+std::string UIController::GuestBoardName() const {
+    eng::Localization* loc = eng::Localization::Current();
+    if (!loc || loc->Languages().empty() || !loc->HasPhrase(GuestNameTextPhrase)) return {};
+    return loc->Translation(GuestNameTextPhrase, loc->Languages().front());
 }
 
 void UIController::AppleLogIn() {
     CommonLoginBehavior();
     Greet("");
+    AppData::SetLogin("apple", "");
 }
 
 void UIController::AcceptShare() {

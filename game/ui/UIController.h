@@ -20,6 +20,7 @@
 #include "game/core/AppData.h"
 #include "game/core/GameSubjectType.h"
 #include "game/core/Questions.h"
+#include "game/core/SceneRoles.h"
 
 namespace pelko {
 
@@ -34,7 +35,7 @@ struct AnswerGroup {
     eng::Handle<eng::UiButton> AnswerButton;
 };
 
-class UIController : public eng::Component, public ICoinsView {
+class UIController : public GameUi, public ICoinsView {
 public:
     UIController();
     ~UIController() override;
@@ -50,16 +51,12 @@ public:
     eng::Handle<eng::GameObject> QuestionDisplayPanel;
     eng::Handle<eng::GameObject> BossQuestionDisplayPanel;
     eng::Handle<eng::GameObject> gameOverPanel;
+    eng::Handle<eng::GameObject> ReviewPanel;  // the game's missed statements
     eng::Handle<eng::GameObject> TimerObj;
     eng::Handle<eng::GameObject> LoadingScreen;
     eng::Handle<eng::GameObject> AuthentificationProblemPopUp;
-    eng::Handle<eng::GameObject> LoginPanel;
-    eng::Handle<eng::GameObject> LanguageChangePanel;
-    eng::Handle<eng::GameObject> IntroPanel;
     eng::Handle<eng::Armature> startButtonAnimation;
     eng::Handle<ComboPanel> comboPanel;
-    eng::Handle<eng::GameObject> victoryPanel;
-    eng::Handle<eng::GameObject> DaunViDictatePanel;
     eng::Handle<eng::GameObject> AboutPanel;
     eng::Handle<eng::GameObject> BrainScorePanel;
     eng::Handle<eng::GameObject> LeaderboardPanel;
@@ -95,36 +92,38 @@ public:
     eng::Handle<eng::UiText> BossAnswerText;
 
     // Called by the game's code.
-    void ShowQuestionPanel();
-    void HideQuestionPanel();
-    void ShowBossQuestionPanel();
-    void HideBossQuestionPanel();
-    void RefreshQuestionPanel(const Question& questionToDisplay);
-    void RefreshBossQuestionPanel(const FourAnswersQuestion& questionToDisplay);
-    void GameOver();
-    void UpdateHealth();
-    void UpdateScore();
-    void UpdateTimer(int counter);
-    void ToggleTimerVisuals(bool isVisible);
+    void ShowQuestionPanel() override;
+    void HideQuestionPanel() override;
+    void ShowBossQuestionPanel() override;
+    void HideBossQuestionPanel() override;
+    void RefreshQuestionPanel(const Question& questionToDisplay) override;
+    void RefreshBossQuestionPanel(const FourAnswersQuestion& questionToDisplay) override;
+    void GameOver() override;
+    void UpdateHealth() override;
+    void UpdateScore() override;
+    void UpdateTimer(int counter) override;
+    void ToggleTimerVisuals(bool isVisible) override;
     void RefreshCoinsUI() override;
-    void SetLoadingActive(bool state);
-    void ResetUI();
-    void refreshStartButtonAnimation();
-    void OnLanguageChange(const std::string& language);
-    void ReverseLanguageToggle();
+    void SetLoadingActive(bool state) override;
+    void ResetUI() override;
+    void refreshStartButtonAnimation() override;
+    void OnLanguageChange(const std::string& language) override;
+    void ReverseLanguageToggle() override;
     void AnswerBossQuestion(bool isCorrect);
     // The panels of a beaten boss leave the screen (when the next level starts).
-    void HideVictoryPanels();
+    void HideVictoryPanels() override;
+    void DisplayCombo() override;
+    void HideCombo() override;
 
     // Feedback (called by the game manager).
-    void ShowRightAnswer(int points, int coins);
-    void ShowWrongAnswer();
-    void ShowTruth(const Question& question, bool timeOut);
-    void HideTruth();
+    void ShowRightAnswer(int points, int coins) override;
+    void ShowWrongAnswer() override;
+    void ShowTruth(const Question& question, bool timeOut) override;
+    void HideTruth() override;
     // The game is lost: the combo badge leaves before the ending plays.
-    void OnGameLost();
-    void ShowPause(bool visible);
-    void ShowLevel(int level, GameSubjectType subject, bool announce);
+    void OnGameLost() override;
+    void ShowPause(bool visible) override;
+    void ShowLevel(int level, GameSubjectType subject, bool announce) override;
 
     // Offered to the scene's controls.
     void PauseButton();
@@ -144,14 +143,16 @@ public:
     void ToggleAudioListener();
     void ToggleAudioListener(bool onOff);
     void LanguageToggle();
-    void DisplayBossWarning();
+    void DisplayBossWarning() override;
 
     // Login (the greeting after it) and sharing.
-    void OpenAuthentificationProblemPopUp();
+    void OpenAuthentificationProblemPopUp() override;
     void CommonLoginBehavior();
-    void FBLogIn();
+    void FBLogIn() override;
     void GuestLogIn();
-    void AppleLogIn();
+    // The guest's name on the boards: the guest phrase in the first language.
+    std::string GuestBoardName() const;
+    void AppleLogIn() override;
     void AcceptShare();
     void ShareScores();
 

@@ -5,10 +5,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/render/Renderer2D.h"
+#include "game/core/SceneRoles.h"
 
 namespace pelko {
 
-class NewsController : public eng::Component {
+class NewsController : public GameNews {
 public:
     // Units per second.
     float MoveSpeed = 1.0f;
@@ -19,9 +20,9 @@ public:
     glm::vec2 StartPosition{0.0f};
 
     // Back to (StartPosition.x, StartPosition.y, 0).
-    void ResetNews();
+    void ResetNews() override;
     // Whether the sign's picture is on screen (false without one).
-    bool isSpriteVisible() const { return spr && spr->isVisible(); }
+    bool isSpriteVisible() const override { return spr && spr->isVisible(); }
 
     void Awake() override;
     void Start() override;

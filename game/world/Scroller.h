@@ -7,11 +7,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "game/core/GameData.h"
+#include "game/core/SceneRoles.h"
 #include "game/world/ScrollingPart.h"
 
 namespace pelko {
 
-class Scroller : public eng::Component {
+class Scroller : public GameStrip {
 public:
     // Its x is the strip's left end; its y and z are given to every segment.
     eng::Handle<eng::GameObject> startPos;
@@ -31,12 +32,12 @@ public:
 
     // Destroys every segment; with `isVisible` lays out partsCount new ones from startPos.
     // mainPart is left as it is.
-    void Initialise(bool isVisible);
+    void Initialise(bool isVisible) override;
     // Later segments come from these lists; mainPart is forgotten.
     void ChangePrefabs(std::vector<TemplateRef> newPrefabs,
-                       std::vector<TemplateRef> newMainPartPrefabs);
+                       std::vector<TemplateRef> newMainPartPrefabs) override;
     // Shifts every segment left by speed x frame time and recycles at most one.
-    void Move(float speed);
+    void Move(float speed) override;
     // The first segment's right edge is left of the game manager's leftBound.
     bool CheckForBoundsExit() const;
     // One segment at the right end; main only if eligible, wanted and none is current.
@@ -45,7 +46,13 @@ public:
     // right of `unseenX` (out of sight) are dropped and the main segment is added after the last
     // one that reaches into view. Nothing when a main segment is current or none is used; a
     // strip without a segment before `unseenX` keeps its segments and recycles as usual.
-    void SpawnMainPartNow(float unseenX);
+    void SpawnMainPartNow(float unseenX) override;
+
+    bool hasMainPart() const override { return static_cast<bool>(mainPart); }
+    bool mainPartIsBoss() const override { return mainPart && mainPart->isBoss; }
+    eng::Handle<eng::GameObject> mainPartRightEdge() const override {
+        return mainPart ? mainPart->rightEdge : eng::Handle<eng::GameObject>();
+    }
 
 private:
     eng::GameObject* PartsParent() const;
