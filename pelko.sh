@@ -4,6 +4,7 @@
 #   ./pelko.sh test                       build and run every test
 #   ./pelko.sh bench                      build and run the benchmarks
 #   ./pelko.sh test-asan | test-tsan      the tests under ASan+UBSan, or under TSan
+#   ./pelko.sh test-fuzz [RUNS]           build the fuzz targets (clang) and run each briefly
 #   ./pelko.sh build [preset]             only build (presets: dev, release, bench, asan, tsan)
 #   ./pelko.sh package                    build the release and a .deb of it (build/release)
 #   ./pelko.sh web                        build the browser version into build/web (a static site)
@@ -21,6 +22,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   dpkg-dev file
+  clang
 )
 
 # What the browser tests need beside the above.
@@ -117,6 +119,12 @@ case "$cmd" in
     build tsan
     ctest --preset tsan -j"$(nproc)" "$@"
     ;;
+  test-fuzz)
+    install_packages
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz -j"$(nproc)"
+    fuzz/run-briefly.sh build/fuzz/fuzz "${1:-5000}"
+    ;;
   bench)
     install_packages
     build bench
@@ -150,7 +158,7 @@ case "$cmd" in
     PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 node tests/web/run.js --site build/web --out build/web-test "$@"
     ;;
   *)
-    echo "usage: $0 play|test|test-asan|test-tsan|bench|build|package|web|serve-web|test-web [args]" >&2
+    echo "usage: $0 play|test|test-asan|test-tsan|test-fuzz|bench|build|package|web|serve-web|test-web [args]" >&2
     exit 2
     ;;
 esac

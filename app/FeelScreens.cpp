@@ -5,10 +5,13 @@
 #include <string>
 
 #include "Screens.h"
+#include "engine/anim/Armature.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetworkProbe.h"
+#include "game/characters/Boss.h"
 #include "game/core/AppData.h"
+#include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSubjectType.h"
 #include "game/scene/ContentValidator.h"
@@ -170,6 +173,26 @@ void AddFeelScreens(std::vector<ScreenDef>& screens) {
                            return Active(FindUIController()->QuitPanel);
                        },
                        0.5f});
+    screens.push_back({"boss-victory", "a won boss fight a second before its victory panel",
+                       [](ScreenContext& ctx) {
+                           if (!ToBossQuestion(ctx, 1)) return false;
+                           ClickBossAnswer(FindUIController(), true);
+                           GameManager* gm = FindGameManager();
+                           Boss* boss = dynamic_cast<Boss*>(gm->currentBoss.Get());
+                           const float wait = boss ? boss->deathDuration - 1.0f : 0.0f;
+                           if (!boss || !Until(
+                                            ctx,
+                                            [boss] {
+                                                return boss->animator &&
+                                                       boss->animator->LastAnimationName() ==
+                                                           Constants::BossDeathAnim;
+                                            },
+                                            10.0f))
+                               return false;
+                           ctx.runtime.engine().RunSeconds(wait);
+                           return !Active(FindUIController()->victoryPanel);
+                       },
+                       0.0f});
     screens.push_back({"level-start", "a beaten boss: the next level announces its subject",
                        [](ScreenContext& ctx) {
                            if (!ToBossQuestion(ctx, 1)) return false;

@@ -14,6 +14,7 @@
 #include "game/core/StatementMemory.h"
 #include "game/meta/ConnectionChecker.h"
 #include "game/scene/QuizScene.h"
+#include "game/ui/StoreNotice.h"
 #include "game/ui/UIController.h"
 
 namespace pelko {
@@ -275,6 +276,33 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                            return true;
                        },
                        0.5f});
+    // The store's trouble, as the player is told of it over the menu.
+    struct NoticeScreen {
+        const char* name;
+        const char* description;
+        eng::StoreTrouble trouble;
+        const char* where;
+    };
+    for (const NoticeScreen& n : {
+             NoticeScreen{"store-set-aside", "a damaged store was kept aside and a fresh one used",
+                          eng::StoreTrouble::SetAside,
+                          "/home/nino/.local/share/pelko/prefs.db.corrupt-20270104-101500"},
+             NoticeScreen{"store-disk-full", "the disk is full: progress is kept until there is room",
+                          eng::StoreTrouble::DiskFull, "/home/nino/.local/share/pelko/prefs.db"},
+         }) {
+        const eng::StoreTrouble trouble = n.trouble;
+        const std::string where = n.where;
+        screens.push_back({n.name, n.description,
+                           [trouble, where](ScreenContext& ctx) {
+                               if (!OpenMenu(ctx)) return false;
+                               StoreNotice* notice =
+                                   ctx.runtime.engine().GetScene().FindObjectOfType<StoreNotice>();
+                               if (!notice) return false;
+                               notice->Show(trouble, where);
+                               return true;
+                           },
+                           0.5f});
+    }
 }
 
 }  // namespace pelko

@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -69,6 +70,7 @@ struct HttpFront::Conn {
     std::size_t outSent = 0;
     enum class State { Idle, Head, Body, Handling, Writing, Draining } state = State::Idle;
     std::size_t drained = 0;
+    bool hungUp = false;
     bool closeAfterWrite = false;
     Clock::time_point deadline;
     Clock::time_point started;
@@ -195,6 +197,19 @@ HttpFront::~HttpFront() {
 }
 
 bool HttpFront::Start() {
+    // Every open connection is a descriptor: take what the system allows, and never accept
+    // more than that leaves room for (else accept fails and the loop spins on it).
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        if (files.rlim_cur < files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &files);
+            getrlimit(RLIMIT_NOFILE, &files);
+        }
+        const auto room = static_cast<long long>(files.rlim_cur) - 64 - 2 * options_.workers;
+        if (room < options_.maxConnections)
+            options_.maxConnections = static_cast<int>(std::max(16LL, room));
+    }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -560,6 +575,10 @@ void HttpFront::TakeDone() {
         }
         auto it = conns_.find(d.fd);
         if (it == conns_.end() || it->second->serial != d.serial) continue;  // it went away
+        if (it->second->hungUp) {
+            Close(d.fd);
+            continue;
+        }
         Queue(*it->second, std::move(d.bytes), d.close);
     }
 }

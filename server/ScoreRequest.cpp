@@ -124,12 +124,12 @@ bool ValidPlayerName(std::string_view name) {
     return count > 0 && marks * 2 < count;
 }
 
-std::optional<Report> ParseReport(std::string_view body, ParseError& error) {
+std::optional<Report> ParseReport(std::string_view body, ParseError& error, std::size_t maxBody) {
     auto fail = [&error](const char* m) -> std::optional<Report> {
         error.message = m;
         return std::nullopt;
     };
-    if (body.size() > kMaxBody) return fail("the body is too large");
+    if (body.size() > maxBody) return fail("the body is too large");
     nlohmann::json j = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail("the body is not a JSON object");
     Report r;
@@ -156,6 +156,16 @@ std::optional<Report> ParseReport(std::string_view body, ParseError& error) {
     r.id = *id;
     r.player = *player;
     r.score = score->get<std::int64_t>();
+    if (auto rec = j.find("record"); rec != j.end() && maxBody > kMaxBody) {
+        if (!rec->is_object()) return fail("'record' must be a game record");
+        auto games = rec->find("games");
+        if (games == rec->end() || !games->is_array() || games->empty() ||
+            !games->back().is_object() || !games->back().contains("score") ||
+            !games->back()["score"].is_number_integer())
+            return fail("'record' must hold the games it played");
+        r.recordScore = games->back()["score"].get<std::int64_t>();
+        r.record = rec->dump();
+    }
     return r;
 }
 

@@ -19,6 +19,9 @@ struct Report {
     std::string id;      // a guest's 16 lowercase hex digits, or "s-" and a social network id
     std::string player;  // shown name: 1..24 printable characters
     std::int64_t score = 0;
+    // The game's record (JSON), when one came with the report: the service can replay it.
+    std::string record;
+    std::int64_t recordScore = -1;  // its last game's score, as the record says
 };
 
 // What the game's own rules allow (the defaults are those of the shipped game_data.json): a
@@ -58,9 +61,11 @@ bool IsCombiningMark(char32_t cp);
 // trailing space; not only or mostly combining marks, and no more than two marks on a letter.
 bool ValidPlayerName(std::string_view name);
 
-// A report body: {"board": ..., "id": ..., "player": ..., "score": ...}. Either the report or
-// the reason it is refused.
-std::optional<Report> ParseReport(std::string_view body, ParseError& error);
+// A report body: {"board": ..., "id": ..., "player": ..., "score": ...} and, where records are
+// taken (`maxBody` above kMaxBody), an optional "record": {...} of the game. Either the report
+// or the reason it is refused.
+std::optional<Report> ParseReport(std::string_view body, ParseError& error,
+                                  std::size_t maxBody = kMaxBody);
 
 // The "limit" query value: 1..100, 10 when absent; nullopt when malformed.
 std::optional<int> ParseLimit(std::string_view text);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/RedisLink.h"
+#include "server/Replay.h"
 
 namespace pelko::scores {
 namespace {
@@ -25,6 +26,9 @@ constexpr const char* kReportScript = R"lua(
 redis.call('ZADD', KEYS[1], 'GT', ARGV[2], ARGV[1])
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
 redis.call('EXPIRE', KEYS[3], ARGV[5])
+if ARGV[6] == '1' and tonumber(redis.call('ZSCORE', KEYS[1], ARGV[1])) == tonumber(ARGV[2]) then
+  redis.call('HSET', KEYS[4], ARGV[1], ARGV[2])
+end
 local cap = tonumber(ARGV[4])
 local n = redis.call('ZCARD', KEYS[1])
 if n > cap then
@@ -32,6 +36,7 @@ if n > cap then
   redis.call('ZREMRANGEBYRANK', KEYS[1], 0, n - cap - 1)
   for i = 1, #gone, 1000 do
     redis.call('HDEL', KEYS[2], unpack(gone, i, math.min(i + 999, #gone)))
+    redis.call('HDEL', KEYS[4], unpack(gone, i, math.min(i + 999, #gone)))
   end
 end
 return 1
@@ -52,6 +57,9 @@ std::string ScoresKey(const std::string& board) {
 }
 std::string NamesKey(const std::string& board) {
     return "pelko:{" + board + "}:names";
+}
+std::string VerifiedKey(const std::string& board) {
+    return "pelko:{" + board + "}:verified";
 }
 std::string PlayerKey(const std::string& id) {
     return "pelko:player:" + id;
@@ -193,6 +201,8 @@ struct ScoreServer::State {
     std::atomic<std::uint64_t> latencyMicros{0};
     std::atomic<std::uint64_t> storeErrors{0};
     std::atomic<std::uint64_t> rateLimited{0};
+    std::atomic<int> replaysRunning{0};
+    std::atomic<std::uint64_t> replays{0}, replaysRefused{0};
     std::mutex logMutex;
     std::atomic<HttpFront*> front{nullptr};
 
@@ -412,7 +422,8 @@ HttpResponse ScoreServer::State::Score(const HttpRequest& req) {
     if (!JsonType(req.Header("content-type")))
         return Json(415, RefusedJson("the body must be application/json"));
     ParseError err;
-    auto report = ParseReport(req.body, err);
+    auto report = ParseReport(req.body, err,
+                              options.replayCommand.empty() ? kMaxBody : options.maxRecordBytes);
     if (!report) return Json(400, RefusedJson(err.message));
     if (!KnownBoard(report->board)) return Json(404, RefusedJson("no such board"));
     const std::string token = Bearer(req);
@@ -448,10 +459,37 @@ HttpResponse ScoreServer::State::Score(const HttpRequest& req) {
     const double age = std::max(0.0, static_cast<double>(NowMs() - created) / 1000.0);
     if (report->score > MaxReachableScore(options.rules, age + options.gameGraceSeconds))
         return Json(422, RefusedJson("no game could reach this score yet"));
+    bool verified = false;
+    if (!report->record.empty()) {
+        // The game's own rules play the record again: only the score they give is taken.
+        if (report->recordScore != report->score)
+            return Json(422, RefusedJson("the record is of another score"));
+        if (++replaysRunning > options.replaysAtOnce) {
+            --replaysRunning;
+            HttpResponse r = Json(503, ErrorJson("busy replaying records; try again"));
+            r.headers.push_back({"Retry-After", "2"});
+            return r;
+        }
+        ReplayVerdict v =
+            ReplayRecord(options.replayCommand, report->record, options.replaySeconds);
+        --replaysRunning;
+        ++replays;
+        if (v.kind == ReplayVerdict::Kind::Failed) {
+            Log({{"event", "replay_failure"}, {"error", v.detail}});
+            return Json(503, ErrorJson("the record cannot be replayed now; try again"));
+        }
+        if (v.kind == ReplayVerdict::Kind::Bad) return Json(400, RefusedJson(v.detail));
+        if (v.kind == ReplayVerdict::Kind::Differs || v.score != report->score) {
+            ++replaysRefused;
+            return Json(422, RefusedJson("the record does not replay to this score"));
+        }
+        verified = true;
+    }
     std::vector<std::vector<std::string>> cmds = {
-        {"EVAL", kReportScript, "3", ScoresKey(report->board), NamesKey(report->board),
-         PlayerKey(report->id), report->id, std::to_string(report->score), report->player,
-         std::to_string(options.boardSize), std::to_string(options.playerSeconds)}};
+        {"EVAL", kReportScript, "4", ScoresKey(report->board), NamesKey(report->board),
+         PlayerKey(report->id), VerifiedKey(report->board), report->id,
+         std::to_string(report->score), report->player, std::to_string(options.boardSize),
+         std::to_string(options.playerSeconds), verified ? "1" : "0"}};
     if (minReplicas > 0)
         cmds.push_back(
             {"WAIT", std::to_string(minReplicas), std::to_string(options.replicaWaitMs)});
@@ -466,7 +504,8 @@ HttpResponse ScoreServer::State::Score(const HttpRequest& req) {
         StoreFailed("report", "no replica took it in time");
         return Json(503, ErrorJson("not yet safe; try again"));
     }
-    return Json(200, R"({"status":"stored"})");
+    return Json(200,
+                verified ? R"({"status":"stored","verified":true})" : R"({"status":"stored"})");
 }
 
 HttpResponse ScoreServer::State::Board(const HttpRequest& req, const std::string& board) {
@@ -494,29 +533,37 @@ HttpResponse ScoreServer::State::Board(const HttpRequest& req, const std::string
         ids.emplace_back(r[0]->element[i]->str, r[0]->element[i]->len);
         scores.emplace_back(r[0]->element[i + 1]->str, r[0]->element[i + 1]->len);
     }
-    std::vector<std::string> names(ids.size());
+    std::vector<std::string> names(ids.size()), checked(ids.size());
     if (!ids.empty()) {
         std::vector<std::string> hm = {"HMGET", NamesKey(board)};
         hm.insert(hm.end(), ids.begin(), ids.end());
-        auto n = redis.Pipeline({hm});
-        if (n.size() != 1 || IsError(n[0]) || n[0]->type != REDIS_REPLY_ARRAY) {
+        std::vector<std::string> hv = {"HMGET", VerifiedKey(board)};
+        hv.insert(hv.end(), ids.begin(), ids.end());
+        auto n = redis.Pipeline({hm, hv});
+        if (n.size() != 2 || IsError(n[0]) || n[0]->type != REDIS_REPLY_ARRAY || IsError(n[1]) ||
+            n[1]->type != REDIS_REPLY_ARRAY) {
             StoreFailed("board", n.empty() ? redis.LastError() : "unexpected reply");
             return Json(503, ErrorJson("the store is unavailable; try again"));
         }
         for (size_t i = 0; i < names.size() && i < n[0]->elements; ++i)
             if (n[0]->element[i]->type == REDIS_REPLY_STRING)
                 names[i].assign(n[0]->element[i]->str, n[0]->element[i]->len);
+        for (size_t i = 0; i < checked.size() && i < n[1]->elements; ++i)
+            if (n[1]->element[i]->type == REDIS_REPLY_STRING)
+                checked[i].assign(n[1]->element[i]->str, n[1]->element[i]->len);
     }
     nlohmann::json out = {{"board", board}, {"entries", nlohmann::json::array()}};
     bool meListed = false;
     for (size_t i = 0; i < ids.size(); ++i) {
         bool mine = !me.empty() && ids[i] == me;
         meListed = meListed || mine;
-        out["entries"].push_back({{"rank", i + 1},
-                                  {"player", names[i]},
-                                  {"tag", PlayerTag(ids[i])},
-                                  {"score", std::stoll(scores[i])},
-                                  {"mine", mine}});
+        out["entries"].push_back(
+            {{"rank", i + 1},
+             {"player", names[i]},
+             {"tag", PlayerTag(ids[i])},
+             {"score", std::stoll(scores[i])},
+             {"verified", !checked[i].empty() && std::stoll(checked[i]) == std::stoll(scores[i])},
+             {"mine", mine}});
     }
     // The player's own row under the top when it is not among them.
     if (!me.empty() && !meListed && r[1]->type == REDIS_REPLY_INTEGER &&
@@ -564,6 +611,11 @@ std::string ScoreServer::State::MetricsText() const {
     s += "# HELP pelko_scores_rate_limited_total Requests refused by a rate limit.\n";
     s += "# TYPE pelko_scores_rate_limited_total counter\n";
     s += "pelko_scores_rate_limited_total " + std::to_string(rateLimited.load()) + "\n";
+    s += "# HELP pelko_scores_replays_total Game records replayed, and those that did not "
+         "give their score.\n";
+    s += "# TYPE pelko_scores_replays_total counter\n";
+    s += "pelko_scores_replays_total " + std::to_string(replays.load()) + "\n";
+    s += "pelko_scores_replays_refused_total " + std::to_string(replaysRefused.load()) + "\n";
     if (HttpFront* f = front.load()) {
         s += "# HELP pelko_scores_connections_refused_total Connections closed at once: their "
              "address held too many.\n";
@@ -594,7 +646,7 @@ bool ScoreServer::Start() {
     f.workers = options_.threads;
     f.headerDeadlineMs = options_.headerDeadlineMs;
     f.bodyBytesPerSecond = options_.bodyBytesPerSecond;
-    f.maxBody = kMaxBody;
+    f.maxBody = options_.replayCommand.empty() ? kMaxBody : options_.maxRecordBytes;
     f.maxConnectionsPerAddress = options_.maxConnectionsPerAddress;
     f.maxConnections = options_.maxConnections;
     f.keepAliveMs = options_.keepAliveSeconds * 1000;

@@ -12,6 +12,7 @@
 // Keys, hash-tagged so a board's keys share a cluster slot:
 //   pelko:{NAME}:scores  sorted set  id -> best score (ZADD GT keeps the best), top N kept
 //   pelko:{NAME}:names   hash        id -> shown name
+//   pelko:{NAME}:verified hash       id -> the score a replay of its record gave
 //   pelko:player:ID      hash        secret (SHA-256 of it), created (ms), kind
 #include <atomic>
 #include <chrono>
@@ -64,6 +65,13 @@ struct ServerOptions {
     // player's bearer token names who holds it. Empty: no social identities here.
     std::string socialGraph;
     int socialCacheSeconds = 600;
+
+    // The game (`pelko`): a report that brings its game's record is replayed with it, and its
+    // score marked verified when the replay gives it. Empty: records are not taken.
+    std::string replayCommand;
+    int replaySeconds = 30;
+    int replaysAtOnce = 4;
+    std::size_t maxRecordBytes = 256 * 1024;
 
     int keepAliveSeconds = 5;
     int threads = 128;  // each waits on Redis (an fsync per write): concurrency is throughput

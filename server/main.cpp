@@ -34,6 +34,10 @@ int Usage(int code) {
         "  --board-size N             the best N of each board are kept (100000)\n"
         "  --game-data FILE           the game's configuration, for its scoring rules\n"
         "  --social-graph URL         the social network's graph root (none: no social ids)\n"
+        "  --replay-command PELKO     the game: reports may bring their game's record, which\n"
+        "                             it replays; the score it gives is marked verified\n"
+        "  --replay-seconds S         the longest a replay may take (30), then 503\n"
+        "  --replays-at-once N        replays run together (4); past that 503\n"
         "  --rate R                   requests per second per client address (20; 0 no limit)\n"
         "  --burst B                  requests a client may send at once (40)\n"
         "  --new-players-per-hour N   new guests per client address (5)\n"
@@ -116,6 +120,9 @@ bool Apply(ServerOptions& o, const std::string& name, const std::string& v) {
         return true;
     }
     if (name == "social-graph") return o.socialGraph = v, true;
+    if (name == "replay-command") return o.replayCommand = v, access(v.c_str(), X_OK) == 0;
+    if (name == "replay-seconds") return Number(v, n, 1, 3600) && (o.replaySeconds = int(n), true);
+    if (name == "replays-at-once") return Number(v, n, 1, 256) && (o.replaysAtOnce = int(n), true);
     if (name == "rate") return Number(v, n, 0, 1e9) && (o.ratePerSecond = n, true);
     if (name == "burst") return Number(v, n, 1, 1e9) && (o.burst = n, true);
     if (name == "new-players-per-hour")
@@ -150,6 +157,9 @@ const char* const kOptions[] = {"bind",
                                 "board-size",
                                 "game-data",
                                 "social-graph",
+                                "replay-command",
+                                "replay-seconds",
+                                "replays-at-once",
                                 "rate",
                                 "burst",
                                 "new-players-per-hour",

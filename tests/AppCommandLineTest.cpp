@@ -264,3 +264,88 @@ TEST(AppCommandLine, AutoplayIsDeterministicForASeed) {
     EXPECT_NE(p.output.find("ended=home"), std::string::npos) << p.output;
     EXPECT_NE(p.output.find("wrong=0 "), std::string::npos) << p.output;
 }
+
+// The player's data never goes into a system folder, nor through a link into someone else's.
+TEST(AppCommandLine, DataFoldersThatAreNotThePlayersAreRefused) {
+    namespace fs = std::filesystem;
+    const fs::path home = TempDataDir("owned");
+    fs::create_directories(home / ".local" / "share");
+    fs::create_directories(home / "elsewhere");
+    fs::create_symlink(home / "elsewhere", home / ".local" / "share" / "pelko");
+    struct Case {
+        const char* name;
+        std::string args;
+        std::string env;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"/dev", "--data-dir /dev", {}, "system folder"},
+        {"/proc/self", "--data-dir /proc/self", {}, "system folder"},
+        {"/etc/pelko", "--data-dir /etc/pelko", {}, "system folder"},
+        {"the root", "--data-dir /", {}, "system folder"},
+        {"a way round into /etc", "--data-dir /tmp/../etc", {}, "system folder"},
+        {"a default folder that is a link",
+         {},
+         "-u XDG_DATA_HOME HOME=" + home.string(),
+         "symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult r = RunPelko("--headless --frames 2 " + c.args, c.env);
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(fs::exists("/dev/prefs.db"));
+    EXPECT_FALSE(fs::exists("/etc/pelko"));
+    EXPECT_TRUE(fs::is_empty(home / "elsewhere"));
+    // A folder named on the command line may be reached through a link of the player's own.
+    RunResult named =
+        RunPelko("--headless --frames 2 --data-dir " + (home / ".local/share/pelko").string());
+    EXPECT_EQ(named.exitCode, 0) << named.output;
+    EXPECT_TRUE(fs::exists(home / "elsewhere" / "prefs.db"));
+    fs::remove_all(home);
+}
+
+// The bot's games are recorded in the data folder and play back to the same endings; a record
+// with an answer moved plays back to another.
+TEST(AppCommandLine, RecordedGamesReplayToTheSameSummary) {
+    namespace fs = std::filesystem;
+    const fs::path dir = TempDataDir("replay");
+    RunResult played = RunPelko(
+        "--headless --autoplay --games 1 --accuracy 1 --seed 4 --pauses 0.2 "
+        "--data-dir " +
+        dir.string());
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    const fs::path best = dir / "records" / "best.json";
+    ASSERT_TRUE(fs::exists(best));
+    RunResult replayed = RunPelko("--headless --replay " + best.string());
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("replay: the same as recorded"), std::string::npos)
+        << replayed.output;
+
+    std::ifstream in(best);
+    nlohmann::json record = nlohmann::json::parse(in);
+    // The second statement answered a little later, still before the next press.
+    auto& events = record["events"];
+    int seen = 0;
+    for (std::size_t i = 0; i + 1 < events.size(); ++i) {
+        if ((events[i]["press"] == "true" || events[i]["press"] == "false") && ++seen == 2) {
+            const long gap = events[i + 1]["frame"].get<long>() - events[i]["frame"].get<long>();
+            events[i]["frame"] = events[i]["frame"].get<long>() + std::min(12L, gap - 1);
+            break;
+        }
+    }
+    ASSERT_EQ(seen, 2);
+    const fs::path changed = dir / "changed.json";
+    std::ofstream(changed) << record.dump();
+    RunResult differs = RunPelko("--headless --replay " + changed.string());
+    EXPECT_EQ(differs.exitCode, 1) << differs.output;
+    EXPECT_NE(differs.output.find("replay: differs from the record"), std::string::npos)
+        << differs.output;
+
+    std::ofstream(changed) << "{\"format\": 9}";
+    RunResult bad = RunPelko("--headless --replay " + changed.string());
+    EXPECT_EQ(bad.exitCode, 2) << bad.output;
+    EXPECT_NE(bad.output.find("is not a game record: format"), std::string::npos) << bad.output;
+    fs::remove_all(dir);
+}

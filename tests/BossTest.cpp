@@ -236,10 +236,19 @@ TEST_F(BossTest, CustomDeathThrowsAtOnceWithoutTheHerosRun) {
     boss->Defeat([&] { ++deaths; }, 1.0f, nullptr);
     EXPECT_EQ(Anim(*boss), Constants::BossDeathAnim);
     EXPECT_EQ(deaths, 1);
-    engine.RunSeconds(0.5f);
+    // The impulse of the configured strength (mass 1), along the normalised direction; the
+    // knock-back's drag brings the boss to rest nearby, in sight, rather than out of view.
+    const glm::vec3 from = boss->transform().Position();
+    engine.Step();
     glm::vec2 v = boss->rb->velocity();
-    EXPECT_NEAR(glm::length(v), 6.0f, 1e-3f) << "impulse of the configured strength, mass 1";
     EXPECT_NEAR(v.x, v.y, 1e-3f) << "along the normalised direction";
+    EXPECT_GT(glm::length(v), 3.0f) << "the configured strength";
+    EXPECT_LE(glm::length(v), 6.0f + 1e-3f);
+    engine.RunSeconds(1.0f);
+    const glm::vec3 moved = boss->transform().Position() - from;
+    EXPECT_NEAR(moved.x, moved.y, 1e-3f);
+    EXPECT_NEAR(glm::length(glm::vec2(moved)), pelko::Boss::kKnockBackDistance, 0.1f);
+    EXPECT_LT(glm::length(boss->rb->velocity()), 0.05f) << "at rest";
     EXPECT_EQ(HeroAnim(), Constants::PelkoWalkAnim);
     ASSERT_TRUE(RunUntil([&] { return asked.nextLevels > 0; }));
     EXPECT_NEAR(asked.nextLevelAt - start, boss->deathDuration, kFrames);

@@ -485,3 +485,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A lost connection found while a question runs waits for the game to end before its panel
+// covers the screen; one that comes back meanwhile is not told at all.
+TEST_F(GameManagerDownloadTest, TheNoConnectionPanelNeverOpensOverARunningQuestion) {
+    for (bool backBeforeTheEnd : {false, true}) {
+        SCOPED_TRACE(backBeforeTheEnd ? "back before the end" : "still down at the end");
+        runtime.reset();
+        Open("Georgian");
+        ASSERT_TRUE(Downloaded());
+        ui->GameSelect();
+        ui->GamePlayStart(static_cast<int>(pelko::GameSubjectType::ISTORIA));
+        ASSERT_TRUE(gm->gameActive());
+        ASSERT_TRUE(runtime->engine().RunUntil([this] { return Active(ui->QuestionDisplayPanel); },
+                                               30.0f));
+        auto* checker = dynamic_cast<pelko::ConnectionChecker*>(gm->connectionChecker.Get());
+        ASSERT_TRUE(checker);
+        checker->DisplayNoConnection();
+        runtime->engine().RunSeconds(0.5f);
+        EXPECT_FALSE(NoConnectionShown());
+        EXPECT_TRUE(Active(ui->QuestionDisplayPanel));
+        EXPECT_TRUE(checker->panelWaiting());
+        if (backBeforeTheEnd) checker->OnConnectedDefaultBehavior();
+        gm->GameOver();
+        runtime->engine().RunSeconds(0.5f);
+        EXPECT_EQ(NoConnectionShown(), !backBeforeTheEnd);
+        EXPECT_FALSE(checker->panelWaiting());
+    }
+}
+
+}  // namespace

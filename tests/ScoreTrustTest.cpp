@@ -564,3 +564,78 @@ TEST(ScoreTrust, TheGameAsksForANewIdentityWhenTheServiceForgotIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record of one game the bot played through the real game, as the game writes it.
+std::string BotRecord(const std::filesystem::path& data, int seed) {
+    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") +
+                            PELKO_BINARY + "' --headless --autoplay --games 1 --accuracy 0.9 " +
+                            "--seed " + std::to_string(seed) + " --data-dir '" + data.string() +
+                            "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return {};
+    std::ifstream in(data / "records" / "best.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ScoreTrust, AReportWithItsGameRecordIsReplayedAndOnlyTheScoreItGivesIsTaken) {
+    pelko::test::TempDir data;
+    const std::string text = BotRecord(data.Path(), 5);
+    ASSERT_FALSE(text.empty());
+    const nlohmann::json record = nlohmann::json::parse(text);
+    const long long score = record["games"].back()["score"];
+    ASSERT_GT(score, 0);
+    // The same game with one answer given later: less time left on it, another score.
+    nlohmann::json late = record;
+    auto& events = late["events"];
+    for (std::size_t i = 0, seen = 0; i + 1 < events.size(); ++i) {
+        if ((events[i]["press"] == "true" || events[i]["press"] == "false") && ++seen == 2) {
+            const long room = events[i + 1]["frame"].get<long>() - events[i]["frame"].get<long>();
+            const long shift = std::min(20L, room - 1);
+            events[i]["frame"] = events[i]["frame"].get<long>() + shift;
+            events[i]["time"] =
+                events[i]["time"].get<double>() + shift * late["frameTime"].get<double>();
+            break;
+        }
+    }
+    ASSERT_NE(late, record);
+
+    Service s;
+    s.configure = [](pelko::scores::ServerOptions& o) { o.replayCommand = PELKO_BINARY; };
+    NEED_REDIS(s);
+    auto c = s.Client();
+    const Guest me = s.Register(), other = s.Register();
+    auto report = [&](const Guest& who, long long sc, const nlohmann::json& rec) {
+        nlohmann::json body = {
+            {"board", "PelkoLD"}, {"id", who.id}, {"player", "Bot"}, {"score", sc}};
+        if (!rec.is_null()) body["record"] = rec;
+        auto r = c.Post("/v1/scores", Proof(who.secret), body.dump(), "application/json");
+        return r ? std::make_pair(r->status, r->body) : std::make_pair(0, std::string());
+    };
+    struct Case {
+        const char* what;
+        long long score;
+        nlohmann::json record;
+        int status;
+    };
+    const Case cases[] = {
+        {"a score its record does not hold", score + 1, record, 422},
+        {"an answer's time changed in the record", score, late, 422},
+        {"not a record", score, nlohmann::json{{"games", {{{"score", score}}}}}, 400},
+        {"the record as played", score, record, 200},
+    };
+    for (const Case& k : cases) {
+        auto [status, body] = report(me, k.score, k.record);
+        EXPECT_EQ(status, k.status) << k.what << ": " << body;
+    }
+    EXPECT_EQ(report(other, 50, nullptr).first, 200);  // without a record: taken, not verified
+    auto board = nlohmann::json::parse(c.Get("/v1/boards/PelkoLD?limit=10")->body);
+    ASSERT_EQ(board["entries"].size(), 2u);
+    EXPECT_EQ(board["entries"][0]["score"], score);
+    EXPECT_EQ(board["entries"][0]["verified"], true);
+    EXPECT_EQ(board["entries"][1]["verified"], false);
+}
+
+}  // namespace

@@ -297,11 +297,32 @@ void Boss::Defeat(std::function<void()> onDeath, float timesScale, eng::AudioCli
 eng::Routine Boss::Die(glm::vec3 dir, float strenght, eng::AudioClipPtr customSound,
                        std::function<void()> onDeath, float timesScale) {
     Play(Constants::BossDeathAnim, kOnce);
-    SetSpeed(timesScale);
-    if (rb) rb->AddForce(strenght * Normalised(glm::vec2(dir)), eng::ForceMode::Impulse);
+    // The beaten boss is the climax of the fight: its fall is drawn out over the whole wait, so
+    // that it fades just as the victory panel arrives instead of leaving seconds of empty road.
+    const float fall = DurationOf(Constants::BossDeathAnim);
+    const float shown = deathDuration - kDeathSettle;
+    // A death with a speed of its own (the robot's double speed) keeps it.
+    const bool ownSpeed = timesScale != 1.0f;
+    SetSpeed(!ownSpeed && fall > 0.0f && shown > fall ? fall / shown : timesScale);
+    // The blow knocks it back; the drag keeps the throw short enough to stay in sight.
+    if (rb) {
+        const float speed = strenght / std::max(rb->mass(), 1e-3f);
+        rb->SetDrag(speed / kKnockBackDistance);
+        rb->AddForce(strenght * Normalised(glm::vec2(dir)), eng::ForceMode::Impulse);
+    }
     if (onDeath) onDeath();
+    CheerHero();
     co_await eng::WaitForSeconds{deathDuration};
     RequestNextLevel(std::move(customSound));
+}
+
+void Boss::CheerHero() {
+    PelkoController* hero = Hero();
+    if (!hero) return;
+    // Two hops on the spot once his run has turned back into a walk.
+    eng::GameObject* h = &hero->gameObject();
+    eng::Tweens::Jump(h, h->transform().Position(), kCheerHeight, 2, kCheerDuration)
+        .SetDelay(kCheerDelay);
 }
 
 }  // namespace pelko

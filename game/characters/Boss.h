@@ -57,6 +57,12 @@ public:
     eng::Handle<eng::GameObject> pelkoHitPos;  // its x is where the hero runs to
     bool customDeath = false;                  // thrown at once, without the hero's run
     float deathDuration = 3.0f;                // from the start of the death to the next level
+    // The defeat's staging.
+    static constexpr float kKnockBackDistance = 0.35f;  // world units the death blow carries
+    static constexpr float kDeathSettle = 0.25f;        // the faded boss's beat before the panel
+    static constexpr float kCheerHeight = 0.6f;
+    static constexpr float kCheerDuration = 0.9f;
+    static constexpr float kCheerDelay = 0.55f;
     TemplateRef bulletPrefab;
     eng::Handle<eng::GameObject> bulletPoint;
     float bulletHitDuration = 0.5f;
@@ -105,6 +111,8 @@ protected:
     void Play(std::string_view name, int repeat);
     void SetSpeed(float timesScale);
     float DurationOf(std::string_view name) const;
+    // The hero's hops over a beaten boss.
+    void CheerHero();
     // The environment strip's current main segment, or null.
     static eng::GameObject* ArenaPart();
     void LockMainMenu();

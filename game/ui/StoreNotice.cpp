@@ -54,14 +54,17 @@ std::string StoreNotice::BodyPhrase(eng::StoreTrouble trouble) {
     return {};
 }
 
-void StoreNotice::Show(eng::StoreTrouble trouble) {
+void StoreNotice::Show(eng::StoreTrouble trouble, const std::string& where) {
     if (trouble == eng::StoreTrouble::None) return;
     const eng::PrefsStore& store = eng::Prefs::Store();
     // The set-aside copy is where the old progress is; otherwise the file the game tried.
-    std::filesystem::path where =
-        trouble == eng::StoreTrouble::SetAside ? store.SetAsidePath() : store.RequestedFile();
+    std::string file = where;
+    if (file.empty())
+        file =
+            (trouble == eng::StoreTrouble::SetAside ? store.SetAsidePath() : store.RequestedFile())
+                .string();
     SetPhrase(title, TitlePhrase(trouble));
-    SetPhrase(body, BodyPhrase(trouble), {where.string()});
+    SetPhrase(body, BodyPhrase(trouble), {file});
     shown_ = trouble;
     left_ = showSeconds;
     if (card) card->SetActive(true);

@@ -25,7 +25,8 @@ public:
 
     // The trouble on the card now (None when it is hidden).
     eng::StoreTrouble shown() const { return shown_; }
-    void Show(eng::StoreTrouble trouble);
+    // `where` names the file in the text; empty: the store's own (its set-aside copy or file).
+    void Show(eng::StoreTrouble trouble, const std::string& where = {});
     void Hide();
 
     void Start() override;
