@@ -175,7 +175,7 @@ private:
 
     std::array<int, 4> order_{0, 1, 2, 3};
     eng::Tween mixerTween_;
-    bool startShown_ = false;
+    float startShownFor_ = 0.0f;  // real seconds the start screen has been up, uncovered
 };
 
 }  // namespace pelko
