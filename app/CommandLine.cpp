@@ -4,11 +4,13 @@
 
 #include <charconv>
 
+#include "engine/core/FromChars.h"
+
 namespace pelko {
 namespace {
 template <typename T>
 bool ParseNumber(const std::string& text, T& out) {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    auto [p, ec] = eng::FromChars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && p == text.data() + text.size();
 }
 }  // namespace

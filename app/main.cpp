@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,10 +18,12 @@
 #include "engine/core/Time.h"
 #include "engine/net/NetworkProbe.h"
 #include "engine/platform/DataDir.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Runtime.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Letterbox.h"
 #include "engine/services/ServiceRegistry.h"
+#include "engine/services/Shell.h"
 #include "engine/text/AssetsDir.h"
 #include "game/core/AppData.h"
 #include "game/meta/ConnectionChecker.h"
@@ -66,27 +69,42 @@ pelko::QuizSceneOptions SceneOptions(const pelko::CommandLine& cl) {
     return options;
 }
 
-// Real-time frames until the window closes. With vsync the present paces the loop; without it
-// we sleep toward the target frame rate.
-void RunWindowLoop(eng::Runtime& runtime) {
-    eng::Engine& engine = runtime.engine();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    const bool vsync = runtime.render() && runtime.render()->window().vsync();
-    while (!engine.QuitRequested()) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / freq;
-        last = now;
-        engine.Frame(static_cast<float>(dt));
-        engine.WaitWhileIdle();  // a frame that showed nothing new: sleep until input or a timer
-        if (!vsync && eng::Time::TargetFrameRate() > 0) {
-            double budget = 1.0 / eng::Time::TargetFrameRate();
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            if (spent < budget)
-                std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+// One real-time frame of a windowed game: the desktop's loop and the browser's animation frames
+// both call this. False once the game has ended.
+class WindowFrame {
+public:
+    explicit WindowFrame(eng::Runtime& runtime)
+        : runtime_(runtime),
+          freq_(static_cast<double>(SDL_GetPerformanceFrequency())),
+          last_(SDL_GetPerformanceCounter()) {}
+
+    bool Step() {
+        eng::Engine& engine = runtime_.engine();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        engine.Frame(static_cast<float>(static_cast<double>(now - last_) / freq_));
+        last_ = now;
+        // A frame that showed nothing new: the desktop sleeps until input or a timer.
+        eng::platform::WaitWhileIdle(engine);
+        if (!drawn_) {
+            drawn_ = true;
+            eng::shell::FirstFrameDrawn();
         }
+        if (!engine.QuitRequested()) return true;
+        if (eng::platform::QuitEndsProgram()) return false;
+        // A page cannot close its tab: quitting goes back to the start of the game.
+        engine.CancelQuit();
+        engine.ReloadScene();
+        return true;
     }
-}
+
+    bool vsync() const { return runtime_.render() && runtime_.render()->window().vsync(); }
+
+private:
+    eng::Runtime& runtime_;
+    double freq_;
+    Uint64 last_;
+    bool drawn_ = false;
+};
 
 // The outside services: the "services" settings of game_data.json with the command line's
 // overrides, and their desktop implementations.
@@ -136,12 +154,16 @@ int RunHeadless(const pelko::CommandLine& cl, const std::filesystem::path& dataD
 }
 
 int RunWindowed(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
-    eng::Runtime runtime(Options(cl, dataDir, false));
-    eng::Engine& engine = runtime.engine();
+    // Owned by the loop: in a browser the loop outlives this call.
+    auto runtime = std::make_shared<eng::Runtime>(Options(cl, dataDir, false));
+    eng::Engine& engine = runtime->engine();
+    eng::platform::EngineStarted(engine);
     InstallServices(cl, engine, dataDir);
     UseQuizScene(cl, engine, dataDir);
     engine.LoadScene();
-    RunWindowLoop(runtime);
+    auto frame = std::make_shared<WindowFrame>(*runtime);
+    const bool vsync = frame->vsync();
+    eng::platform::RunMainLoop([runtime, frame] { return frame->Step(); }, vsync);
     return 0;
 }
 
@@ -197,15 +219,15 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
             if (b && b->done()) break;
         }
     } else {
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        Uint64 last = SDL_GetPerformanceCounter();
-        while (!engine.QuitRequested()) {
-            Uint64 now = SDL_GetPerformanceCounter();
-            engine.Frame(static_cast<float>(static_cast<double>(now - last) / freq));
-            last = now;
-            pelko::AutoplayBot* b = bot();
-            if (b && b->done()) break;
-        }
+        // As fast as the display lets it: the bot does not wait for the target frame rate.
+        WindowFrame frame(runtime);
+        eng::platform::RunMainLoop(
+            [&] {
+                if (!frame.Step()) return false;
+                pelko::AutoplayBot* b = bot();
+                return !(b && b->done());
+            },
+            true);
     }
     pelko::AutoplayBot* b = bot();
     if (!b) return 1;

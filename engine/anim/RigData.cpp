@@ -7,6 +7,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/core/FromChars.h"
+
 namespace eng {
 namespace {
 
@@ -87,7 +89,7 @@ Path ParsePathData(const JsonReader& r) {
         skip();
         float v = 0.0f;
         // from_chars: a decimal point whatever the process locale says.
-        auto [end, ec] = std::from_chars(d.data() + i, d.data() + d.size(), v);
+        auto [end, ec] = FromChars(d.data() + i, d.data() + d.size(), v);
         if (ec != std::errc()) {
             r.Fail("path data: expected a number at character " + std::to_string(i + 1));
         }

@@ -11,6 +11,7 @@
 #include "engine/audio/SoundCache.h"
 #include "engine/core/CacheDir.h"
 #include "engine/core/Log.h"
+#include "engine/core/Host.h"
 #include "engine/text/AssetsDir.h"
 
 namespace eng {
@@ -152,7 +153,7 @@ std::shared_ptr<const SoundLibrary> SoundLibrary::Load(const std::filesystem::pa
             }
         }
     };
-    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    unsigned threads = host::WorkerThreads();
     threads = std::min<unsigned>(threads, static_cast<unsigned>(units.size()));
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);

@@ -106,6 +106,8 @@ public:
     bool SceneLoadPending() const { return pending_.has_value(); }
     void Quit();  // runs quit callbacks; the host loop then ends
     bool QuitRequested() const { return quitRequested_; }
+    // For a host that cannot end (a browser page): the quit was handled, the game goes on.
+    void CancelQuit() { quitRequested_ = false; }
     Event<>& OnQuit() { return onQuit_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/core/Host.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiEventSystem.h"
 
@@ -11,7 +12,8 @@ RuntimeOptions WindowedRuntimeOptions() {
     RuntimeOptions o;
     o.engine.headless = false;
     o.render = RenderOptions{};
-    o.audio = AudioOptions{.openInBackground = true};
+    // Opening a sound device can take a second: off the main thread where there are threads.
+    o.audio = AudioOptions{.openInBackground = host::CanStartThreads()};
     return o;
 }
 

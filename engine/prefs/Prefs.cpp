@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Host.h"
 
 namespace eng {
 namespace {
@@ -304,13 +305,15 @@ OpenError PrefsStore::Impl::Open(const fs::path& file, OpenMode mode) {
 
     if (!memory) {
         // WAL with NORMAL sync: a commit survives a killed process without an fsync per Set.
-        if (!Prepare("PRAGMA journal_mode=WAL", q, err)) return err;
+        // Where WAL's shared memory is missing (a browser), a rollback journal does the same.
+        const std::string journal = host::StoreJournalMode();
+        if (!Prepare(("PRAGMA journal_mode=" + journal).c_str(), q, err)) return err;
         rc = sqlite3_step(q.get());
         if (rc != SQLITE_ROW) return {Classify(rc), ErrText(db.get(), rc)};
         auto mode = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
-        if (!mode || std::strcmp(mode, "wal") != 0) {
-            Log::Warning("Preferences store " + file.string() + " is not in WAL mode (" +
-                         std::string(mode ? mode : "?") + ")");
+        if (!mode || journal != mode) {
+            Log::Warning("Preferences store " + file.string() + " is not in " + journal +
+                         " mode (" + std::string(mode ? mode : "?") + ")");
         }
         q.reset();
         if (!Exec("PRAGMA synchronous=NORMAL", err)) return err;

@@ -251,7 +251,10 @@ void Input::HandleEvent(const SDL_Event& e, const Letterbox& lb) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) s.present = false;
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // Hidden or minimised (a browser tab put away) counts as losing focus: the game pauses.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 s.focusLost = true;
                 // Keys released while another window has focus never reach us.
                 s.keyHeld.fill(false);

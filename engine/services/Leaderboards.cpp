@@ -1,4 +1,5 @@
 #include "engine/services/Leaderboards.h"
+#include "engine/core/Host.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -127,7 +128,7 @@ ServiceDb::ServiceDb(const std::filesystem::path& file) {
         return;
     }
     sqlite3_busy_timeout(db_, 2000);
-    Exec("PRAGMA journal_mode=WAL;");
+    Exec((std::string("PRAGMA journal_mode=") + host::StoreJournalMode() + ";").c_str());
     Exec(
         "CREATE TABLE IF NOT EXISTS leaderboard(id INTEGER PRIMARY KEY, board TEXT NOT NULL,"
         " player TEXT NOT NULL, score INTEGER NOT NULL, at INTEGER NOT NULL);"

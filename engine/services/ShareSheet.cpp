@@ -1,8 +1,7 @@
 #include "engine/services/ShareSheet.h"
 
-#include <SDL.h>
-
 #include "engine/core/Log.h"
+#include "engine/services/Shell.h"
 
 namespace eng::services {
 
@@ -22,9 +21,9 @@ void ClipboardShareSheet::ShareText(const std::string& text, const std::string& 
 }
 
 void ClipboardShareSheet::Share(SharedItem item) {
-    item.copied = SDL_SetClipboardText(item.text.c_str()) == 0;
-    if (!item.copied)
-        Log::Warning(std::string("share: the clipboard is not available: ") + SDL_GetError());
+    std::string why;
+    item.copied = shell::CopyToClipboard(item.text, &why);
+    if (!item.copied) Log::Warning("share: the clipboard is not available: " + why);
     if (onShared) onShared(item);
 }
 
@@ -33,8 +32,8 @@ bool SystemBrowser::Open(const std::string& url) {
         Log::Warning("browser: only http and https addresses are opened");
         return false;
     }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        Log::Warning(std::string("browser: cannot open the address: ") + SDL_GetError());
+    if (std::string why; !shell::OpenUrl(url, &why)) {
+        Log::Warning("browser: cannot open the address: " + why);
         return false;
     }
     return true;

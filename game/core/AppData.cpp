@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "engine/core/FromChars.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "game/core/Constants.h"
@@ -91,7 +92,7 @@ std::optional<std::string> StoredMoneyText() {
             return std::to_string(Prefs::GetInt(key));
         case eng::PrefKind::Float: {
             char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, Prefs::GetFloat(key));
+            auto r = eng::ToChars(buf, buf + sizeof buf, Prefs::GetFloat(key));
             return std::string(buf, r.ptr);
         }
         case eng::PrefKind::String:

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
-#include <ranges>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +15,52 @@
 #include <vector>
 
 namespace pelko {
+
+// One member of each pair of a vector, as a range with indexing (std::views::keys and values are
+// not in every standard library yet).
+template <class Pair, class Member, auto Field>
+class MemberView {
+public:
+    using Vector =
+        std::conditional_t<std::is_const_v<Pair>, const std::vector<std::remove_const_t<Pair>>,
+                           std::vector<std::remove_const_t<Pair>>>;
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::remove_const_t<Member>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Member*;
+        using reference = Member&;
+
+        iterator() = default;
+        explicit iterator(Pair* at) : at_(at) {}
+        reference operator*() const { return at_->*Field; }
+        pointer operator->() const { return &(at_->*Field); }
+        iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator old = *this;
+            ++at_;
+            return old;
+        }
+        friend bool operator==(const iterator&, const iterator&) = default;
+
+    private:
+        Pair* at_ = nullptr;
+    };
+
+    explicit MemberView(Vector* entries) : entries_(entries) {}
+    iterator begin() const { return iterator(entries_->data()); }
+    iterator end() const { return iterator(entries_->data() + entries_->size()); }
+    std::size_t size() const { return entries_->size(); }
+    bool empty() const { return entries_->empty(); }
+    Member& operator[](std::size_t i) const { return (*entries_)[i].*Field; }
+
+private:
+    Vector* entries_;
+};
 
 template <class K, class V, class Hash = std::hash<K>, class KeyEqual = std::equal_to<K>>
 class OrderedMap {
@@ -95,10 +141,14 @@ public:
         index_.clear();
     }
 
-    // Random-access views in authored order.
-    auto Keys() const { return entries_ | std::views::keys; }
-    auto Values() const { return entries_ | std::views::values; }
-    auto Values() { return entries_ | std::views::values; }
+    // Views of the keys or the values in authored order, indexable.
+    auto Keys() const {
+        return MemberView<const value_type, const K, &value_type::first>{&entries_};
+    }
+    auto Values() const {
+        return MemberView<const value_type, const V, &value_type::second>{&entries_};
+    }
+    auto Values() { return MemberView<value_type, V, &value_type::second>{&entries_}; }
 
     iterator begin() { return entries_.begin(); }
     iterator end() { return entries_.end(); }

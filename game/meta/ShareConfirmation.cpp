@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/loc/Localization.h"
+#include "engine/services/Shell.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/ServiceRegistry.h"
 
@@ -121,6 +122,9 @@ eng::Routine ShareConfirmation::WriteCard() {
     }
     lastCard_ = file;
     eng::Log::Info("share: card written to " + file.string());
+    // Where the file is out of the player's reach (a browser page), it is handed over.
+    if (std::string why; !eng::shell::OfferFile(file, "image/png", &why))
+        eng::Log::Warning("share: the card could not be offered: " + why);
     if (pathText) pathText->SetText(FormatCardPath(file));
 }
 

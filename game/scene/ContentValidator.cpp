@@ -138,8 +138,9 @@ void CheckBossArenas(const GameData::CategoryData& c, const std::string& at, Pro
     for (const auto& [bossName, arenas] : c.BossArenas) {
         const std::string& boss = bossName;  // a lambda may not capture a structured binding
         std::string bat = at + ".BossArenas." + boss;
+        const std::string& name = boss;  // a lambda may not capture a structured binding (clang 14)
         bool drawn = std::any_of(c.Bosses.begin(), c.Bosses.end(),
-                                 [&boss](const TemplateRef& b) { return b.name == boss; });
+                                 [&name](const TemplateRef& b) { return b.name == name; });
         if (!drawn) faults.push_back(bat + ": \"" + boss + "\" is not one of the subject's Bosses");
         if (arenas.empty()) faults.push_back(bat + ": must not be empty");
         for (std::size_t i = 0; i < arenas.size(); ++i) {

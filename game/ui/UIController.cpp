@@ -5,11 +5,13 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Tween.h"
 #include "engine/loc/Localization.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Input.h"
 #include "engine/services/ServiceRegistry.h"
+#include "engine/services/Shell.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/RichText.h"
 #include "engine/ui/LocalizedText.h"
@@ -196,6 +198,18 @@ void UIController::ConfirmQuit() {
 }
 
 void UIController::Update() {
+    // The page hosting a browser build hears when the start screen comes up.
+    auto shown = [](const eng::Handle<eng::GameObject>& panel) {
+        return panel && panel->activeInHierarchy();
+    };
+    // The start screen is up once nothing that opens over it (language, login, intro) is, and
+    // has stayed so a moment: between one card and the next it is bare for a frame or two.
+    const bool startShown = shown(StartTheGamePanel) && !shown(LanguageChangePanel) &&
+                            !shown(LoginPanel) && !shown(IntroPanel);
+    const float before = startShownFor_;
+    startShownFor_ = startShown ? startShownFor_ + eng::Time::UnscaledDeltaTime() : 0.0f;
+    constexpr float kSettled = 0.5f;
+    if (before < kSettled && startShownFor_ >= kSettled) eng::shell::StartScreenShown();
     if (!eng::Input::focusLost()) return;
     GameManager* gm = GameManager::Instance();
     if (gm && InGame() && !gm->paused()) gm->Pause();

@@ -161,7 +161,8 @@ public:
 
     void Awake() override;
     void Start() override;
-    // The window losing focus pauses a running game.
+    // The window losing focus pauses a running game; the start screen's showing is told to
+    // the platform (a browser page's hook).
     void Update() override;
     void OnDestroy() override;
 
@@ -174,6 +175,7 @@ private:
 
     std::array<int, 4> order_{0, 1, 2, 3};
     eng::Tween mixerTween_;
+    float startShownFor_ = 0.0f;  // real seconds the start screen has been up, uncovered
 };
 
 }  // namespace pelko
