@@ -19,8 +19,8 @@
 #include "game/core/AppData.h"
 #include "game/core/Constants.h"
 #include "game/core/ListExtensions.h"
-#include "game/core/SceneRoles.h"
 #include "game/core/NetworkTime.h"
+#include "game/core/SceneRoles.h"
 
 namespace pelko {
 namespace {
@@ -157,7 +157,7 @@ float GameManager::BeginArenaApproach(float distance, bool easeOut) {
     approachArrival_ = (usual + (k - 1.0f) * c) / k;
     approachEaseOut_ = easeOut;
     approachEdge_ = environment && environment->hasMainPart() ? environment->mainPartRightEdge()
-                                                         : eng::Handle<eng::GameObject>();
+                                                              : eng::Handle<eng::GameObject>();
     return approachArrival_;
 }
 
@@ -854,27 +854,29 @@ void GameManager::StopQuestionTimer(bool wasTimeOut) {
     SetRightAnswersComboCount(0);
 }
 
+// A right answer, true/false or boss: the points with the combo, the feedback and its sound,
+// and the coins, which are stored in one transaction with the count of right answers.
+void GameManager::RewardRightAnswer(bool isBoss) {
+    int before = score_;
+    SetScore(SaturatingAdd(score_, CalculateNewScore(true, isBoss)));
+    const int coins = gameData ? gameData->coinPerRightAnswer : 0;
+    if (ui_Manager) ui_Manager->ShowRightAnswer(score_ - before, coins);
+    SetRightAnswersComboCount(SaturatingAdd(rightAnswersComboCount_, 1));
+    if (GameSounds* sound = Sound())
+        sound->PlaySound(isBoss ? sound->rightAnswerSoundSoundBoss : sound->rightAnswerSoundSound);
+    currentGameCoinsCount_ = SaturatingAdd(currentGameCoinsCount_, coins);
+    eng::PrefsTransaction tx;
+    AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
+    AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
+    tx.Commit();
+}
+
 void GameManager::QuestionAnswered(bool yesNo) {
     if (!currentQuestion_ || truthRoutine_) return;
     if (ui_Manager) ui_Manager->HideQuestionPanel();
     StopQuestionTimer(false);
     if (yesNo == currentQuestion_->Answer) {
-        int before = score_;
-        SetScore(SaturatingAdd(score_, CalculateNewScore(true, false)));
-        if (ui_Manager)
-            ui_Manager->ShowRightAnswer(score_ - before,
-                                        gameData ? gameData->coinPerRightAnswer : 0);
-        SetRightAnswersComboCount(SaturatingAdd(rightAnswersComboCount_, 1));
-        if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSound);
-        int coins = gameData ? gameData->coinPerRightAnswer : 0;
-        currentGameCoinsCount_ = SaturatingAdd(currentGameCoinsCount_, coins);
-        {
-            // Mended: the coins and the answer count are one write of the store.
-            eng::PrefsTransaction tx;
-            AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
-            AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
-            tx.Commit();
-        }
+        RewardRightAnswer(false);
         if (pelko && pelko->isSitting()) {
             eng::Handle<GameManager> self = this;
             pelko->SitUp([self] {
@@ -953,8 +955,7 @@ eng::Routine GameManager::WaitForBoss() {
     environment->ChangePrefabs(c->BossLevelPrefabs, c->BossMainPrefabsFor(bossName));
     // The arena follows the scenery in view rather than the pieces already laid out of sight.
     if (rightBound) environment->SpawnMainPartNow(rightBound->transform().Position().x);
-    eng::WaitUntil arenaArrived{
-        [this] { return environment && environment->mainPartIsBoss(); }};
+    eng::WaitUntil arenaArrived{[this] { return environment && environment->mainPartIsBoss(); }};
     co_await arenaArrived;
     eng::Handle<eng::GameObject> edge = environment->mainPartRightEdge();
     if (!edge) co_return;
@@ -1015,22 +1016,7 @@ void GameManager::BossQuestionAnswered(bool isCorrect) {
     // The combo badge leaves the stage to the boss's ending; it comes back with the next run.
     if (ui_Manager) ui_Manager->HideCombo();
     if (isCorrect) {
-        int before = score_;
-        SetScore(SaturatingAdd(score_, CalculateNewScore(true, true)));
-        if (ui_Manager)
-            ui_Manager->ShowRightAnswer(score_ - before,
-                                        gameData ? gameData->coinPerRightAnswer : 0);
-        SetRightAnswersComboCount(SaturatingAdd(rightAnswersComboCount_, 1));
-        if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSoundBoss);
-        int coins = gameData ? gameData->coinPerRightAnswer : 0;
-        currentGameCoinsCount_ = SaturatingAdd(currentGameCoinsCount_, coins);
-        {
-            // Mended: the coins and the answer count are one write of the store.
-            eng::PrefsTransaction tx;
-            AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
-            AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
-            tx.Commit();
-        }
+        RewardRightAnswer(true);
         if (gameData && healthCount_ < gameData->startHealthAmount) healthCount_ += 1;
         if (ui_Manager) ui_Manager->UpdateHealth();
         auto defeat = [self] {
