@@ -210,8 +210,8 @@ void GameManager::StartGame(GameSubjectType gameType) {
         return;
     }
     const GameData::CategoryData& c = gameData->categories.At(gameType);
-    // Mended: a subject whose documents never arrived has nothing to ask; starting it would
-    // read an empty list. The loading cover normally prevents this.
+    // A subject whose documents never arrived has nothing to ask and does not start. The
+    // loading cover normally prevents this.
     if (!c.categoryQuestins || c.categoryQuestins->Questions.empty() || !c.bossQuestins ||
         c.bossQuestins->Questions.empty()) {
         eng::Log::Error("GameManager: the questions of " + ToString(gameType) +
@@ -321,7 +321,7 @@ void GameManager::RespawnCharacter() {
     int index = eng::Prefs::GetInt(std::string(Constants::lastSelectedItemIndexPrefsTag) +
                                        std::to_string(static_cast<int>(shopTabsTypes::Character)),
                                    0);
-    // Mended: a stored selection outside the list (an older shop) falls back to the first.
+    // A stored selection outside the list (an older shop) falls back to the first.
     if (index < 0 || index >= static_cast<int>(tab->TabData.size())) index = 0;
     const TemplateRef& prefab = tab->TabData[static_cast<std::size_t>(index)].prefab;
     const eng::Template* t =
@@ -494,7 +494,7 @@ void GameManager::EndGame() {
     if (!gameActive_) return;
     if (!isBossFight_ && Sound()) Sound()->PlaySound(Sound()->gameOverSound);
     // The leaderboard keeps the final score of every lost game, when the player is signed in.
-    // Mended: the losing answer's penalty comes after this point, so the report waits for the
+    // The losing answer's penalty comes after this point, so the report waits for the
     // game-over screen and carries the score that screen shows.
     if (auto* reg = eng::services::ServiceRegistry::Current();
         reg && reg->games && reg->games->IsInitialized())
@@ -608,7 +608,7 @@ void GameManager::SetCurrentBossQuestion(std::shared_ptr<FourAnswersQuestion> q)
 // ---------------------------------------------------------------- content download
 
 void GameManager::FetchRemoteData() {
-    // Mended: a download still running in the old language is dropped, so it cannot land its
+    // A download still running in the old language is dropped, so it cannot land its
     // documents after the new language's.
     if (fetchAllRoutine_) StopRoutine(fetchAllRoutine_);
     if (fetchRoutine_) StopRoutine(fetchRoutine_);
@@ -769,8 +769,8 @@ std::shared_ptr<BossQuestions> GameManager::ParseBossJson(const std::string& jso
                     q->answers.push_back(a.get<std::string>());
                 }
             }
-            // Mended: the panel shows four answers; a question with fewer would show holes
-            // and could not be answered rightly in every slot. It is left out and logged.
+            // The panel shows four answers; a question with fewer would show holes and could
+            // not be answered rightly in every slot. It is left out and logged.
             if (q->answers.size() < 4) {
                 eng::Log::Error("Error Parsing: " + at + ": a boss question needs four answers, " +
                                 "this one has " + std::to_string(q->answers.size()) +

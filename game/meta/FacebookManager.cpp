@@ -101,8 +101,8 @@ void FacebookManager::OnFBSDKInit() {
     IsSDKReady = false;
     FacebookLog("Failed To Initialize");
     DisableLoginButton();
-    // Mended: the login never gates the content, so the no-network panel (which reloads the
-    // scene when the network comes back) shows only when the network is really down.
+    // The login never gates the content, so the no-network panel (which reloads the scene when
+    // the network comes back) shows only when the network is really down.
     if (!sdk || !sdk->IsAvailable()) return;
     GameManager* gm = GameManager::Instance();
     if (gm && gm->connectionChecker) {
@@ -133,7 +133,7 @@ void FacebookManager::TryToLoginWithFacebook() {
     GameManager* gm = GameManager::Instance();
     if (gm && gm->loginManager) gm->loginManager->lastLogin = LoginManager::LoginMethods::Facebook;
     eng::services::SocialNetwork* sdk = Sdk();
-    // Mended: a login before the SDK is ready is a failed login, not a call into nothing.
+    // A login before the SDK is ready is a failed login.
     if (!IsSDKReady || !sdk) {
         OpenProblem();
         FacebookLog("Failed To LOG IN");
@@ -244,7 +244,7 @@ void FacebookManager::OnUserInfoGrabbed(const eng::services::GraphResult& _FbUse
         OpenProblem();
         return;
     }
-    // Mended: a member not granted or not sent reads as empty; the login goes on.
+    // A member not granted or not sent reads as empty; the login goes on.
     if (_ReqName) {
         myName = Member(_FbUserResp.fields, "name");
         myFirstName = Member(_FbUserResp.fields, "first_name");
