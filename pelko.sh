@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # One entry point for players and developers: installs what is missing, builds, then plays or tests.
-#   ./pelko.sh play [game arguments...]   build and open the game
+#   ./pelko.sh play [game arguments...]   build and open the game (the game alone: no tests)
 #   ./pelko.sh test                       build and run every test
 #   ./pelko.sh bench                      build and run the benchmarks
 #   ./pelko.sh test-asan | test-tsan      the tests under ASan+UBSan, or under TSan
-#   ./pelko.sh build [preset]             only build (presets: dev, release, asan, tsan)
+#   ./pelko.sh build [preset]             only build (presets: dev, release, bench, asan, tsan)
 #   ./pelko.sh package                    build the release and a .deb of it (build/release)
+#   ./pelko.sh test-web                   the web build played in headless Chromium (build/web-test)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,15 +15,18 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
   libcpp-httplib-dev fonts-noto-core
-  redis-server libhiredis-dev curl python3
+  redis-server redis-sentinel libhiredis-dev libssl-dev curl python3
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   dpkg-dev file
 )
 
+# What the browser tests need beside the above.
+WEB_TEST_PACKAGES=(chromium nodejs npm imagemagick)
+
 install_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -64,8 +68,8 @@ case "$cmd" in
     ;;
   bench)
     install_packages
-    build release
-    ./build/release/bench/pelko_bench "$@"
+    build bench
+    ./build/bench/bench/pelko_bench "$@"
     ;;
   build)
     install_packages
@@ -76,8 +80,19 @@ case "$cmd" in
     build release
     (cd build/release && cpack -G DEB)
     ;;
+  test-web)
+    install_packages "${WEB_TEST_PACKAGES[@]}"
+    "$0" web
+    web/build-page.sh build/web >/dev/null
+    # playwright-core only drives the system's chromium; it never downloads a browser.
+    if [ ! -d tests/web/node_modules/playwright-core ] ||
+       [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+      (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund)
+    fi
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 node tests/web/run.js --site build/web --out build/web-test "$@"
+    ;;
   *)
-    echo "usage: $0 play|test|test-asan|test-tsan|bench|build|package [args]" >&2
+    echo "usage: $0 play|test|test-asan|test-tsan|bench|build|package|test-web [args]" >&2
     exit 2
     ;;
 esac

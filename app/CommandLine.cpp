@@ -43,6 +43,10 @@ std::string UsageText() {
            "  --accuracy P           with --autoplay: chance of a right answer, 0..1 (0.8)\n"
            "  --max-levels K         with --autoplay: a game ends by the home button after\n"
            "                         K beaten bosses (default 5)\n"
+           "  --pauses P             with --autoplay: chance of a pause before a statement (0)\n"
+           "  --replay FILE          play a game record back (with --headless, no window) and\n"
+           "                         say whether it ends as recorded; records are kept in\n"
+           "                         the data folder's records/ (the last ten and best.json)\n"
            "  --safe-area TOP,BOTTOM keep TOP and BOTTOM pixels of the screen clear, as a\n"
            "                         notch or a home bar would (960 pixels high)\n"
            "  --show-fps             show the frame time in the corner (any build)\n";
@@ -180,6 +184,21 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = "--accuracy needs a number from 0 to 1, got '" + *v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--pauses") {
+            const std::string* v = value("--pauses");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, cl.pauses) || !(cl.pauses >= 0.0 && cl.pauses <= 1.0)) {
+                error = "--pauses needs a number from 0 to 1, got '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--replay") {
+            const std::string* v = value("--replay");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--replay needs a record file";
+                return std::nullopt;
+            }
+            cl.replay = *v;
         } else if (a == "--max-levels") {
             const std::string* v = value("--max-levels");
             if (!v) return std::nullopt;
@@ -206,18 +225,19 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (!cl.autoplay) {
         for (const std::string& a : args) {
-            if (a == "--games" || a == "--accuracy" || a == "--max-levels") {
+            if (a == "--games" || a == "--accuracy" || a == "--max-levels" || a == "--pauses") {
                 error = a + " needs --autoplay";
                 return std::nullopt;
             }
         }
     }
     int modes = (cl.autoplay ? 1 : 0) + (!cl.screenshot.empty() ? 1 : 0) +
-                (cl.validateContent ? 1 : 0) + (cl.listScreens ? 1 : 0);
+                (cl.validateContent ? 1 : 0) + (cl.listScreens ? 1 : 0) +
+                (cl.replay.empty() ? 0 : 1);
     if (modes > 1) {
         error =
-            "--autoplay, --screenshot, --list-screens and --validate-content are separate "
-            "modes; give one";
+            "--autoplay, --replay, --screenshot, --list-screens and --validate-content are "
+            "separate modes; give one";
         return std::nullopt;
     }
     return cl;

@@ -45,6 +45,10 @@ struct CommandLine {
     long games = 1;
     double accuracy = 0.8;
     long maxLevels = 5;
+    double pauses = 0.0;  // --pauses P: chance the bot pauses before a statement
+
+    // --replay FILE: play a game record back (in a window, or --headless) and compare.
+    std::string replay;
 };
 
 // Parses argv; on a bad argument returns nullopt and sets `error`.

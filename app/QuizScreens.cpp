@@ -1,14 +1,17 @@
 // The quiz's screens for `--screenshot`: each starts the real scene and plays it to the state
 // it shows, the way a player would get there.
+#include <iterator>
 #include <string>
 
 #include "Screens.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetworkProbe.h"
+#include "engine/ui/UiButton.h"
 #include "game/characters/Boss.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
+#include "game/core/StatementMemory.h"
 #include "game/meta/ConnectionChecker.h"
 #include "game/scene/QuizScene.h"
 #include "game/ui/UIController.h"
@@ -111,6 +114,61 @@ bool ToBossArrival(ScreenContext& ctx, int subject) {
         400.0f);
 }
 
+// A lost game of politics: right, right, wrong, right, wrong, wrong; the game-over card shows.
+bool LoseAGameWithMisses(ScreenContext& ctx) {
+    if (!StartGame(ctx, 0)) return false;
+    GameManager* gm = FindGameManager();
+    UIController* ui = FindUIController();
+    const bool pattern[] = {true, true, false, true, false, false};
+    // Counted from the store: an answer given during the truth's reveal does not count.
+    const int before = AppData::CorrectAnswers() + AppData::WrongAnswers();
+    ctx.runtime.engine().RunUntil(
+        [&] {
+            if (Active(ui->QuestionDisplayPanel) && gm->currentQuestion() && !gm->isBossFight()) {
+                std::size_t n = static_cast<std::size_t>(AppData::CorrectAnswers() +
+                                                         AppData::WrongAnswers() - before);
+                bool right = n < std::size(pattern) ? pattern[n] : false;
+                ui->AnswerQuestionGM(right == gm->currentQuestion()->Answer);
+            }
+            return Active(ui->gameOverPanel);
+        },
+        300.0f);
+    return Active(ui->gameOverPanel);
+}
+
+// Earlier games of other subjects, as the memory would have recorded them: some statements
+// met, some answered right twice in a row.
+void RememberEarlierGames() {
+    GameManager* gm = FindGameManager();
+    if (!gm || !gm->gameData) return;
+    struct Past {
+        GameSubjectType subject;
+        int met;
+        int knownEvery;  // every n-th met statement is also known
+    };
+    for (Past p :
+         {Past{GameSubjectType::MECNIEREBA, 120, 2}, Past{GameSubjectType::ISTORIA, 40, 4},
+          Past{GameSubjectType::ABSURDI, 157, 1}, Past{GameSubjectType::EKONOMIKA, 12, 3}}) {
+        const auto* c = gm->gameData->categories.Find(p.subject);
+        if (!c || !c->categoryQuestins) continue;
+        std::vector<std::string> texts;
+        for (const auto& q : c->categoryQuestins->Questions)
+            texts.push_back(q->QuestionDescription);
+        eng::Random random(11);
+        StatementMemory memory(p.subject, texts, random);
+        memory.BeginGame();
+        std::vector<int> met;
+        for (int i = 0; i < p.met && i < static_cast<int>(texts.size()); ++i) {
+            int next = memory.Next();
+            memory.Record(next, true);
+            met.push_back(next);
+        }
+        // A second pass over some of them makes them known.
+        for (std::size_t i = 0; i < met.size(); i += static_cast<std::size_t>(p.knownEvery))
+            memory.Record(met[i], true);
+    }
+}
+
 }  // namespace
 
 void AddQuizScreens(std::vector<ScreenDef>& screens) {
@@ -130,6 +188,28 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                            if (!OpenMenu(ctx)) return false;
                            FindUIController()->GameSelect();
                            return true;
+                       },
+                       0.5f});
+    screens.push_back({"subjects-progress",
+                       "the choice of subjects after some games: seen and known statements",
+                       [](ScreenContext& ctx) {
+                           if (!LoseAGameWithMisses(ctx)) return false;
+                           RememberEarlierGames();
+                           FindGameManager()->ResetManager();
+                           UIController* ui = FindUIController();
+                           ui->gameOverPanel->SetActive(false);
+                           ui->GameSelect();
+                           return true;
+                       },
+                       0.5f});
+    screens.push_back({"review", "the game-over card's list of missed statements and their truth",
+                       [](ScreenContext& ctx) {
+                           if (!LoseAGameWithMisses(ctx)) return false;
+                           UIController* ui = FindUIController();
+                           auto* open = ui->gameOverPanel->FindChild("ReviewButton");
+                           if (!open || !open->activeSelf()) return false;
+                           open->GetComponent<eng::UiButton>()->Click();
+                           return Active(ui->ReviewPanel);
                        },
                        0.5f});
     screens.push_back({"game", "walking through a level (history)",

@@ -52,14 +52,15 @@ ShopManager* Shop() {
     return gm ? gm->shopManager.As<ShopManager>() : nullptr;
 }
 
-// Clicks the card of a character, as a tap would.
-bool ClickCard(int index) {
+// Clicks the card of a character, as a tap would, and answers yes when the shop asks.
+bool ClickCard(int index, bool confirm = true) {
     ShopManager* shop = Shop();
     ShopManager::ShopTab* tab = shop ? shop->FindTab(shopTabsTypes::Character) : nullptr;
     if (!tab || index >= static_cast<int>(tab->ItemUIs.size())) return false;
     ShopItemInfo* card = tab->ItemUIs[static_cast<std::size_t>(index)].Get();
     if (!card || !card->button) return false;
     card->button->Click();
+    if (confirm && shop->asking()) shop->ConfirmPurchase();
     return true;
 }
 
@@ -85,6 +86,13 @@ void AddShopScreens(std::vector<ScreenDef>& screens) {
                            return true;
                        },
                        1.2f});
+    screens.push_back({"shop-confirm", "the question before coins are spent on a character",
+                       [](ScreenContext& ctx) {
+                           if (!OpenMenuWith(ctx, 480) || !Press("ShopButton")) return false;
+                           ctx.runtime.engine().RunSeconds(0.3f);
+                           return ClickCard(1, false) && Shop()->asking();
+                       },
+                       0.5f});
     screens.push_back({"shop-refused", "a character refused for want of coins",
                        [](ScreenContext& ctx) {
                            if (!OpenMenuWith(ctx, 40) || !Press("ShopButton")) return false;

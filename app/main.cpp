@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,13 +18,15 @@
 #include "engine/net/NetworkProbe.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Runtime.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Letterbox.h"
 #include "engine/services/ServiceRegistry.h"
 #include "engine/text/AssetsDir.h"
 #include "game/core/AppData.h"
 #include "game/meta/ConnectionChecker.h"
 #include "game/scene/AutoplayBot.h"
 #include "game/scene/ContentValidator.h"
-#include "engine/render/Letterbox.h"
+#include "game/scene/GameRecorder.h"
 #include "game/scene/QuizScene.h"
 #include "game/ui/FPSDisplay.h"
 #include "tools/Transliterate.h"
@@ -100,20 +104,28 @@ void InstallServices(const pelko::CommandLine& cl, eng::Engine& engine,
     if (!cl.socialClientId.empty()) settings.social.clientId = cl.socialClientId;
     auto& registry = engine.EmplaceSystem<eng::services::ServiceRegistry>(std::move(settings));
     eng::services::InstallDesktopServices(registry, dataDir);
+    // Said once here rather than at every visit of the start screen.
+    if (!registry.social || !registry.social->IsAvailable())
+        eng::Log::Info("social login: not configured on this device, so it is not offered");
 }
 
 // The quiz scene; bundled content needs no network, so its connectivity probe always answers.
-void UseQuizScene(const pelko::CommandLine& cl, eng::Engine& engine) {
+void UseQuizScene(const pelko::CommandLine& cl, eng::Engine& engine,
+                  const std::filesystem::path& dataDir) {
     pelko::QuizSceneOptions options = SceneOptions(cl);
     options.loginAtStart = true;
-    engine.SetSceneBuilder([options](eng::Scene& scene) { pelko::BuildQuizScene(scene, options); });
+    const std::filesystem::path records = dataDir.empty() ? dataDir : dataDir / "records";
+    engine.SetSceneBuilder([options, records](eng::Scene& scene) {
+        pelko::BuildQuizScene(scene, options);
+        scene.CreateObject("GameRecorder")->AddComponent<pelko::GameRecorder>()->folder = records;
+    });
 }
 
 int RunHeadless(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
     eng::Runtime runtime(Options(cl, dataDir, true));
     eng::Engine& engine = runtime.engine();
     InstallServices(cl, engine, dataDir);
-    UseQuizScene(cl, engine);
+    UseQuizScene(cl, engine, dataDir);
     engine.LoadScene();
     long frames = cl.frames.value_or(0);
     for (long i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Step();
@@ -125,7 +137,7 @@ int RunWindowed(const pelko::CommandLine& cl, const std::filesystem::path& dataD
     eng::Runtime runtime(Options(cl, dataDir, false));
     eng::Engine& engine = runtime.engine();
     InstallServices(cl, engine, dataDir);
-    UseQuizScene(cl, engine);
+    UseQuizScene(cl, engine, dataDir);
     engine.LoadScene();
     RunWindowLoop(runtime);
     return 0;
@@ -150,15 +162,21 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
     settings.accuracy = cl.accuracy;
     settings.maxLevels = static_cast<int>(cl.maxLevels);
     settings.seed = cl.seed;
+    settings.pauseChance = cl.pauses;
     pelko::QuizSceneOptions sceneOptions = SceneOptions(cl);
-    engine.SetSceneBuilder([sceneOptions, settings](eng::Scene& scene) {
+    // With a data folder the bot's games are recorded there, as a player's are.
+    const std::filesystem::path records =
+        cl.dataDir.empty() ? std::filesystem::path() : dataDir / "records";
+    engine.SetSceneBuilder([sceneOptions, settings, records](eng::Scene& scene) {
         pelko::BuildQuizScene(scene, sceneOptions);
-        auto* bot = scene.CreateObject("AutoplayBot")->AddComponent<pelko::AutoplayBot>();
+        eng::GameObject* botObj = scene.CreateObject("AutoplayBot");
+        auto* bot = botObj->AddComponent<pelko::AutoplayBot>();
         bot->settings = settings;
         bot->onGame = [](int index, const pelko::AutoplayGame& g) {
             std::printf("%s\n", pelko::AutoplayGameLine(index, g).c_str());
             std::fflush(stdout);
         };
+        botObj->AddComponent<pelko::GameRecorder>()->folder = records;
     });
     engine.LoadScene();
     // Looked up again only when a scene reload made a new one.
@@ -197,6 +215,12 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
     engine.Quit();
     if (!complete) {
         std::fprintf(stderr, "pelko: the bot could not finish its games\n");
+        return 1;
+    }
+    // What the games earned must be in the store, or the run did not do its job.
+    if (!eng::Prefs::Store().Flush()) {
+        std::fprintf(stderr, "pelko: the player's data could not all be saved in %s\n",
+                     dataDir.string().c_str());
         return 1;
     }
     return 0;
@@ -240,12 +264,80 @@ int RunValidateContent(const pelko::CommandLine& cl) {
     for (const std::string& f : report.faults) std::printf("%s\n", f.c_str());
     for (const std::string& w : report.warnings) std::printf("%s\n", w.c_str());
     for (const std::string& c : report.subjectCounts) std::printf("%s\n", c.c_str());
+    for (const std::string& c : report.cueTable) std::printf("%s\n", c.c_str());
     std::printf(
         "content: %d subjects, %d documents, %d statements, %d boss questions, %zu "
         "fault(s), %zu warning(s)\n",
         report.subjects, report.documents, report.statements, report.bossQuestions,
         report.faults.size(), report.warnings.size());
     return report.faults.empty() ? 0 : 1;
+}
+
+// Plays a record back through the real scene, from a fresh store, with its seed and frame step,
+// and says whether every game ends as recorded: 0 when it does, 1 when not, 2 for a bad record.
+int RunReplay(const pelko::CommandLine& cl) {
+    std::ifstream in(cl.replay, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "pelko: cannot read the record %s\n", cl.replay.c_str());
+        return 2;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    auto record = pelko::RecordFromJson(text, &why);
+    if (!record) {
+        std::fprintf(stderr, "pelko: %s is not a game record: %s\n", cl.replay.c_str(),
+                     why.c_str());
+        return 2;
+    }
+    pelko::CommandLine replayLine = cl;
+    replayLine.seed = record->seed;
+    eng::RuntimeOptions options = Options(replayLine, {}, cl.headless);
+    options.engine.fixedFrameTime = record->frameTime;
+    eng::Runtime runtime(options);
+    eng::Engine& engine = runtime.engine();
+    if (!record->language.empty()) pelko::AppData::SetCurrentLanguage(record->language);
+    pelko::QuizSceneOptions sceneOptions = SceneOptions(cl);
+    const pelko::GameRecord wanted = *record;
+    engine.SetSceneBuilder([sceneOptions, wanted](eng::Scene& scene) {
+        pelko::BuildQuizScene(scene, sceneOptions);
+        eng::GameObject* obj = scene.CreateObject("RecordPlayer");
+        obj->AddComponent<pelko::RecordPlayer>()->record = wanted;
+        obj->AddComponent<pelko::GameRecorder>();
+    });
+    engine.LoadScene();
+    auto recorder = [&engine] { return engine.GetScene().FindObjectOfType<pelko::GameRecorder>(); };
+    // After the last press a game still plays out to its end (a game-over, a boss ending).
+    const long lastFrame = wanted.events.empty() ? 0 : wanted.events.back().frame;
+    const long limit = lastFrame + static_cast<long>(1200.0f / wanted.frameTime);
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!engine.QuitRequested() && eng::Time::FrameCount() < limit) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        engine.Step();  // the recorded frame step, also in a window: the same frames
+        pelko::GameRecorder* r = recorder();
+        if (r && r->record().games.size() >= wanted.games.size()) break;
+        if (!cl.headless) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+            if (spent < wanted.frameTime)
+                std::this_thread::sleep_for(
+                    std::chrono::duration<double>(wanted.frameTime - spent));
+        }
+    }
+    pelko::GameRecorder* r = recorder();
+    std::vector<pelko::RecordedGame> got =
+        r ? r->record().games : std::vector<pelko::RecordedGame>{};
+    engine.Quit();
+    bool same = got.size() == wanted.games.size();
+    for (std::size_t i = 0; i < wanted.games.size(); ++i) {
+        const std::string want = pelko::RecordSummary(wanted.games[i]);
+        const std::string have = i < got.size() ? pelko::RecordSummary(got[i]) : "(not reached)";
+        std::printf("game %zu recorded %s\n", i + 1, want.c_str());
+        std::printf("game %zu replayed %s\n", i + 1, have.c_str());
+        same = same && want == have;
+    }
+    if (r && !wanted.content.empty() && r->record().content != wanted.content)
+        std::printf("replay: the questions differ from the recorded game's\n");
+    std::printf("replay: %s\n", same ? "the same as recorded" : "differs from the record");
+    return same ? 0 : 1;
 }
 
 int ListScreens() {
@@ -293,12 +385,20 @@ int Dispatch(const pelko::CommandLine& cl) {
         cl.dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(cl.dataDir);
     // Playing keeps coins and progress: without a private folder for them, say so and stop.
     const bool playing = !cl.listScreens && !cl.validateContent && cl.screenshot.empty() &&
-                         !cl.autoplay;
+                         !cl.autoplay && cl.replay.empty();
     if (playing && dataDir.empty()) {
         std::fprintf(stderr,
                      "pelko: no folder for the player's data: set HOME (or an absolute "
                      "XDG_DATA_HOME), or give --data-dir DIR\n");
         return 2;
+    }
+    // The bot and screenshots use a store only when a folder is named.
+    const bool usesDataDir = playing || !cl.dataDir.empty();
+    if (usesDataDir && !cl.listScreens && !cl.validateContent) {
+        if (std::string why = eng::PrepareDataDir(dataDir, !cl.dataDir.empty()); !why.empty()) {
+            std::fprintf(stderr, "pelko: %s\n", why.c_str());
+            return 2;
+        }
     }
     if (cl.safeArea)
         eng::Screen::SetSafeInsets(static_cast<float>(cl.safeArea->first),
@@ -308,6 +408,7 @@ int Dispatch(const pelko::CommandLine& cl) {
     if (cl.validateContent) return RunValidateContent(cl);
     if (!cl.screenshot.empty()) return RunScreenshot(cl, dataDir);
     if (cl.autoplay) return RunAutoplay(cl, dataDir);
+    if (!cl.replay.empty()) return RunReplay(cl);
     if (cl.headless) return RunHeadless(cl, dataDir);
     return RunWindowed(cl, dataDir);
 }

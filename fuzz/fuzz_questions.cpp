@@ -14,12 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static pelko::GameManager* gm =
         engine.GetScene().CreateObject("gm")->AddComponent<pelko::GameManager>();
     std::string text(reinterpret_cast<const char*>(data), size);
-    auto level = gm->ParseCategoryJson(text);
-    for (const auto& q : level->Questions)
-        if (!q) __builtin_trap();
-    auto boss = gm->ParseBossJson(text);
-    for (const auto& q : boss->Questions)
-        if (!q || q->answers.size() < 4) __builtin_trap();
+    // A document with a fault is refused whole (nullptr).
+    if (auto level = gm->ParseCategoryJson(text))
+        for (const auto& q : level->Questions)
+            if (!q) __builtin_trap();
+    if (auto boss = gm->ParseBossJson(text))
+        for (const auto& q : boss->Questions)
+            if (!q || q->answers.size() < 4) __builtin_trap();
     pelko::CheckStatementsDocument(text, "fuzz.json");
     pelko::CheckBossDocument(text, "fuzz.json");
     return 0;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ParseError err;
     auto r = ParseReport(body, err);
     if (r) {
-        if (!ValidBoardName(r->board) || !ValidPlayerId(r->id) || !ValidPlayerName(r->player) ||
+        if (!ValidBoardName(r->board) || !ValidReportId(r->id) || !ValidPlayerName(r->player) ||
             r->score < 0 || r->score > kMaxScore || body.size() > kMaxBody)
             std::abort();
     } else if (err.message.empty()) {

@@ -1,100 +1,51 @@
 #include "server/ScoreServer.h"
 
-#include <hiredis/hiredis.h>
 #include <httplib.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 
-#include <cstdio>
-#include <vector>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <ctime>
 
 #include <nlohmann/json.hpp>
 
-#include "server/ScoreRequest.h"
+#include "server/RedisLink.h"
 
 namespace pelko::scores {
 namespace {
 
-struct ReplyDeleter {
-    void operator()(redisReply* r) const { freeReplyObject(r); }
-};
-using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
+using SteadyClock = std::chrono::steady_clock;
 
-// One Redis connection per worker thread (a hiredis context is not shared between threads);
-// it reconnects after any failure.
-class Redis {
-public:
-    Redis(std::string host, int port) : host_(std::move(host)), port_(port) {}
-    ~Redis() { Drop(); }
+// The report: the best score kept, the name with it, the identity kept alive by its use, and
+// the board cut back to its size (with the names of those who fell off) in one atomic step.
+constexpr const char* kReportScript = R"lua(
+redis.call('ZADD', KEYS[1], 'GT', ARGV[2], ARGV[1])
+redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
+redis.call('EXPIRE', KEYS[3], ARGV[5])
+local cap = tonumber(ARGV[4])
+local n = redis.call('ZCARD', KEYS[1])
+if n > cap then
+  local gone = redis.call('ZRANGE', KEYS[1], 0, n - cap - 1)
+  redis.call('ZREMRANGEBYRANK', KEYS[1], 0, n - cap - 1)
+  for i = 1, #gone, 1000 do
+    redis.call('HDEL', KEYS[2], unpack(gone, i, math.min(i + 999, #gone)))
+  end
+end
+return 1
+)lua";
 
-    redisContext* Get() {
-        if (ctx_ && ctx_->err) Drop();
-        if (!ctx_) {
-            timeval tv{2, 0};
-            ctx_ = redisConnectWithTimeout(host_.c_str(), port_, tv);
-            if (!ctx_ || ctx_->err) {
-                Drop();
-                return nullptr;
-            }
-            redisSetTimeout(ctx_, tv);
-        }
-        return ctx_;
-    }
-    void Drop() {
-        if (ctx_) redisFree(ctx_);
-        ctx_ = nullptr;
-    }
-    // Sends `commands` in one round trip; their replies, or empty when the link failed. A link
-    // that went stale while idle (Redis restarted) is replaced once.
-    std::vector<Reply> Pipeline(const std::vector<std::vector<std::string>>& commands) {
-        const bool wasOpen = ctx_ != nullptr;
-        auto out = Send(commands);
-        if (out.empty() && wasOpen) out = Send(commands);
-        return out;
-    }
-
-private:
-    std::vector<Reply> Send(const std::vector<std::vector<std::string>>& commands) {
-        redisContext* c = Get();
-        if (!c) return {};
-        for (const auto& cmd : commands) {
-            std::vector<const char*> argv;
-            std::vector<size_t> lens;
-            for (const auto& a : cmd) {
-                argv.push_back(a.data());
-                lens.push_back(a.size());
-            }
-            if (redisAppendCommandArgv(c, static_cast<int>(argv.size()), argv.data(),
-                                       lens.data()) != REDIS_OK) {
-                Drop();
-                return {};
-            }
-        }
-        std::vector<Reply> out;
-        for (std::size_t i = 0; i < commands.size(); ++i) {
-            void* r = nullptr;
-            if (redisGetReply(c, &r) != REDIS_OK || !r) {
-                Drop();
-                return {};
-            }
-            out.emplace_back(static_cast<redisReply*>(r));
-        }
-        return out;
-    }
-
-    std::string host_;
-    int port_;
-    redisContext* ctx_ = nullptr;
-};
-
-Redis& ThreadRedis(const ServerOptions& o) {
-    thread_local std::unique_ptr<Redis> redis;
-    thread_local std::string key;
-    std::string want = o.redisHost + ":" + std::to_string(o.redisPort);
-    if (!redis || key != want) {
-        redis = std::make_unique<Redis>(o.redisHost, o.redisPort);
-        key = want;
-    }
-    return *redis;
-}
+// An identity is written once: its creation time (the start of the plausible-score clock)
+// never moves. Answers the time it was created.
+constexpr const char* kIdentityScript = R"lua(
+local c = redis.call('HGET', KEYS[1], 'created')
+if c then return c end
+redis.call('HSET', KEYS[1], 'secret', ARGV[1], 'created', ARGV[2], 'kind', ARGV[3])
+redis.call('EXPIRE', KEYS[1], ARGV[4])
+return ARGV[2]
+)lua";
 
 std::string ScoresKey(const std::string& board) {
     return "pelko:{" + board + "}:scores";
@@ -102,190 +53,574 @@ std::string ScoresKey(const std::string& board) {
 std::string NamesKey(const std::string& board) {
     return "pelko:{" + board + "}:names";
 }
+std::string PlayerKey(const std::string& id) {
+    return "pelko:player:" + id;
+}
 
-void Json(httplib::Response& res, int status, const std::string& body) {
-    res.status = status;
-    res.set_content(body, "application/json");
+HttpResponse Json(int status, std::string body) {
+    HttpResponse r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
 }
 
 bool IsError(const Reply& r) {
     return !r || r->type == REDIS_REPLY_ERROR;
 }
 
+std::string Hex(const unsigned char* p, std::size_t n) {
+    static const char* d = "0123456789abcdef";
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        s += d[p[i] >> 4];
+        s += d[p[i] & 15];
+    }
+    return s;
+}
+
+std::string Sha256Hex(std::string_view data) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(data.data(), data.size(), md, &len, EVP_sha256(), nullptr);
+    return Hex(md, len);
+}
+
+std::string RandomHex(std::size_t bytes) {
+    std::vector<unsigned char> b(bytes);
+    if (RAND_bytes(b.data(), static_cast<int>(bytes)) != 1) throw std::runtime_error("no entropy");
+    return Hex(b.data(), bytes);
+}
+
+bool SameSecret(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The bearer token of an Authorization header; empty when there is none.
+std::string Bearer(const HttpRequest& req) {
+    std::string h = req.Header("authorization");
+    if (h.size() < 8) return {};
+    std::string scheme = h.substr(0, 7);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), ::tolower);
+    if (scheme != "bearer ") return {};
+    std::string token = h.substr(7);
+    while (!token.empty() && token.front() == ' ') token.erase(0, 1);
+    if (token.size() > 4096) return {};
+    return token;
+}
+
+// application/json, optionally with charset=utf-8, and nothing else.
+bool JsonType(const std::string& value) {
+    std::string v;
+    for (char c : value)
+        if (c != ' ' && c != '\t')
+            v += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return v == "application/json" || v == "application/json;charset=utf-8";
+}
+
+struct TokenBucket {
+    double tokens;
+    SteadyClock::time_point at;
+};
+
+// Token buckets by key; forgets keys whose bucket is full again.
+class Buckets {
+public:
+    Buckets(double perSecond, double burst) : perSecond_(perSecond), burst_(burst) {}
+    bool Take(const std::string& key) {
+        if (perSecond_ <= 0) return true;
+        auto now = SteadyClock::now();
+        std::lock_guard lock(mutex_);
+        if (map_.size() > 100000) {
+            std::erase_if(map_, [&](const auto& kv) {
+                return std::chrono::duration<double>(now - kv.second.at).count() * perSecond_ >
+                       burst_;
+            });
+        }
+        auto [it, fresh] = map_.try_emplace(key, TokenBucket{burst_, now});
+        TokenBucket& b = it->second;
+        if (!fresh) {
+            double dt = std::chrono::duration<double>(now - b.at).count();
+            b.tokens = std::min(burst_, b.tokens + dt * perSecond_);
+            b.at = now;
+        }
+        if (b.tokens < 1.0) return false;
+        b.tokens -= 1.0;
+        return true;
+    }
+
+private:
+    double perSecond_, burst_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, TokenBucket> map_;
+};
+
+constexpr std::array<double, 12> kBuckets = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
+                                             0.1,   0.25,   0.5,   1.0,  2.5,   5.0};
+
 }  // namespace
 
+struct ScoreServer::State {
+    explicit State(const ServerOptions& o)
+        : options(o),
+          limits(o.ratePerSecond, o.burst),
+          newPerAddress(o.newPlayersPerHour / 3600.0, std::max(1.0, o.newPlayersPerHour)),
+          newTotal(o.newPlayersPerHourTotal / 3600.0, std::max(1.0, o.newPlayersPerHourTotal)) {
+        store.host = o.redisHost;
+        store.port = o.redisPort;
+        store.sentinels = o.sentinels;
+        store.master = o.redisMaster;
+        minReplicas = o.minReplicas >= 0 ? o.minReplicas : (o.sentinels.empty() ? 0 : 1);
+        static std::atomic<std::uint64_t> serials{0};
+        serial = ++serials;
+    }
+
+    ServerOptions options;
+    StoreAddress store;
+    int minReplicas = 0;
+    std::uint64_t serial = 0;
+    Buckets limits;
+    Buckets newPerAddress;
+    Buckets newTotal;
+
+    std::array<std::atomic<std::uint64_t>, 600> byStatus{};
+    std::array<std::atomic<std::uint64_t>, kBuckets.size() + 1> latency{};
+    std::atomic<std::uint64_t> latencyMicros{0};
+    std::atomic<std::uint64_t> storeErrors{0};
+    std::atomic<std::uint64_t> rateLimited{0};
+    std::mutex logMutex;
+    std::atomic<HttpFront*> front{nullptr};
+
+    struct Verified {
+        std::string networkId;
+        SteadyClock::time_point until;
+    };
+    std::mutex socialMutex;
+    std::unordered_map<std::string, Verified> socialCache;  // by SHA-256 of the token
+
+    RedisLink& Link() {
+        thread_local std::unique_ptr<RedisLink> link;
+        thread_local std::uint64_t owner = 0;
+        if (!link || owner != serial) {
+            link = std::make_unique<RedisLink>(store);
+            owner = serial;
+        }
+        return *link;
+    }
+
+    void Log(const nlohmann::json& line) {
+        if (!options.log) return;
+        std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        s += '\n';
+        std::lock_guard lock(logMutex);
+        std::fwrite(s.data(), 1, s.size(), options.log);
+        std::fflush(options.log);
+    }
+
+    void StoreFailed(const char* what, const std::string& error) {
+        ++storeErrors;
+        Log({{"event", "store_failure"}, {"during", what}, {"error", error}});
+    }
+
+    void Observe(const Exchange& e) {
+        if (e.status >= 100 && e.status < 600) ++byStatus[static_cast<std::size_t>(e.status)];
+        const double s = e.milliseconds / 1000.0;
+        std::size_t b = 0;
+        while (b < kBuckets.size() && s > kBuckets[b]) ++b;
+        ++latency[b];
+        latencyMicros += static_cast<std::uint64_t>(e.milliseconds * 1000.0);
+        if (!options.log) return;
+        char when[32];
+        std::time_t t = std::time(nullptr);
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &tm);
+        Log({{"time", when},
+             {"method", std::string(e.method)},
+             {"path", std::string(e.path)},
+             {"status", e.status},
+             {"ms", std::round(e.milliseconds * 100) / 100},
+             {"peer", std::string(e.peer)}});
+    }
+
+    // Who holds a social token, asked of the network's graph (and remembered a while).
+    std::optional<std::string> SocialHolder(const std::string& token) {
+        if (options.socialGraph.empty()) return std::nullopt;
+        const std::string key = Sha256Hex(token);
+        const auto now = SteadyClock::now();
+        {
+            std::lock_guard lock(socialMutex);
+            auto it = socialCache.find(key);
+            if (it != socialCache.end() && it->second.until > now) return it->second.networkId;
+        }
+        std::string base = options.socialGraph;
+        std::size_t scheme = base.find("://");
+        std::size_t slash = base.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+        std::string origin = slash == std::string::npos ? base : base.substr(0, slash);
+        std::string prefix = slash == std::string::npos ? "" : base.substr(slash);
+        while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+        httplib::Client cli(origin);
+        cli.set_connection_timeout(2, 0);
+        cli.set_read_timeout(3, 0);
+        cli.set_follow_location(false);
+        auto res = cli.Get((prefix + "/me?fields=id").c_str(),
+                           httplib::Headers{{"Authorization", "Bearer " + token}});
+        if (!res || res->status != 200) return std::nullopt;
+        auto j = nlohmann::json::parse(res->body, nullptr, false);
+        if (!j.is_object() || !j.contains("id")) return std::nullopt;
+        std::string id;
+        if (j["id"].is_string())
+            id = j["id"].get<std::string>();
+        else if (j["id"].is_number_unsigned() || j["id"].is_number_integer())
+            id = std::to_string(j["id"].get<long long>());
+        if (!ValidSocialId("s-" + id)) return std::nullopt;
+        std::lock_guard lock(socialMutex);
+        if (socialCache.size() >= 10000) {
+            std::erase_if(socialCache, [&](const auto& kv) { return kv.second.until <= now; });
+            if (socialCache.size() >= 10000) socialCache.clear();
+        }
+        socialCache[key] = {id, now + std::chrono::seconds(options.socialCacheSeconds)};
+        return id;
+    }
+
+    // Writes an identity if it is new; its creation time in ms, or nullopt when the store
+    // failed. With replicas required, it is on one before it is handed out.
+    std::optional<long long> Identity(const std::string& id, const std::string& secretHash,
+                                      const char* kind, int ttlSeconds) {
+        std::vector<std::vector<std::string>> cmds = {{"EVAL", kIdentityScript, "1", PlayerKey(id),
+                                                       secretHash, std::to_string(NowMs()), kind,
+                                                       std::to_string(ttlSeconds)}};
+        if (minReplicas > 0)
+            cmds.push_back(
+                {"WAIT", std::to_string(minReplicas), std::to_string(options.replicaWaitMs)});
+        auto r = Link().Pipeline(cmds);
+        if (r.size() != cmds.size() || IsError(r[0]) || r[0]->type != REDIS_REPLY_STRING) {
+            StoreFailed("identity",
+                        r.empty() ? Link().LastError() : (r[0] && r[0]->str ? r[0]->str : ""));
+            return std::nullopt;
+        }
+        if (minReplicas > 0 && (r[1]->type != REDIS_REPLY_INTEGER || r[1]->integer < minReplicas)) {
+            StoreFailed("identity", "no replica took it in time");
+            return std::nullopt;
+        }
+        return std::atoll(std::string(r[0]->str, r[0]->len).c_str());
+    }
+
+    bool KnownBoard(const std::string& board) const {
+        return std::find(options.boards.begin(), options.boards.end(), board) !=
+               options.boards.end();
+    }
+
+    HttpResponse Handle(const HttpRequest& req);
+    HttpResponse Health();
+    HttpResponse NewPlayer(const HttpRequest& req, const std::string& client);
+    HttpResponse Score(const HttpRequest& req);
+    HttpResponse Board(const HttpRequest& req, const std::string& board);
+    std::string MetricsText() const;
+};
+
+HttpResponse ScoreServer::State::Handle(const HttpRequest& req) {
+    struct Route {
+        const char* path;
+        const char* method;
+    };
+    static const Route kRoutes[] = {{"/v1/health", "GET"},
+                                    {"/metrics", "GET"},
+                                    {"/v1/players", "POST"},
+                                    {"/v1/scores", "POST"}};
+    const char* allowed = nullptr;
+    std::string board;
+    if (req.path.rfind("/v1/boards/", 0) == 0) {
+        allowed = "GET";
+        board = req.path.substr(11);
+    } else {
+        for (const Route& r : kRoutes)
+            if (req.path == r.path) allowed = r.method;
+    }
+    if (!allowed) return Json(404, ErrorJson("no such address"));
+    if (req.method != allowed) {
+        HttpResponse r = Json(405, ErrorJson(std::string("use ") + allowed));
+        r.headers.push_back({"Allow", allowed});
+        return r;
+    }
+    if (req.path == "/metrics") {
+        HttpResponse r = Json(200, MetricsText());
+        r.contentType = "text/plain; version=0.0.4";
+        return r;
+    }
+    const std::string client =
+        ClientAddress(req.peer, req.Header("x-forwarded-for"), options.trustedProxies);
+    if (!limits.Take(client)) {
+        ++rateLimited;
+        HttpResponse r = Json(429, ErrorJson("too many requests"));
+        r.headers.push_back({"Retry-After", "1"});
+        return r;
+    }
+    if (req.path == "/v1/health") return Health();
+    if (req.path == "/v1/players") return NewPlayer(req, client);
+    if (req.path == "/v1/scores") return Score(req);
+    return Board(req, board);
+}
+
+HttpResponse ScoreServer::State::Health() {
+    auto r = Link().Pipeline({{"PING"}});
+    if (r.empty() || IsError(r[0])) {
+        StoreFailed("health", r.empty() ? Link().LastError() : std::string(r[0]->str, r[0]->len));
+        return Json(503, ErrorJson("the store is unavailable"));
+    }
+    return Json(200, R"({"status":"ok"})");
+}
+
+HttpResponse ScoreServer::State::NewPlayer(const HttpRequest& req, const std::string& client) {
+    const std::string token = Bearer(req);
+    if (!token.empty()) {
+        // A social player: the network says who holds the token.
+        if (!JsonType(req.Header("content-type")))
+            return Json(415, ErrorJson("the body must be application/json"));
+        auto j = nlohmann::json::parse(req.body, nullptr, false);
+        if (!j.is_object() || !j.contains("network_id") || !j["network_id"].is_string() ||
+            !ValidSocialId("s-" + j["network_id"].get<std::string>()))
+            return Json(400, ErrorJson("'network_id' must be the social network's id"));
+        auto holder = SocialHolder(token);
+        if (!holder || *holder != j["network_id"].get<std::string>())
+            return Json(403, ErrorJson("the social network does not vouch for this id"));
+        const std::string id = "s-" + *holder;
+        if (!Identity(id, "", "social", options.unusedPlayerSeconds))
+            return Json(503, ErrorJson("the store is unavailable; try again"));
+        return Json(201, nlohmann::json{{"id", id}}.dump());
+    }
+    if (!newPerAddress.Take(client) || !newTotal.Take("")) {
+        ++rateLimited;
+        HttpResponse r = Json(429, ErrorJson("too many new players from here; try later"));
+        r.headers.push_back({"Retry-After", "600"});
+        return r;
+    }
+    const std::string id = RandomHex(8);
+    const std::string secret = RandomHex(32);
+    // Only a digest is stored: a copy of the store cannot be used to report for anyone.
+    if (!Identity(id, Sha256Hex(secret), "guest", options.unusedPlayerSeconds))
+        return Json(503, ErrorJson("the store is unavailable; try again"));
+    return Json(201, nlohmann::json{{"id", id}, {"secret", secret}}.dump());
+}
+
+HttpResponse ScoreServer::State::Score(const HttpRequest& req) {
+    if (!JsonType(req.Header("content-type")))
+        return Json(415, RefusedJson("the body must be application/json"));
+    ParseError err;
+    auto report = ParseReport(req.body, err);
+    if (!report) return Json(400, RefusedJson(err.message));
+    if (!KnownBoard(report->board)) return Json(404, RefusedJson("no such board"));
+    const std::string token = Bearer(req);
+    if (token.empty()) {
+        HttpResponse r = Json(401, ErrorJson("a report needs the player's proof"));
+        r.headers.push_back({"WWW-Authenticate", "Bearer"});
+        return r;
+    }
+    long long created = 0;
+    if (ValidSocialId(report->id)) {
+        auto holder = SocialHolder(token);
+        if (!holder || "s-" + *holder != report->id)
+            return Json(403, ErrorJson("the proof is not this player's"));
+        auto c = Identity(report->id, "", "social", options.unusedPlayerSeconds);
+        if (!c) return Json(503, ErrorJson("the store is unavailable; try again"));
+        created = *c;
+    } else {
+        auto r = Link().Pipeline({{"HMGET", PlayerKey(report->id), "secret", "created"}});
+        if (r.size() != 1 || IsError(r[0]) || r[0]->type != REDIS_REPLY_ARRAY ||
+            r[0]->elements != 2) {
+            StoreFailed("proof", r.empty() ? Link().LastError() : "unexpected reply");
+            return Json(503, ErrorJson("the store is unavailable; try again"));
+        }
+        if (r[0]->element[0]->type != REDIS_REPLY_STRING ||
+            r[0]->element[1]->type != REDIS_REPLY_STRING)
+            return Json(403, ErrorJson("unknown player"));
+        std::string stored(r[0]->element[0]->str, r[0]->element[0]->len);
+        if (!SameSecret(stored, Sha256Hex(token)))
+            return Json(403, ErrorJson("the proof is not this player's"));
+        created = std::atoll(std::string(r[0]->element[1]->str, r[0]->element[1]->len).c_str());
+    }
+    // No game lasts longer than the identity that reports it has existed.
+    const double age = std::max(0.0, static_cast<double>(NowMs() - created) / 1000.0);
+    if (report->score > MaxReachableScore(options.rules, age + options.gameGraceSeconds))
+        return Json(422, RefusedJson("no game could reach this score yet"));
+    std::vector<std::vector<std::string>> cmds = {
+        {"EVAL", kReportScript, "3", ScoresKey(report->board), NamesKey(report->board),
+         PlayerKey(report->id), report->id, std::to_string(report->score), report->player,
+         std::to_string(options.boardSize), std::to_string(options.playerSeconds)}};
+    if (minReplicas > 0)
+        cmds.push_back(
+            {"WAIT", std::to_string(minReplicas), std::to_string(options.replicaWaitMs)});
+    auto r = Link().Pipeline(cmds);
+    if (r.size() != cmds.size() || IsError(r[0])) {
+        StoreFailed("report", r.empty() ? Link().LastError() : std::string(r[0]->str, r[0]->len));
+        return Json(503, ErrorJson("the store is unavailable; try again"));
+    }
+    if (minReplicas > 0 && (r[1]->type != REDIS_REPLY_INTEGER || r[1]->integer < minReplicas)) {
+        // Kept on the primary only: not acknowledged, so the game sends it again (the best
+        // score is kept, so a second copy changes nothing).
+        StoreFailed("report", "no replica took it in time");
+        return Json(503, ErrorJson("not yet safe; try again"));
+    }
+    return Json(200, R"({"status":"stored"})");
+}
+
+HttpResponse ScoreServer::State::Board(const HttpRequest& req, const std::string& board) {
+    if (!ValidBoardName(board) || !KnownBoard(board)) return Json(404, ErrorJson("no such board"));
+    auto limit = ParseLimit(req.Param("limit").value_or(""));
+    if (!limit) return Json(400, ErrorJson("'limit' must be 1 to 100"));
+    std::string me = req.Param("player").value_or("");
+    if (!me.empty() && !ValidReportId(me))
+        return Json(400, ErrorJson("'player' must be a player's id"));
+    RedisLink& redis = Link();
+    std::vector<std::vector<std::string>> cmds = {
+        {"ZREVRANGE", ScoresKey(board), "0", std::to_string(*limit - 1), "WITHSCORES"}};
+    if (!me.empty()) {
+        cmds.push_back({"ZREVRANK", ScoresKey(board), me});
+        cmds.push_back({"ZSCORE", ScoresKey(board), me});
+        cmds.push_back({"HGET", NamesKey(board), me});
+    }
+    auto r = redis.Pipeline(cmds);
+    if (r.size() != cmds.size() || IsError(r[0]) || r[0]->type != REDIS_REPLY_ARRAY) {
+        StoreFailed("board", r.empty() ? redis.LastError() : "unexpected reply");
+        return Json(503, ErrorJson("the store is unavailable; try again"));
+    }
+    std::vector<std::string> ids, scores;
+    for (size_t i = 0; i + 1 < r[0]->elements; i += 2) {
+        ids.emplace_back(r[0]->element[i]->str, r[0]->element[i]->len);
+        scores.emplace_back(r[0]->element[i + 1]->str, r[0]->element[i + 1]->len);
+    }
+    std::vector<std::string> names(ids.size());
+    if (!ids.empty()) {
+        std::vector<std::string> hm = {"HMGET", NamesKey(board)};
+        hm.insert(hm.end(), ids.begin(), ids.end());
+        auto n = redis.Pipeline({hm});
+        if (n.size() != 1 || IsError(n[0]) || n[0]->type != REDIS_REPLY_ARRAY) {
+            StoreFailed("board", n.empty() ? redis.LastError() : "unexpected reply");
+            return Json(503, ErrorJson("the store is unavailable; try again"));
+        }
+        for (size_t i = 0; i < names.size() && i < n[0]->elements; ++i)
+            if (n[0]->element[i]->type == REDIS_REPLY_STRING)
+                names[i].assign(n[0]->element[i]->str, n[0]->element[i]->len);
+    }
+    nlohmann::json out = {{"board", board}, {"entries", nlohmann::json::array()}};
+    bool meListed = false;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        bool mine = !me.empty() && ids[i] == me;
+        meListed = meListed || mine;
+        out["entries"].push_back({{"rank", i + 1},
+                                  {"player", names[i]},
+                                  {"tag", PlayerTag(ids[i])},
+                                  {"score", std::stoll(scores[i])},
+                                  {"mine", mine}});
+    }
+    // The player's own row under the top when it is not among them.
+    if (!me.empty() && !meListed && r[1]->type == REDIS_REPLY_INTEGER &&
+        r[2]->type == REDIS_REPLY_STRING) {
+        out["entries"].push_back(
+            {{"rank", r[1]->integer + 1},
+             {"player",
+              r[3]->type == REDIS_REPLY_STRING ? std::string(r[3]->str, r[3]->len) : std::string()},
+             {"tag", PlayerTag(me)},
+             {"score", std::stoll(std::string(r[2]->str, r[2]->len))},
+             {"mine", true}});
+    }
+    return Json(200, out.dump());
+}
+
+std::string ScoreServer::State::MetricsText() const {
+    std::string s;
+    s += "# HELP pelko_scores_requests_total Requests answered, by status.\n";
+    s += "# TYPE pelko_scores_requests_total counter\n";
+    for (std::size_t i = 100; i < byStatus.size(); ++i)
+        if (auto n = byStatus[i].load())
+            s += "pelko_scores_requests_total{status=\"" + std::to_string(i) + "\"} " +
+                 std::to_string(n) + "\n";
+    s += "# HELP pelko_scores_request_duration_seconds Time from a request's first byte to its "
+         "answer.\n";
+    s += "# TYPE pelko_scores_request_duration_seconds histogram\n";
+    std::uint64_t cumulative = 0;
+    for (std::size_t b = 0; b <= kBuckets.size(); ++b) {
+        cumulative += latency[b].load();
+        char le[32];
+        if (b < kBuckets.size())
+            std::snprintf(le, sizeof le, "%g", kBuckets[b]);
+        else
+            std::snprintf(le, sizeof le, "+Inf");
+        s += std::string("pelko_scores_request_duration_seconds_bucket{le=\"") + le + "\"} " +
+             std::to_string(cumulative) + "\n";
+    }
+    char sum[64];
+    std::snprintf(sum, sizeof sum, "%.6f", static_cast<double>(latencyMicros.load()) / 1e6);
+    s += std::string("pelko_scores_request_duration_seconds_sum ") + sum + "\n";
+    s += "pelko_scores_request_duration_seconds_count " + std::to_string(cumulative) + "\n";
+    s += "# HELP pelko_scores_store_errors_total Redis calls that failed.\n";
+    s += "# TYPE pelko_scores_store_errors_total counter\n";
+    s += "pelko_scores_store_errors_total " + std::to_string(storeErrors.load()) + "\n";
+    s += "# HELP pelko_scores_rate_limited_total Requests refused by a rate limit.\n";
+    s += "# TYPE pelko_scores_rate_limited_total counter\n";
+    s += "pelko_scores_rate_limited_total " + std::to_string(rateLimited.load()) + "\n";
+    if (HttpFront* f = front.load()) {
+        s += "# HELP pelko_scores_connections_refused_total Connections closed at once: their "
+             "address held too many.\n";
+        s += "# TYPE pelko_scores_connections_refused_total counter\n";
+        s += "pelko_scores_connections_refused_total " + std::to_string(f->RefusedConnections()) +
+             "\n";
+        s += "# HELP pelko_scores_requests_timed_out_total Requests cut off for arriving too "
+             "slowly.\n";
+        s += "# TYPE pelko_scores_requests_timed_out_total counter\n";
+        s += "pelko_scores_requests_timed_out_total " + std::to_string(f->TimedOut()) + "\n";
+    }
+    return s;
+}
+
 ScoreServer::ScoreServer(ServerOptions options)
-    : options_(std::move(options)), http_(std::make_unique<httplib::Server>()) {}
+    : options_(std::move(options)), state_(std::make_shared<State>(options_)) {}
 
 ScoreServer::~ScoreServer() {
     Stop();
 }
 
-bool ScoreServer::Allow(const std::string& client) {
-    if (options_.ratePerSecond <= 0) return true;
-    auto now = std::chrono::steady_clock::now();
-    std::lock_guard lock(bucketsMutex_);
-    if (buckets_.size() > 100000) {
-        // Forget clients that have been quiet long enough to have a full bucket again.
-        std::erase_if(buckets_, [&](const auto& kv) {
-            return std::chrono::duration<double>(now - kv.second.at).count() *
-                       options_.ratePerSecond >
-                   options_.burst;
-        });
-    }
-    auto [it, fresh] = buckets_.try_emplace(client, Bucket{options_.burst, now});
-    Bucket& b = it->second;
-    if (!fresh) {
-        double dt = std::chrono::duration<double>(now - b.at).count();
-        b.tokens = std::min(options_.burst, b.tokens + dt * options_.ratePerSecond);
-        b.at = now;
-    }
-    if (b.tokens < 1.0) return false;
-    b.tokens -= 1.0;
-    return true;
-}
-
-void ScoreServer::Routes() {
-    httplib::Server& s = *http_;
-    s.set_payload_max_length(kMaxBody);
-    s.set_read_timeout(5, 0);
-    s.set_write_timeout(5, 0);
-    s.set_keep_alive_max_count(1000);
-    s.set_keep_alive_timeout(options_.keepAliveSeconds);
-    s.set_tcp_nodelay(true);  // answers are small: no waiting for a delayed ACK
-    const int threads = options_.threads;
-    s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (!Allow(ClientAddress(req.remote_addr, req.get_header_value("X-Forwarded-For"),
-                                 options_.trustedProxies))) {
-            res.set_header("Retry-After", "1");
-            Json(res, 429, ErrorJson("too many requests"));
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-
-    s.Get("/v1/health", [this](const httplib::Request&, httplib::Response& res) {
-        auto r = ThreadRedis(options_).Pipeline({{"PING"}});
-        if (r.empty() || IsError(r[0]))
-            return Json(res, 503, ErrorJson("the store is unavailable"));
-        Json(res, 200, R"({"status":"ok"})");
-    });
-
-    s.Post("/v1/scores", [this](const httplib::Request& req, httplib::Response& res) {
-        auto type = req.get_header_value("Content-Type");
-        if (type.rfind("application/json", 0) != 0)
-            return Json(res, 415, ErrorJson("the body must be application/json"));
-        ParseError err;
-        auto report = ParseReport(req.body, err);
-        if (!report) return Json(res, 400, ErrorJson(err.message));
-        // One transaction: the best score and the shown name move together.
-        auto r = ThreadRedis(options_).Pipeline(
-            {{"MULTI"},
-             {"ZADD", ScoresKey(report->board), "GT", std::to_string(report->score), report->id},
-             {"HSET", NamesKey(report->board), report->id, report->player},
-             {"EXEC"}});
-        if (r.size() != 4 || IsError(r[0]) || IsError(r[3]) || r[3]->type != REDIS_REPLY_ARRAY)
-            return Json(res, 503, ErrorJson("the store is unavailable; try again"));
-        Json(res, 200, R"({"status":"stored"})");
-    });
-
-    s.Get(R"(/v1/boards/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-        std::string board = req.matches[1];
-        if (!ValidBoardName(board)) return Json(res, 400, ErrorJson("unknown board name"));
-        auto limit = ParseLimit(req.has_param("limit") ? req.get_param_value("limit") : "");
-        if (!limit) return Json(res, 400, ErrorJson("'limit' must be 1 to 100"));
-        std::string me = req.has_param("player") ? req.get_param_value("player") : "";
-        if (!me.empty() && !ValidPlayerId(me))
-            return Json(res, 400, ErrorJson("'player' must be 16 lowercase hex digits"));
-        Redis& redis = ThreadRedis(options_);
-        std::vector<std::vector<std::string>> cmds = {
-            {"ZREVRANGE", ScoresKey(board), "0", std::to_string(*limit - 1), "WITHSCORES"}};
-        if (!me.empty()) {
-            cmds.push_back({"ZREVRANK", ScoresKey(board), me});
-            cmds.push_back({"ZSCORE", ScoresKey(board), me});
-            cmds.push_back({"HGET", NamesKey(board), me});
-        }
-        auto r = redis.Pipeline(cmds);
-        if (r.size() != cmds.size() || IsError(r[0]) || r[0]->type != REDIS_REPLY_ARRAY)
-            return Json(res, 503, ErrorJson("the store is unavailable; try again"));
-        std::vector<std::string> ids;
-        std::vector<std::string> scores;
-        for (size_t i = 0; i + 1 < r[0]->elements; i += 2) {
-            ids.emplace_back(r[0]->element[i]->str, r[0]->element[i]->len);
-            scores.emplace_back(r[0]->element[i + 1]->str, r[0]->element[i + 1]->len);
-        }
-        std::vector<std::string> names(ids.size());
-        if (!ids.empty()) {
-            std::vector<std::string> hm = {"HMGET", NamesKey(board)};
-            hm.insert(hm.end(), ids.begin(), ids.end());
-            auto n = redis.Pipeline({hm});
-            if (n.size() != 1 || IsError(n[0]) || n[0]->type != REDIS_REPLY_ARRAY)
-                return Json(res, 503, ErrorJson("the store is unavailable; try again"));
-            for (size_t i = 0; i < names.size() && i < n[0]->elements; ++i)
-                if (n[0]->element[i]->type == REDIS_REPLY_STRING)
-                    names[i].assign(n[0]->element[i]->str, n[0]->element[i]->len);
-        }
-        nlohmann::json out = {{"board", board}, {"entries", nlohmann::json::array()}};
-        bool meListed = false;
-        for (size_t i = 0; i < ids.size(); ++i) {
-            bool mine = !me.empty() && ids[i] == me;
-            meListed = meListed || mine;
-            out["entries"].push_back({{"rank", i + 1},
-                                      {"player", names[i]},
-                                      {"score", std::stoll(scores[i])},
-                                      {"mine", mine}});
-        }
-        // The player's own row under the top when it is not among them.
-        if (!me.empty() && !meListed && r[1]->type == REDIS_REPLY_INTEGER &&
-            r[2]->type == REDIS_REPLY_STRING) {
-            out["entries"].push_back(
-                {{"rank", r[1]->integer + 1},
-                 {"player", r[3]->type == REDIS_REPLY_STRING ? std::string(r[3]->str, r[3]->len)
-                                                             : std::string()},
-                 {"score", std::stoll(std::string(r[2]->str, r[2]->len))},
-                 {"mine", true}});
-        }
-        Json(res, 200, out.dump());
-    });
-
-    s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) {
-            const char* m = res.status == 413   ? "the body is too large"
-                            : res.status == 404 ? "no such address"
-                                                : "bad request";
-            Json(res, res.status, ErrorJson(m));
-        }
-    });
-}
-
-bool ScoreServer::Bind() {
-    Routes();
-    if (options_.port == 0) {
-        port_ = http_->bind_to_any_port(options_.bind.c_str());
-        return port_ > 0;
-    }
-    if (!http_->bind_to_port(options_.bind.c_str(), options_.port)) return false;
-    port_ = options_.port;
-    return true;
-}
-
 bool ScoreServer::Start() {
-    if (!Bind()) return false;
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
-    for (int i = 0; i < 500 && !http_->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Stop();
+    FrontOptions f;
+    f.bind = options_.bind;
+    f.port = options_.port;
+    f.backlog = options_.backlog;
+    f.workers = options_.threads;
+    f.headerDeadlineMs = options_.headerDeadlineMs;
+    f.bodyBytesPerSecond = options_.bodyBytesPerSecond;
+    f.maxBody = kMaxBody;
+    f.maxConnectionsPerAddress = options_.maxConnectionsPerAddress;
+    f.maxConnections = options_.maxConnections;
+    f.keepAliveMs = options_.keepAliveSeconds * 1000;
+    f.exemptAddresses = options_.trustedProxies;
+    auto state = state_;
+    front_ = std::make_unique<HttpFront>(
+        f, [state](const HttpRequest& r) { return state->Handle(r); },
+        [state](const Exchange& e) { state->Observe(e); });
+    state_->front = front_.get();
+    if (!front_->Start()) {
+        state_->front = nullptr;
+        front_.reset();
+        return false;
+    }
+    port_ = front_->Port();
     return true;
-}
-
-bool ScoreServer::Run() {
-    if (!Bind()) return false;
-    return http_->listen_after_bind();
 }
 
 void ScoreServer::Stop() {
-    if (http_) http_->stop();
-    if (thread_.joinable()) thread_.join();
+    if (front_) front_->Stop();
+    state_->front = nullptr;
+    front_.reset();
+}
+
+std::string ScoreServer::Metrics() const {
+    return state_->MetricsText();
 }
 
 }  // namespace pelko::scores

@@ -113,6 +113,8 @@ TEST_F(AchievementsTest, ABoughtCharacterUnlocksTheChameleonButPelkoDoesNotCount
     AppData::SetcurrentMoney(150);
     quiz.ui->StartTheGamePanel->FindChild("ShopButton")->GetComponent<eng::UiButton>()->Click();
     shop->FindTab(pelko::shopTabsTypes::Character)->ItemUIs[1]->button->Click();
+    ASSERT_TRUE(shop->asking());  // the shop asks before spending
+    shop->ConfirmPurchase();
     EXPECT_EQ(Status("Chameleon"), 0);
     EXPECT_EQ(Message(), "ქამელეონი 3: იყიდე პირველი პერსონაჟი.");
 }

@@ -338,13 +338,14 @@ INSTANTIATE_TEST_SUITE_P(Downloads, GameManagerQuitTest,
                                            QuitCase{"AfterSuccesses", false, "Latin"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GameManagerDownloadTest, AnUnreadableDocumentKeepsWhatWasReadAndTheDownloadGoesOn) {
+// A document with a fault is refused whole: none of its statements is used, the bundled copy
+// takes its place as for a failed download, and no panel opens for it.
+TEST_F(GameManagerDownloadTest, ADocumentWithAFaultIsRefusedWholeAndItsBundledCopyUsed) {
     Answer(Doc("Georgian", "POLITIKA", false), 200, R"(["ka kept.T", 7, "ka lost.T"])");
     Answer(Doc("Georgian", "POLITIKA", true), 200, "this is not JSON");
     eng::LogCapture log;
     Open("Georgian");
     ASSERT_TRUE(Downloaded());
-    EXPECT_EQ(server.RequestedPaths(), AllDocuments("Georgian"));
     std::size_t parseErrors = 0;
     for (const eng::LogEntry& e : log.Entries())
         if (e.level == eng::LogLevel::Error && e.text.rfind("Error Parsing: ", 0) == 0)
@@ -352,20 +353,16 @@ TEST_F(GameManagerDownloadTest, AnUnreadableDocumentKeepsWhatWasReadAndTheDownlo
     EXPECT_EQ(parseErrors, 2u);
     const auto& politika = Record(pelko::GameSubjectType::POLITIKA);
     ASSERT_TRUE(politika.categoryQuestins && politika.bossQuestins);
-    ASSERT_EQ(politika.categoryQuestins->Questions.size(), 1u);
-    EXPECT_EQ(politika.categoryQuestins->Questions[0]->QuestionDescription, "ka kept.");
-    EXPECT_TRUE(politika.categoryQuestins->Questions[0]->Answer);
-    EXPECT_TRUE(politika.bossQuestins->Questions.empty());
+    ASSERT_FALSE(politika.categoryQuestins->Questions.empty());
+    for (const auto& q : politika.categoryQuestins->Questions)
+        EXPECT_NE(q->QuestionDescription.rfind("ka ", 0), 0u) << q->QuestionDescription;
+    EXPECT_FALSE(politika.bossQuestins->Questions.empty());
     EXPECT_EQ(Record(pelko::GameSubjectType::ISTORIA).categoryQuestins->Questions.size(), 4u);
-    // The download still succeeds; the parse error put up the no-connection panel.
     EXPECT_FALSE(Active(ui->LoadingScreen));
-    EXPECT_TRUE(NoConnectionShown());
+    EXPECT_FALSE(NoConnectionShown());
     EXPECT_EQ(AppData::CurrentLanguage(), "Georgian");
-    // A subject without boss questions cannot be played; the others can.
     ui->GameSelect();
     ui->GamePlayStart(static_cast<int>(pelko::GameSubjectType::POLITIKA));
-    EXPECT_FALSE(gm->gameActive());
-    ui->GamePlayStart(static_cast<int>(pelko::GameSubjectType::ISTORIA));
     EXPECT_TRUE(gm->gameActive());
 }
 
@@ -389,14 +386,20 @@ TEST_F(GameManagerDownloadTest, TrueFalseStatementsEndInTheirAnswerCharacter) {
         // The answer is one whole character, also when it is a Georgian letter.
         {R"(["ცა ლურჯიაT", "ცა ლურჯიაა"])", {{"ცა ლურჯია", true}, {"ცა ლურჯია", false}}, false},
         {R"([])", {}, false},
-        {R"(["a.T", ""])", {{"a.", true}}, true},
-        {R"(["a.T", ["b.T"]])", {{"a.", true}}, true},
+        {R"(["a.T", ""])", {}, true},
+        {R"(["a.T", ["b.T"]])", {}, true},
         {R"({"questions": ["a.T"]})", {}, true},
         {R"(["a.T")", {}, true},
     };
     for (const StatementCase& c : cases) {
         eng::LogCapture log;
         auto parsed = gm->ParseCategoryJson(c.document);
+        EXPECT_EQ(log.Contains("Error Parsing: ", eng::LogLevel::Error), c.parseError)
+            << c.document;
+        if (c.parseError) {
+            EXPECT_EQ(parsed, nullptr) << c.document;  // refused whole
+            continue;
+        }
         ASSERT_TRUE(parsed) << c.document;
         EXPECT_EQ(parsed->answeredQuestions, 0);
         ASSERT_EQ(parsed->Questions.size(), c.questions.size()) << c.document;
@@ -436,7 +439,7 @@ TEST_F(GameManagerDownloadTest, BossQuestionsNeedFourAnswersAndShowOnlyTheFirstF
     // An unreadable boss document gives no question at all.
     log.Clear();
     auto broken = gm->ParseBossJson(R"([{"text": "ok", "answers": ["a","b","c","d"]}, 5])");
-    EXPECT_TRUE(broken->Questions.empty());
+    EXPECT_EQ(broken, nullptr);
     EXPECT_TRUE(log.Contains("Error Parsing: ", eng::LogLevel::Error));
 }
 

@@ -1,5 +1,6 @@
 // The HTTP client against a loopback server and local files, driven by Poll() as a frame would.
 #include "engine/net/Http.h"
+#include "engine/net/RedirectRule.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -408,6 +409,64 @@ TEST_F(HttpTest, FollowsRedirectsWithinLimits) {
     auto toFile = Fetch(client, server_.Url("/to-file"));
     EXPECT_TRUE(toFile->isNetworkError);
     EXPECT_EQ(toFile->body, "");
+}
+
+// A content server cannot send the game's downloads to another host or port: the redirect is
+// refused and the other server never hears of it.
+TEST_F(HttpTest, RedirectsStayOnTheirOriginalHostAndPort) {
+    pelko::test::LoopbackServer other;
+    other.Get("/doc.json", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{\"from\": \"elsewhere\"}", "application/json");
+    });
+    ASSERT_TRUE(other.Start());
+    const std::string otherPort = other.Url("/doc.json");
+    const std::string otherHost =
+        "http://localhost:" + std::to_string(server_.Port()) + "/doc.json";
+    server_.Get("/to-port", [otherPort](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(otherPort);
+    });
+    server_.Get("/to-host", [otherHost](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(otherHost);
+    });
+    Start();
+    HttpClient client;
+    for (const char* path : {"/to-port", "/to-host"}) {
+        SCOPED_TRACE(path);
+        auto request = Fetch(client, server_.Url(path));
+        EXPECT_TRUE(request->isNetworkError);
+        EXPECT_NE(request->error.find("refused"), std::string::npos) << request->error;
+        EXPECT_EQ(request->body, "");
+    }
+    EXPECT_EQ(other.RequestCount("/doc.json"), 0u);
+    EXPECT_EQ(server_.RequestCount("/doc.json"), 0u);
+}
+
+TEST(RedirectRuleTest, OnlyTheSameSchemeHostAndPort) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://cdn.example.org/q/a.json", "https://cdn.example.org/q/b.json", true},
+        {"https://cdn.example.org/q/a.json", "https://CDN.example.org:443/b.json", true},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:8080/b?x=1", true},
+        {"http://[::1]:8080/a", "http://[::1]:8080/b", true},
+        {"https://cdn.example.org/a", "http://cdn.example.org/a", false},  // never down to http
+        {"http://cdn.example.org/a", "https://cdn.example.org/a", false},
+        {"https://cdn.example.org/a", "https://evil.example.net/a", false},
+        {"https://cdn.example.org/a", "https://cdn.example.org:8443/a", false},
+        {"https://cdn.example.org/a", "https://cdn.example.org@evil.example.net/a", false},
+        {"http://127.0.0.1:8080/a", "http://localhost:8080/a", false},
+        {"http://127.0.0.1:8080/a", "file:///etc/passwd", false},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:80x/a", false},
+        {"file:///a", "file:///b", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        EXPECT_EQ(eng::RedirectAllowed(c.from, c.to), c.allowed);
+    }
+    EXPECT_EQ(eng::OriginOf("HTTPS://Example.ORG/x"), "https://example.org:443");
 }
 
 TEST_F(HttpTest, RefusesOtherSchemesAtOnce) {

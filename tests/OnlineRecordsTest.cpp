@@ -17,7 +17,7 @@ namespace {
 namespace svc = eng::services;
 using std::chrono::hours;
 
-TEST(LocalLeaderboard, BestFirstTiesToTheEarlierGameKeptAcrossRestartsOnlyWhenSignedIn) {
+TEST(LocalLeaderboard, OneRowPerPlayerWithTheirBestKeptAcrossRestartsOnlyWhenSignedIn) {
     pelko::test::TempDir dir;
     const auto file = dir / "prefs.db";
     {
@@ -27,23 +27,41 @@ TEST(LocalLeaderboard, BestFirstTiesToTheEarlierGameKeptAcrossRestartsOnlyWhenSi
         lb.Init();
         lb.Tick();
         ASSERT_TRUE(lb.IsInitialized());
-        for (std::int64_t s : {std::int64_t{120}, std::int64_t{300}, std::int64_t{120},
+        lb.SetPlayerName("giorgi");
+        lb.ReportScore(120, "PelkoLD");
+        lb.SetPlayerName("nino");
+        // Games of one player: a lost game of 0 points and the out-of-range ones are not kept.
+        for (std::int64_t s : {std::int64_t{120}, std::int64_t{300}, std::int64_t{0},
                                std::int64_t{5}, std::int64_t{-1}, svc::kMaxScore + 1})
             lb.ReportScore(s, "PelkoLD");
+        lb.SetPlayerName("dato");
+        lb.ReportScore(0, "PelkoLD");  // a player whose only game scored nothing has no row
+        lb.SetPlayerName("tamar");
+        lb.ReportScore(120, "PelkoLD");
         lb.ReportScore(999, "Other");
     }
+    struct Row {
+        std::string player;
+        std::int64_t score;
+    };
+    // Best first; giorgi's 120 came before tamar's.
+    const Row expected[] = {{"nino", 300}, {"giorgi", 120}, {"tamar", 120}};
     svc::LocalLeaderboard again(std::make_shared<svc::ServiceDb>(file), "nino");
     svc::ScoreBoard b = again.Read("PelkoLD", 10);
-    ASSERT_EQ(b.entries.size(), 4u);
-    EXPECT_EQ(b.entries[0].score, 300);
-    EXPECT_EQ(b.entries[1].score, 120);
-    EXPECT_EQ(b.entries[2].score, 120);
-    EXPECT_EQ(b.entries[3].score, 5);
-    EXPECT_EQ(b.entries[3].rank, 4);
-    // The latest game is the player's marked row.
-    EXPECT_TRUE(b.entries[3].mine);
-    EXPECT_FALSE(b.entries[0].mine || b.entries[1].mine || b.entries[2].mine);
+    ASSERT_EQ(b.entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(b.entries[i].player, expected[i].player) << i;
+        EXPECT_EQ(b.entries[i].score, expected[i].score) << i;
+        EXPECT_EQ(b.entries[i].rank, static_cast<int>(i) + 1);
+        // The player's own row is their best, whichever game came last.
+        EXPECT_EQ(b.entries[i].mine, i == 0) << i;
+    }
     EXPECT_EQ(again.Read("PelkoLD", 2).entries.size(), 2u);
+    // A lesser game after a restart leaves the best where it is.
+    again.Init();
+    again.Tick();
+    again.ReportScore(40, "PelkoLD");
+    EXPECT_EQ(again.Read("PelkoLD", 10).entries.front().score, 300);
 }
 
 TEST(PlayerNames, NetworkNamesAreCappedPlainText) {

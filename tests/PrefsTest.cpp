@@ -711,3 +711,167 @@ TEST(PrefsReadOnlyTest, ReadOnlyGarbageIsSetAsideAndUnreadableFilesAreLeftAlone)
     EXPECT_TRUE(SetAsideFiles(locked.Path()).empty());
     EXPECT_TRUE(ReadBytes(kept) == before);
 }
+
+#include "tests/support/FullDiskVfs.h"
+
+namespace {
+
+// Coins with what they paid for, committed while the disk is full: the session keeps both, the
+// file keeps neither until there is room, then both, however the room is noticed.
+TEST(PrefsFullDiskTest, ATransactionTheDiskRefusesIsKeptAndSavedWithItsPartnerWhenRoomReturns) {
+    struct Case {
+        const char* name;
+        std::function<void(PrefsStore&)> afterRoomReturns;
+    };
+    const Case cases[] = {
+        {"a later single write", [](PrefsStore& s) { s.SetInt("Sound", 1); }},
+        {"a later transaction",
+         [](PrefsStore& s) {
+             eng::PrefsTransaction tx(s);
+             s.SetInt("CorrectAnswers", 2);
+             tx.Commit();
+         }},
+        {"an explicit flush", [](PrefsStore& s) { EXPECT_TRUE(s.Flush()); }},
+        {"closing the store", [](PrefsStore&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        pelko::test::FullDiskVfs disk;
+        LogCapture cap;
+        {
+            PrefsStore store(file);
+            store.SetString("CurrentMoney", "100");
+            disk.Full(true);
+            {
+                eng::PrefsTransaction tx(store);
+                store.SetString("CurrentMoney", "40");
+                store.SetInt("ItemUnlockStatus01", 1);
+                EXPECT_TRUE(tx.Commit());
+            }
+            EXPECT_GT(disk.refusedWrites(), 0);
+            EXPECT_EQ(store.GetString("CurrentMoney"), "40");
+            EXPECT_EQ(store.GetInt("ItemUnlockStatus01"), 1);
+            EXPECT_TRUE(store.HasUnsavedChanges());
+            EXPECT_EQ(store.Trouble(), eng::StoreTrouble::DiskFull);
+            // The file still has the old coins and no item: never one without the other.
+            EXPECT_EQ(Sql(file, "SELECT sval FROM prefs WHERE key='CurrentMoney'"),
+                      std::vector<std::string>{"100"});
+            EXPECT_TRUE(Sql(file, "SELECT 1 FROM prefs WHERE key='ItemUnlockStatus01'").empty());
+            disk.Full(false);
+            c.afterRoomReturns(store);
+        }
+        EXPECT_EQ(cap.Count(LogLevel::Error), 1u);  // once for the spell, not per write
+        EXPECT_EQ(QuickCheck(file), kOk);
+        PrefsStore reopened(file);
+        EXPECT_EQ(reopened.GetString("CurrentMoney"), "40");
+        EXPECT_EQ(reopened.GetInt("ItemUnlockStatus01"), 1);
+        EXPECT_EQ(reopened.Trouble(), eng::StoreTrouble::None);
+    }
+}
+
+// A game's worth of answers on a full disk: each pays coins and counts the answer in one
+// transaction; once there is room the file holds every coin of every answer.
+TEST(PrefsFullDiskTest, EveryAnswerEarnedOnAFullDiskIsStoredOnceThereIsRoom) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    pelko::test::FullDiskVfs disk;
+    eng::Log::SetQuiet(true);
+    {
+        PrefsStore store(file);
+        for (int answer = 1; answer <= 60; ++answer) {
+            disk.Full(answer > 10 && answer <= 50);
+            eng::PrefsTransaction tx(store);
+            store.SetString("CurrentMoney", std::to_string(5 * answer));
+            store.SetInt("CorrectAnswers", answer);
+            tx.Commit();
+            EXPECT_EQ(store.HasUnsavedChanges(), answer > 10 && answer <= 50) << answer;
+        }
+    }
+    eng::Log::SetQuiet(false);
+    PrefsStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("CorrectAnswers"), 60);
+    EXPECT_EQ(reopened.GetString("CurrentMoney"), "300");
+}
+
+TEST(PrefsFullDiskTest, AnUncommittedTransactionLeavesNothingBehindOnAFullDisk) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    pelko::test::FullDiskVfs disk;
+    LogCapture cap;
+    PrefsStore store(file);
+    store.SetString("CurrentMoney", "100");
+    disk.Full(true);
+    {
+        eng::PrefsTransaction tx(store);
+        store.SetString("CurrentMoney", "40");
+        store.SetInt("ItemUnlockStatus01", 1);
+    }
+    EXPECT_EQ(store.GetString("CurrentMoney"), "100");
+    EXPECT_FALSE(store.HasKey("ItemUnlockStatus01"));
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
+}
+
+// A full disk from the start: the player's coins show, what they earn is kept, and it is
+// written once there is room.
+TEST(PrefsFullDiskTest, AFullDiskAtStartShowsTheCoinsAndSavesLater) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    { PrefsStore(file).SetString("CurrentMoney", "2745"); }
+    fs::remove(Companion(file, "-shm"));
+    fs::remove(Companion(file, "-wal"));
+    pelko::test::FullDiskVfs disk;
+    LogCapture cap;
+    {
+        disk.Full(true);
+        PrefsStore store(file);
+        EXPECT_EQ(store.GetString("CurrentMoney"), "2745");
+        store.SetString("CurrentMoney", "2750");
+        EXPECT_EQ(store.GetString("CurrentMoney"), "2750");
+        EXPECT_EQ(store.Trouble(), eng::StoreTrouble::DiskFull);
+        EXPECT_FALSE(store.Flush());
+        disk.Full(false);
+        EXPECT_TRUE(store.Flush());
+        EXPECT_EQ(store.Trouble(), eng::StoreTrouble::None);
+    }
+    EXPECT_TRUE(SetAsideFiles(dir.Path()).empty());
+    EXPECT_EQ(PrefsStore(file).GetString("CurrentMoney"), "2750");
+}
+
+// A planted link never leads the store elsewhere: dangling or not, it is refused, the target is
+// left alone and the player is told the store is in memory.
+TEST(PrefsSymlinkTest, AStoreThatIsASymbolicLinkIsNeverFollowed) {
+    TempDir dir;
+    const fs::path outside = dir / "outside";
+    fs::create_directories(outside);
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    WriteBytes(outside / "victim", "precious");
+    struct Case {
+        const char* name;
+        fs::path target;
+    };
+    const Case cases[] = {{"dangling", outside / "made-here.db"},
+                          {"to a file", outside / "victim"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = data / "prefs.db";
+        fs::remove(file);
+        fs::create_symlink(c.target, file);
+        LogCapture cap;
+        {
+            PrefsStore store(file);
+            store.SetInt("coins", 5);
+            EXPECT_TRUE(store.File().empty());
+            EXPECT_EQ(store.Trouble(), eng::StoreTrouble::InMemory);
+            EXPECT_TRUE(AnyEntryHasBoth(cap, LogLevel::Error, file.string(), "symbolic link"));
+        }
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(ReadBytes(outside / "victim"), "precious");
+        EXPECT_FALSE(fs::exists(outside / "made-here.db"));
+    }
+}
+
+}  // namespace

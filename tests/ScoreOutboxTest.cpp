@@ -49,6 +49,11 @@ struct ScriptedService {
         server.Get("/v1/health", [](const auto&, auto& res) {
             res.set_content("{\"ok\":true}", "application/json");
         });
+        server.Raw().Post("/v1/players", [](const auto&, auto& res) {
+            res.status = 201;
+            res.set_content(R"({"id":"00000000000000a1","secret":")" + std::string(64, 'c') + "\"}",
+                            "application/json");
+        });
         server.Raw().Post("/v1/scores", [this](const auto&, auto& res) {
             ++posts;
             if (accepts) {

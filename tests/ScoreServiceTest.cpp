@@ -1,8 +1,10 @@
 // pelko-scores against a real redis-server started on a free loopback port: reports are
 // read back, survive a Redis crash and restart, bad requests are refused, clients are
-// limited; and the game's client keeps a report until the service takes it.
+// limited, only a player's own proof reports for it; and the game's client keeps a report
+// until the service takes it.
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,136 +20,30 @@
 #include "server/ScoreRequest.h"
 #include "server/ScoreServer.h"
 #include "support/LoopbackServer.h"
+#include "support/ScoreServiceFixture.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
 using pelko::test::LoopbackServer;
-
-std::string FindRedis() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/usr/sbin"}) {
-        std::string p = std::string(dir) + "/redis-server";
-        if (access(p.c_str(), X_OK) == 0) return p;
-    }
-    return {};
-}
-
-// redis-server on 127.0.0.1 with its append-only file synced on every write.
-class RedisProcess {
-public:
-    RedisProcess(std::string binary, std::filesystem::path dir)
-        : binary_(std::move(binary)), dir_(std::move(dir)), port_(LoopbackServer::UnusedPort()) {}
-    ~RedisProcess() { Kill(); }
-    bool Start() {
-        std::vector<std::string> args = {binary_,
-                                         "--bind",
-                                         "127.0.0.1",
-                                         "--port",
-                                         std::to_string(port_),
-                                         "--dir",
-                                         dir_.string(),
-                                         "--appendonly",
-                                         "yes",
-                                         "--appendfsync",
-                                         "always",
-                                         "--save",
-                                         "",
-                                         "--daemonize",
-                                         "no",
-                                         "--logfile",
-                                         (dir_ / "redis.log").string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, binary_.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-            return false;
-        for (int i = 0; i < 400; ++i) {
-            httplib::Client probe("127.0.0.1", port_);
-            probe.set_connection_timeout(0, 20000);
-            // Redis answers an HTTP line with an error and closes: enough to know it listens.
-            if (probe.Get("/")) return true;
-            auto r = probe.Get("/");
-            if (r.error() != httplib::Error::Connection) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    void Kill() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);  // a crash: no shutdown save
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    int port() const { return port_; }
-
-private:
-    std::string binary_;
-    std::filesystem::path dir_;
-    int port_;
-    pid_t pid_ = -1;
-};
-
-struct Service {
-    pelko::test::TempDir dir{"pelko-redis"};
-    std::string redisBinary = FindRedis();
-    std::unique_ptr<RedisProcess> redis;
-    std::unique_ptr<pelko::scores::ScoreServer> server;
-    std::vector<std::string> trustedProxies;
-
-    bool Start(double rate = 0, double burst = 40, int port = 0) {
-        if (!redis) {
-            redis = std::make_unique<RedisProcess>(redisBinary, dir.Path());
-            if (!redis->Start()) return false;
-        }
-        pelko::scores::ServerOptions o;
-        o.port = port;
-        o.redisPort = redis->port();
-        o.ratePerSecond = rate;
-        o.burst = burst;
-        o.threads = 8;
-        o.keepAliveSeconds = 1;
-        o.trustedProxies = trustedProxies;
-        server = std::make_unique<pelko::scores::ScoreServer>(o);
-        return server->Start();
-    }
-    httplib::Client Client() { return httplib::Client("127.0.0.1", server->Port()); }
-};
-
-std::string Report(const std::string& id, const std::string& player, long long score,
-                   const std::string& board = "PelkoLD") {
-    return nlohmann::json{{"board", board}, {"id", id}, {"player", player}, {"score", score}}
-        .dump();
-}
-
-#define NEED_REDIS(s)                                                             \
-    if ((s).redisBinary.empty()) GTEST_SKIP() << "redis-server is not installed"; \
-    ASSERT_TRUE((s).Start())
+using namespace pelko::test::scores;
 
 TEST(ScoreService, KeepsTheBestOfEachPlayerAndLosesNothingWhenRedisCrashes) {
     Service s;
     NEED_REDIS(s);
     auto c = s.Client();
     EXPECT_EQ(c.Get("/v1/health")->status, 200);
-    EXPECT_EQ(
-        c.Post("/v1/scores", Report("00000000000000a1", "ნინო", 120), "application/json")->status,
-        200);
-    EXPECT_EQ(
-        c.Post("/v1/scores", Report("00000000000000a1", "ნინო", 80), "application/json")->status,
-        200);
-    EXPECT_EQ(
-        c.Post("/v1/scores", Report("00000000000000b2", "Giorgi", 300), "application/json")->status,
-        200);
-    EXPECT_EQ(
-        c.Post("/v1/scores", Report("00000000000000c3", "Ana", 120), "application/json")->status,
-        200);
+    const Guest nino = s.Register(), giorgi = s.Register(), ana = s.Register();
+    EXPECT_EQ(Send(c, nino, "ნინო", 120), 200);
+    EXPECT_EQ(Send(c, nino, "ნინო", 80), 200);
+    EXPECT_EQ(Send(c, giorgi, "Giorgi", 300), 200);
+    EXPECT_EQ(Send(c, ana, "Ana", 120), 200);
     auto read = [&c](const char* path) {
         auto r = c.Get(path);
         EXPECT_TRUE(r && r->status == 200);
         return r ? eng::services::ParseBoardAnswer(r->body) : eng::services::ScoreBoard{};
     };
-    auto b = read("/v1/boards/PelkoLD?limit=10&player=00000000000000a1");
+    auto b = read(("/v1/boards/PelkoLD?limit=10&player=" + nino.id).c_str());
     ASSERT_EQ(b.entries.size(), 3u);
     EXPECT_EQ(b.entries[0].player, "Giorgi");
     EXPECT_EQ(b.entries[0].score, 300);
@@ -157,16 +53,14 @@ TEST(ScoreService, KeepsTheBestOfEachPlayerAndLosesNothingWhenRedisCrashes) {
     for (auto& e : b.entries) mine += e.mine && e.player == "ნინო" && e.score == 120;
     EXPECT_EQ(mine, 1);  // the better score stays
     // Outside the top, the player's own row comes last with its rank.
-    auto top1 = read("/v1/boards/PelkoLD?limit=1&player=00000000000000c3");
+    auto top1 = read(("/v1/boards/PelkoLD?limit=1&player=" + ana.id).c_str());
     ASSERT_EQ(top1.entries.size(), 2u);
     EXPECT_TRUE(top1.entries[1].mine);
     EXPECT_GE(top1.entries[1].rank, 2);
 
     s.redis->Kill();
     EXPECT_EQ(c.Get("/v1/health")->status, 503);
-    EXPECT_EQ(
-        c.Post("/v1/scores", Report("00000000000000d4", "Lost", 1), "application/json")->status,
-        503);
+    EXPECT_EQ(Send(c, ana, "Ana", 1), 503);
     ASSERT_TRUE(s.redis->Start());
     // While Redis replays its log the service answers 503 (try again), never a partial board.
     bool up = false;
@@ -179,6 +73,8 @@ TEST(ScoreService, KeepsTheBestOfEachPlayerAndLosesNothingWhenRedisCrashes) {
     auto again = read("/v1/boards/PelkoLD?limit=10");
     ASSERT_EQ(again.entries.size(), 3u);
     EXPECT_EQ(again.entries[0].score, 300);
+    // The identities survived too: their reports are still taken.
+    EXPECT_EQ(Send(c, giorgi, "Giorgi", 310), 200);
 }
 
 TEST(ScoreService, RefusesBadRequestsWithClearErrors) {
@@ -191,7 +87,8 @@ TEST(ScoreService, RefusesBadRequestsWithClearErrors) {
         std::string type;
         int status;
     };
-    const std::string id = "0123456789abcdef";
+    const Guest me = s.Register();
+    const std::string id = me.id;
     const Case cases[] = {
         {"board", Report(id, "a", 1, "Pelko LD"), "application/json", 400},
         {"board length", Report(id, "a", 1, std::string(33, 'b')), "application/json", 400},
@@ -206,21 +103,52 @@ TEST(ScoreService, RefusesBadRequestsWithClearErrors) {
          "application/json", 400},
         {"not json", "score=1", "application/json", 400},
         {"type", Report(id, "a", 1), "text/plain", 415},
+        {"a type that only starts right", Report(id, "a", 1), "application/jsonp", 415},
         {"size", std::string(2000, ' ') + Report(id, "a", 1), "application/json", 413},
+        {"only combining marks", Report(id, "\u0301\u0301\u0301", 1), "application/json", 400},
+        {"mostly combining marks", Report(id, "a\u0301\u0302b\u0303\u0304", 1), "application/json",
+         400},
+        {"a board nobody configured", Report(id, "a", 1, "Other"), "application/json", 404},
     };
     for (const Case& k : cases) {
-        auto r = c.Post("/v1/scores", k.body, k.type.c_str());
+        auto r = c.Post("/v1/scores", Proof(me.secret), k.body, k.type.c_str());
         ASSERT_TRUE(r) << k.what;
         EXPECT_EQ(r->status, k.status) << k.what << ": " << r->body;
         auto j = nlohmann::json::parse(r->body, nullptr, false);
         EXPECT_TRUE(j.is_object() && j.contains("error")) << k.what << ": " << r->body;
+        // Each says the report itself is bad, so the game may drop it.
+        if (k.status != 413) {
+            EXPECT_TRUE(eng::services::ScoreServiceLeaderboard::RefusesReport(r->status, r->body))
+                << k.what;
+        }
     }
+    auto ok = c.Post("/v1/scores", Proof(me.secret), Report(id, "a", 1),
+                     "application/json; charset=utf-8");
+    EXPECT_EQ(ok->status, 200) << ok->body;
     EXPECT_EQ(c.Get("/v1/boards/PelkoLD?limit=0")->status, 400);
     EXPECT_EQ(c.Get("/v1/boards/PelkoLD?limit=101")->status, 400);
     EXPECT_EQ(c.Get("/v1/boards/PelkoLD?player=nothex")->status, 400);
-    EXPECT_EQ(c.Get("/v1/boards/a%20b")->status, 400);
+    EXPECT_EQ(c.Get("/v1/boards/a%20b")->status, 404);
+    EXPECT_EQ(c.Get("/v1/boards/Unlisted")->status, 404);
     EXPECT_EQ(c.Get("/v1/boards/PelkoLD")->status, 200);
     EXPECT_EQ(c.Get("/nothing")->status, 404);
+    // A known address with the wrong method.
+    struct Wrong {
+        const char* method;
+        const char* path;
+        const char* allow;
+    };
+    for (const Wrong& w :
+         {Wrong{"GET", "/v1/scores", "POST"}, Wrong{"POST", "/v1/health", "GET"},
+          Wrong{"DELETE", "/v1/boards/PelkoLD", "GET"}, Wrong{"GET", "/v1/players", "POST"}}) {
+        httplib::Request req;
+        req.method = w.method;
+        req.path = w.path;
+        auto r = c.send(req);
+        ASSERT_TRUE(r) << w.method << " " << w.path;
+        EXPECT_EQ(r->status, 405) << w.method << " " << w.path;
+        EXPECT_EQ(r->get_header_value("Allow"), w.allow);
+    }
 }
 
 TEST(ScoreService, LimitsEachClient) {
@@ -290,7 +218,7 @@ TEST(ScoreService, TheGameKeepsAReportUntilTheServiceTakesIt) {
     eng::Runtime runtime(eng::RuntimeOptions{});
     auto db = std::make_shared<eng::services::ServiceDb>(data / "prefs.db");
     eng::services::ScoreServiceLeaderboard game(db, "http://127.0.0.1:" + std::to_string(port),
-                                                "ნინო");
+                                                "ნინო", data / "score_identity.json");
     game.retryBaseSeconds = 0.1;
     game.retryCapSeconds = 0.1;
     auto run = [&](const std::function<bool()>& until, int frames = 3000) {
@@ -320,6 +248,11 @@ TEST(ScoreService, TheGameKeepsAReportUntilTheServiceTakesIt) {
     EXPECT_EQ(board->entries[0].score, 777);
     EXPECT_EQ(board->entries[0].player, "ნინო");
     EXPECT_TRUE(board->entries[0].mine);
+    // The identity the service issued is kept where only the player can read it.
+    struct stat st {};
+    ASSERT_EQ(stat((data / "score_identity.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(game.playerId().size(), 16u);
 }
 
 }  // namespace

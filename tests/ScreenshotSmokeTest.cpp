@@ -116,7 +116,8 @@ TEST_P(ScreenshotSmoke, EveryListedScreenRenders) {
     for (const char* must : {"menu", "question", "bossquestion", "gameover", "stats", "loading"})
         EXPECT_NE(std::find(screens.begin(), screens.end(), must), screens.end()) << must;
     for (const char* must : {"wrong-answer", "timeout", "gameover-timeout", "gameover-health",
-                             "gameover-boss", "pause", "quit", "level-start", "long-text"})
+                             "gameover-boss", "pause", "quit", "level-start", "long-text",
+                             "subjects-progress", "review"})
         EXPECT_NE(std::find(screens.begin(), screens.end(), must), screens.end()) << must;
 
     pelko::test::TempDir dir("pelko-shots");

@@ -48,7 +48,11 @@ protected:
     pelko::ShopItemInfo* Card(int i) {
         return shop->FindTab(shopTabsTypes::Character)->ItemUIs[static_cast<std::size_t>(i)].Get();
     }
-    void Click(int i) { Card(i)->button->Click(); }
+    // A tap on a card; a purchase it asks about is confirmed.
+    void Click(int i) {
+        Card(i)->button->Click();
+        if (shop->asking()) shop->ConfirmPurchase();
+    }
     // The look the hero in the scene wears ("" Pelko's own).
     std::string HeroSkin() { return gm->pelko ? gm->pelko->animator->skinName() : "(none)"; }
     std::string FigureSkin() { return ui->startButtonAnimation->skinName(); }
@@ -91,7 +95,7 @@ TEST_F(ShopTest, OneCoinShortChangesNothingAndSaysSo) {
     AppData::SetcurrentMoney(149);
     eng::LogCapture log;
     Click(1);
-    EXPECT_TRUE(log.Contains("TODO: Not Enaugh Coins PopUp"));
+    EXPECT_FALSE(log.Contains("TODO"));  // the notice says it; no stale note in the log
     EXPECT_EQ(AppData::currentMoney(), 149);
     EXPECT_FALSE(eng::Prefs::HasKey("ItemUnlockStatus01"));
     EXPECT_EQ(Selected(), 0);
@@ -170,6 +174,71 @@ TEST_F(ShopTest, ExtraHealthWithoutTheCoinsIsRefused) {
     EXPECT_EQ(AppData::extraHealthCount(), 0);
     EXPECT_EQ(AppData::currentMoney(), 99);
     EXPECT_EQ(shop->refusalNoticeText->text(), "მონეტები არ გყოფნის!");
+}
+
+// Coins are spent only after one question, answered by tap or by key; a refusal needs none.
+TEST_F(ShopTest, APurchaseIsAskedOnceBeforeTheCoinsAreSpent) {
+    auto* input = eng::UiEventSystem::Current();
+    auto tap = [&](eng::GameObject* o) { pelko::test::TapCentre(quiz, o, 0.3f); };
+    AppData::SetcurrentMoney(400);
+    eng::GameObject& shopPanel = shop->confirmPanel->transform().Parent()->gameObject();
+    tap(&Card(1)->gameObject());
+    ASSERT_TRUE(shop->asking());
+    EXPECT_EQ(shop->confirmText->text(), "„" + Card(1)->name + "“ ღირს 150 მონეტა. იყიდი?");
+    EXPECT_EQ(AppData::currentMoney(), 400) << "nothing spent before the answer";
+    struct Answer {
+        const char* how;
+        std::function<void()> no;
+    };
+    const Answer noes[] = {
+        {"Escape",
+         [&] {
+             input->SimulateKey(SDLK_ESCAPE);
+             quiz.engine().RunSeconds(0.3f);
+         }},
+        {"the cancel button", [&] { tap(shop->confirmPanel->FindChild("Card/CancelButton")); }},
+    };
+    for (const Answer& a : noes) {
+        SCOPED_TRACE(a.how);
+        if (!shop->asking()) tap(&Card(1)->gameObject());
+        ASSERT_TRUE(shop->asking());
+        a.no();
+        EXPECT_FALSE(shop->asking());
+        EXPECT_TRUE(shopPanel.activeSelf()) << "the shop stays open";
+        EXPECT_EQ(AppData::currentMoney(), 400);
+        EXPECT_EQ(shop->getItemUnlockStatus(*Card(1)), shopItemStatus::locked);
+    }
+    // Yes by tap.
+    tap(&Card(1)->gameObject());
+    tap(shop->confirmPanel->FindChild("Card/BuyButton"));
+    EXPECT_FALSE(shop->asking());
+    EXPECT_EQ(AppData::currentMoney(), 250);
+    EXPECT_EQ(shop->getItemUnlockStatus(*Card(1)), shopItemStatus::selected);
+    // An owned card is only selected: no question.
+    tap(&Card(0)->gameObject());
+    EXPECT_FALSE(shop->asking());
+    EXPECT_EQ(Selected(), 0);
+    // The extra health: asked, bought by Enter; then its button is no longer offered.
+    shop->OpenShopTab(static_cast<int>(shopTabsTypes::Consumable));
+    eng::UiButton* health = shop->extraHealthBuyButton.Get();
+    ASSERT_TRUE(health && health->interactable());
+    EXPECT_EQ(shop->extraHealthCountText->text(), "3");
+    health->Click();
+    ASSERT_TRUE(shop->asking());
+    EXPECT_NE(shop->confirmText->text().find("დამატებითი სიცოცხლე"), std::string::npos);
+    input->SimulateKey(SDLK_RETURN);
+    quiz.engine().RunSeconds(0.3f);
+    EXPECT_EQ(AppData::extraHealthCount(), 1);
+    EXPECT_EQ(AppData::currentMoney(), 150);
+    EXPECT_EQ(shop->extraHealthCountText->text(), "4");
+    EXPECT_FALSE(health->interactable());
+    // Too few coins: the refusal at once, no question.
+    shop->OpenShopTab(static_cast<int>(shopTabsTypes::Character));
+    AppData::SetcurrentMoney(10);
+    tap(&Card(2)->gameObject());
+    EXPECT_FALSE(shop->asking());
+    EXPECT_TRUE(Active(shop->refusalNotice));
+    EXPECT_EQ(AppData::currentMoney(), 10);
 }
 
 TEST_F(ShopTest, EscapeClosesTheShopAndTabReachesEveryCard) {
@@ -257,11 +326,15 @@ TEST_F(ShopByInputTest, EarnBuyAndPlayAsTheNewCharacter) {
     ASSERT_TRUE(gm->paused());
     Tap(&ui->PauseHomeButton->gameObject());
     ASSERT_TRUE(Active(ui->StartTheGamePanel));
-    // The shop: a tap on Nino's card buys and wears her.
+    // The shop: a tap on Nino's card asks first; Enter buys and wears her.
     Tap(ui->StartTheGamePanel->FindChild("ShopButton"));
     ShopManager* shop = gm->shopManager.As<pelko::ShopManager>();
     auto& cards = shop->FindTab(shopTabsTypes::Character)->ItemUIs;
     Tap(&cards[1]->gameObject());
+    ASSERT_TRUE(shop->asking());
+    EXPECT_EQ(AppData::currentMoney(), earned);
+    input->SimulateKey(SDLK_RETURN);
+    quiz.engine().RunSeconds(0.3f);
     EXPECT_EQ(AppData::currentMoney(), earned - 150);
     EXPECT_TRUE(ShopManager::GetShopItemUnlockStatus(0, 1));
     EXPECT_EQ(shop->getItemUnlockStatus(*cards[1]), shopItemStatus::selected);

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "engine/core/Log.h"
+#include "engine/net/RedirectRule.h"
 
 #ifndef PELKO_VERSION
 #define PELKO_VERSION "dev"
@@ -377,6 +378,8 @@ struct HttpClient::Transfer {
     std::string reason;  // reason phrase of the latest status line
     std::size_t limit = 0;
     bool overLimit = false;
+    int redirects = 0;
+    std::string currentUrl;  // where the latest hop went (the request keeps the address asked for)
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
@@ -566,8 +569,8 @@ std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOption
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
     set(CURLOPT_REDIR_PROTOCOLS_STR, kRedirectProtocols);
-    set(CURLOPT_FOLLOWLOCATION, post ? 0L : 1L);
-    set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    // Redirects are followed here, not by libcurl, so each one can be held to the same origin.
+    set(CURLOPT_FOLLOWLOCATION, 0L);
     if (post) {
         set(CURLOPT_POST, 1L);
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->postBody.size()));
@@ -614,16 +617,55 @@ void HttpClient::Poll() {
                                [easy](const auto& t) { return t->easy.get() == easy; });
         Curl().multi_remove_handle(multi_.get(), easy);
         if (it == transfers_.end()) continue;
-        Finish(**it, result);
+        if (Finish(**it, result)) continue;  // on its way to the redirect's target
         transfers_.erase(it);
     }
 }
 
-void HttpClient::Finish(Transfer& transfer, int curlCode) {
+bool HttpClient::Finish(Transfer& transfer, int curlCode) {
     HttpRequest& request = *transfer.request;
     const auto code = static_cast<CURLcode>(curlCode);
     long status = 0;
     Curl().easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (code == CURLE_OK && transfer.method == "GET" &&
+        (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)) {
+        char* location = nullptr;
+        Curl().easy_getinfo(transfer.easy.get(), CURLINFO_REDIRECT_URL, &location);
+        if (location) {
+            const std::string target = location;
+            std::string refusal;
+            const std::string& from =
+                transfer.currentUrl.empty() ? request.url : transfer.currentUrl;
+            if (!RedirectAllowed(from, target)) {
+                refusal = "redirect from " + from + " to " + target +
+                          " refused: only the same scheme, host and port are followed";
+            } else if (transfer.redirects >= kMaxRedirects) {
+                refusal = "too many redirects (more than " + std::to_string(kMaxRedirects) + ")";
+            }
+            if (!refusal.empty()) {
+                request.status = status;
+                request.headers = std::move(transfer.headers);
+                Fail(request, refusal);
+                request.isNetworkError = true;
+                Log::Warning("http: " + refusal);
+                request.done_ = true;
+                return false;
+            }
+            ++transfer.redirects;
+            transfer.body.clear();
+            transfer.headers.clear();
+            transfer.reason.clear();
+            transfer.errorBuffer[0] = '\0';
+            transfer.currentUrl = target;
+            if (Curl().easy_setopt(transfer.easy.get(), CURLOPT_URL, transfer.currentUrl.c_str()) ==
+                    CURLE_OK &&
+                Curl().multi_add_handle(multi_.get(), transfer.easy.get()) == CURLM_OK)
+                return true;
+            Fail(request, "could not follow the redirect to " + target);
+            request.done_ = true;
+            return false;
+        }
+    }
     request.status = status;
     request.headers = std::move(transfer.headers);
 
@@ -648,6 +690,7 @@ void HttpClient::Finish(Transfer& transfer, int curlCode) {
         }
     }
     request.done_ = true;
+    return false;
 }
 
 std::size_t HttpClient::Pending() const {

@@ -7,7 +7,8 @@
 //   if (req->isNetworkError || req->isHttpError) Log::Error(req->error);
 //   else Use(req->body, req->Header("Date"));
 //
-// Only http, https and file addresses are fetched; redirects may go to http and https only.
+// Only http, https and file addresses are fetched; a redirect is followed only to the same
+// scheme, host and port (RedirectRule.h), so never from https to http.
 // POST goes to http and https only and never follows a redirect (its body and headers, which
 // may carry credentials, stay with the host that was named). Bodies and request headers are
 // never logged.
@@ -123,7 +124,8 @@ private:
         void operator()(void* multi) const;
     };
 
-    void Finish(Transfer& transfer, int curlCode);
+    // Completes a finished transfer; true when it was sent on to a redirect's target instead.
+    bool Finish(Transfer& transfer, int curlCode);
     // libcurl and its queue, made when the first transfer needs them.
     bool EnsureQueue();
 

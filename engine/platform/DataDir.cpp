@@ -1,6 +1,10 @@
 #include "engine/platform/DataDir.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/text/AssetsDir.h"
 
@@ -18,24 +22,55 @@ std::filesystem::path DefaultDataDir() {
     return {};
 }
 
-}  // namespace eng
+namespace {
 
-namespace eng {
+// Folders the system owns: the player's data never goes in them or under them.
+bool SystemFolder(const std::filesystem::path& canonical) {
+    static constexpr std::string_view kUnder[] = {"/dev",    "/proc", "/sys", "/etc",   "/boot",
+                                                  "/bin",    "/sbin", "/lib", "/lib32", "/lib64",
+                                                  "/libx32", "/usr",  "/run"};
+    static constexpr std::string_view kItself[] = {"/",    "/var",   "/home", "/root", "/tmp",
+                                                   "/mnt", "/media", "/opt",  "/srv"};
+    const std::string p = canonical.lexically_normal().string();
+    for (std::string_view s : kItself)
+        if (p == s || p == std::string(s) + "/") return true;
+    for (std::string_view s : kUnder)
+        if (p == s || p.starts_with(std::string(s) + "/")) return true;
+    return false;
+}
 
-std::filesystem::path FindContentDir() {
+}  // namespace
+
+std::string PrepareDataDir(const std::filesystem::path& dir, bool givenExplicitly) {
+    namespace fs = std::filesystem;
+    if (dir.empty()) return "no folder for the player's data";
     std::error_code ec;
-    if (auto installed = InstalledDataDir(); !installed.empty())
-        if (std::filesystem::exists(installed / "content" / "game_data.json", ec))
-            return installed / "content";
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto dir = exe.parent_path();
-        for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
-            auto candidate = dir / "content" / "game_data.json";
-            if (std::filesystem::exists(candidate, ec)) return dir / "content";
-        }
+    const fs::path absolute = fs::absolute(dir, ec);
+    if (ec) return "cannot resolve " + dir.string() + ": " + ec.message();
+    // Through any links in the path, so a link cannot lead into a system folder.
+    const fs::path canonical = fs::weakly_canonical(absolute, ec);
+    if (ec) return "cannot resolve " + dir.string() + ": " + ec.message();
+    if (SystemFolder(canonical) || SystemFolder(absolute))
+        return dir.string() + " is a system folder; give a folder of your own with --data-dir";
+    struct stat st {};
+    if (::lstat(absolute.c_str(), &st) != 0) {
+        fs::create_directories(absolute, ec);
+        if (ec) return "cannot create " + dir.string() + ": " + ec.message();
+        fs::permissions(absolute, fs::perms::owner_all, fs::perm_options::replace, ec);
+        if (::lstat(absolute.c_str(), &st) != 0) return "cannot create " + dir.string();
     }
-    return std::filesystem::path(PELKO_SOURCE_DIR) / "content";
+    if (S_ISLNK(st.st_mode)) {
+        if (!givenExplicitly)
+            return dir.string() +
+                   " is a symbolic link; the player's data goes only in a real folder";
+        if (::stat(absolute.c_str(), &st) != 0) return dir.string() + " is a dangling link";
+    }
+    if (!S_ISDIR(st.st_mode)) return dir.string() + " is not a folder";
+    if (!givenExplicitly && st.st_uid != ::geteuid())
+        return dir.string() +
+               " belongs to another user; the player's data goes only in a folder "
+               "of their own";
+    return {};
 }
 
 }  // namespace eng

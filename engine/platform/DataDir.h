@@ -1,6 +1,9 @@
 #pragma once
 // Where the player's data lives.
 #include <filesystem>
+#include <string>
+
+#include "engine/text/AssetsDir.h"  // FindContentDir, for the callers that look for both
 
 namespace eng {
 
@@ -9,12 +12,10 @@ namespace eng {
 // there: the player's data never goes to a folder other users share.
 std::filesystem::path DefaultDataDir();
 
-}  // namespace eng
-
-namespace eng {
-
-// The bundled content folder: beside the executable or up to two folders above it, else the
-// source tree the program was built from.
-std::filesystem::path FindContentDir();
+// Makes sure `dir` may hold the player's data, creating it (private to the player) when it is
+// missing. The default folder must be a real directory (not a symbolic link) that the player
+// owns; a folder named on the command line may be any directory but a system one (/, /dev,
+// /proc, /sys, /etc, /usr, ...). Returns the reason it may not, or an empty text.
+std::string PrepareDataDir(const std::filesystem::path& dir, bool givenExplicitly);
 
 }  // namespace eng

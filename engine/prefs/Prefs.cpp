@@ -132,6 +132,14 @@ fs::path MoveAside(const fs::path& file, const std::vector<bool>& hadCompanion,
     return aside;
 }
 
+// True when the folder of `file` has no room left (SQLite reports a full disk met while setting
+// up its shared memory as an I/O error).
+bool DiskFull(const fs::path& file) {
+    std::error_code ec;
+    const fs::space_info space = fs::space(file.has_parent_path() ? file.parent_path() : ".", ec);
+    return !ec && space.available < 64 * 1024;
+}
+
 // An empty view may have no data pointer, which SQLite would bind as NULL instead of "".
 void BindText(sqlite3_stmt* s, int index, std::string_view text) {
     sqlite3_bind_text(s, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
@@ -148,11 +156,21 @@ struct PrefsStore::Impl {
     bool readOnly = false;
     Stmt get;
     Stmt put;
-    // Values whose write failed: kept so this session stays consistent, retried on later writes.
+    // Values whose write failed: kept so this session stays consistent, and written again, all
+    // in one SQLite transaction, on later writes and on close. One transaction for all of them
+    // keeps what belonged together (coins with what they paid for) together.
     std::map<std::string, Value, std::less<>> unsaved;
-    // Depth of nested transactions; only the outermost one talks to SQLite.
+    // The open transaction's writes: they reach SQLite only at its outermost commit, in one go.
+    std::map<std::string, Value, std::less<>> pending;
+    // Depth of nested transactions.
     int transactionDepth = 0;
-    bool transactionFailed = false;
+    // Told once per spell of trouble, not once per failed write.
+    bool failing = false;
+    bool troubleSeen = false;
+    // Set when the store could not be opened for writing for a reason that passes (a full
+    // disk): every change is held, and the file is opened for writing again on the next flush.
+    fs::path reopen;
+    bool full = false;  // the latest failure was a full disk
 
     OpenError Open(const fs::path& file, OpenMode mode = OpenMode::ReadWrite);
     bool Exec(const char* sql, OpenError& err);
@@ -160,7 +178,10 @@ struct PrefsStore::Impl {
     void KeepFilesOnClose(bool keep);
     bool Write(std::string_view key, const Value& value, std::string& error);
     void Set(std::string_view key, Value value);
-    void RetryUnsaved();
+    bool Flush();
+    bool WriteUnsaved(std::string& error);
+    bool TryReopen();
+    const Value* Overlay(std::string_view key) const;
 
     // Calls `use` with the stepped row of `key`, if there is one.
     template <typename F>
@@ -211,7 +232,8 @@ OpenError PrefsStore::Impl::Open(const fs::path& file, OpenMode mode) {
     std::string name = memory ? std::string(":memory:") : file.string();
     if (!memory && name == ":memory:") name = "./:memory:";  // a file that happens to be so named
     readOnly = mode != OpenMode::ReadWrite;
-    int flags = SQLITE_OPEN_NOMUTEX;
+    // Never through a symbolic link: a planted link would point the store at another file.
+    int flags = SQLITE_OPEN_NOMUTEX | (memory ? 0 : SQLITE_OPEN_NOFOLLOW);
     if (readOnly) {
         name = ReadOnlyUri(file, mode);
         flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
@@ -292,6 +314,11 @@ OpenError PrefsStore::Impl::Open(const fs::path& file, OpenMode mode) {
         }
         q.reset();
         if (!Exec("PRAGMA synchronous=NORMAL", err)) return err;
+        // The store is a few pages; a journal allowed to grow to SQLite's default 4 MB before it
+        // is folded back would fill a small disk by itself. Fold it every 16 pages and keep it
+        // at 64 KB.
+        if (!Exec("PRAGMA wal_autocheckpoint=16", err)) return err;
+        if (!Exec("PRAGMA journal_size_limit=65536", err)) return err;
     }
     if (objects == 0) {
         const std::string schema =
@@ -382,37 +409,108 @@ void PrefsStore::Impl::Set(std::string_view key, Value value) {
         Log::Error("Preference \"" + std::string(key.substr(0, 64)) + "\" is too large to store");
         return;
     }
-    std::string error;
+    if (transactionDepth > 0) {
+        pending.insert_or_assign(std::string(key), std::move(value));
+        return;
+    }
     if (readOnly) {
         // Said once when the store opened; the session keeps the value.
         unsaved.insert_or_assign(std::string(key), std::move(value));
         return;
     }
-    if (Write(key, value, error)) {
-        if (!unsaved.empty()) {
-            if (auto it = unsaved.find(key); it != unsaved.end()) unsaved.erase(it);
-            RetryUnsaved();
+    if (unsaved.empty()) {
+        std::string error;
+        if (Write(key, value, error)) return;
+        if (error.find(sqlite3_errstr(SQLITE_FULL)) == std::string::npos) {
+            if (!failing)
+                Log::Error("Cannot save preference \"" + std::string(key) + "\": " + error);
+            failing = troubleSeen = true;
+            full = false;
+            unsaved.insert_or_assign(std::string(key), std::move(value));
+            return;
         }
-        return;
+        // A full disk: kept, and written by the flush, which can make room in the journal.
     }
-    Log::Error("Cannot save preference \"" + std::string(key) + "\": " + error);
-    auto it = unsaved.find(key);
-    if (it == unsaved.end()) {
-        unsaved.emplace(std::string(key), std::move(value));
-    } else {
-        it->second = std::move(value);
-    }
+    unsaved.insert_or_assign(std::string(key), std::move(value));
+    Flush();
 }
 
-void PrefsStore::Impl::RetryUnsaved() {
+// Writes every unsaved value in one SQLite transaction: all of them reach the file or none.
+bool PrefsStore::Impl::Flush() {
+    if (unsaved.empty()) return true;
+    if (readOnly && (reopen.empty() || !TryReopen())) return false;
     std::string error;
-    for (auto it = unsaved.begin(); it != unsaved.end();) {
-        if (!Write(it->first, it->second, error)) return;
-        it = unsaved.erase(it);
+    bool ok = WriteUnsaved(error);
+    if (!ok && fileBacked && error.find(sqlite3_errstr(SQLITE_FULL)) != std::string::npos) {
+        // On a small disk the journal itself fills it: fold it into the file, empty it, and
+        // try once more in the room that frees.
+        sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        ok = WriteUnsaved(error);
     }
+    if (!ok) {
+        if (!failing)
+            Log::Error("Cannot save " + std::to_string(unsaved.size()) +
+                       " preference change(s): " + error + "; they are kept and saved later");
+        failing = troubleSeen = true;
+        full = error.find(sqlite3_errstr(SQLITE_FULL)) != std::string::npos;
+        return false;
+    }
+    if (failing) {
+        Log::Info("Preferences saved again: " + std::to_string(unsaved.size()) +
+                  " kept change(s) are in the store");
+    }
+    failing = false;
+    unsaved.clear();
+    return true;
 }
 
-PrefsStore::PrefsStore(const fs::path& file) : impl_(std::make_unique<Impl>()) {
+bool PrefsStore::Impl::WriteUnsaved(std::string& error) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, &msg);
+    bool ok = rc == SQLITE_OK;
+    if (!ok)
+        error = std::string(msg ? msg : sqlite3_errstr(rc)) + " (code " + std::to_string(rc) + ")";
+    sqlite3_free(msg);
+    for (auto it = unsaved.begin(); ok && it != unsaved.end(); ++it)
+        ok = Write(it->first, it->second, error);
+    if (ok) {
+        msg = nullptr;
+        rc = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, &msg);
+        ok = rc == SQLITE_OK;
+        if (!ok)
+            error =
+                std::string(msg ? msg : sqlite3_errstr(rc)) + " (code " + std::to_string(rc) + ")";
+        sqlite3_free(msg);
+    }
+    if (!ok && !sqlite3_get_autocommit(db.get()))
+        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+bool PrefsStore::Impl::TryReopen() {
+    auto fresh = std::make_unique<Impl>();
+    if (fresh->Open(reopen).failure != Failure::None) return false;
+    get.reset();
+    put.reset();
+    db = std::move(fresh->db);
+    get = std::move(fresh->get);
+    put = std::move(fresh->put);
+    readOnly = false;
+    fileBacked = true;
+    Log::Info("Preferences store " + reopen.string() + " can be written again");
+    reopen.clear();
+    return true;
+}
+
+const Value* PrefsStore::Impl::Overlay(std::string_view key) const {
+    if (!pending.empty())
+        if (auto it = pending.find(key); it != pending.end()) return &it->second;
+    if (!unsaved.empty())
+        if (auto it = unsaved.find(key); it != unsaved.end()) return &it->second;
+    return nullptr;
+}
+
+PrefsStore::PrefsStore(const fs::path& file) : impl_(std::make_unique<Impl>()), requested_(file) {
     if (file.empty()) {
         OpenError err = impl_->Open({});
         if (err.failure != Failure::None) {
@@ -422,6 +520,7 @@ PrefsStore::PrefsStore(const fs::path& file) : impl_(std::make_unique<Impl>()) {
     }
 
     auto fallBack = [&](const std::string& why) {
+        inMemory_ = true;
         Log::Error("Cannot open the preferences store " + file.string() + ": " + why +
                    "; settings will not be saved this session");
         impl_ = std::make_unique<Impl>();
@@ -440,7 +539,12 @@ PrefsStore::PrefsStore(const fs::path& file) : impl_(std::make_unique<Impl>()) {
             return;
         }
     }
-    auto type = fs::status(file, ec).type();
+    // symlink_status: a link (dangling or not) is refused, never followed.
+    auto type = fs::symlink_status(file, ec).type();
+    if (type == fs::file_type::symlink) {
+        fallBack("the path is a symbolic link; the store is only opened as a file of its own");
+        return;
+    }
     if (type != fs::file_type::not_found && type != fs::file_type::regular) {
         fallBack("the path is not a regular file");
         return;
@@ -450,6 +554,43 @@ PrefsStore::PrefsStore(const fs::path& file) : impl_(std::make_unique<Impl>()) {
     const std::vector<bool> hadCompanion = CompanionsPresent(file);
     OpenError err = impl_->Open(file);
     if (err.failure == Failure::None) return;
+    if (err.failure == Failure::Unavailable) {
+        // A full disk (or a passing I/O fault): show what the file holds, hold every change,
+        // and write them once the file can be opened for writing. Changes are only held for a
+        // file that could be read or that did not exist: values made from an unread store would
+        // overwrite the player's own.
+        const std::string why = err.reason;
+        const bool existed = Exists(file);
+        impl_ = std::make_unique<Impl>();
+        OpenError read = {Failure::Unavailable, "no file yet"};
+        if (existed) {
+            read = impl_->Open(file, OpenMode::ReadOnly);
+            if (read.failure != Failure::None) {
+                std::error_code walEc;
+                const fs::path wal = WithSuffix(file, "-wal");
+                if (!(Exists(wal) && fs::file_size(wal, walEc) > 0 && !walEc)) {
+                    impl_ = std::make_unique<Impl>();
+                    read = impl_->Open(file, OpenMode::Immutable);
+                }
+            }
+        }
+        if (existed && read.failure != Failure::None) {
+            fallBack(why);
+            return;
+        }
+        if (!existed) {
+            impl_ = std::make_unique<Impl>();
+            impl_->Open({});
+            file_.clear();
+        }
+        impl_->readOnly = true;
+        impl_->reopen = file;
+        impl_->failing = impl_->troubleSeen = true;
+        impl_->full = why.find(sqlite3_errstr(SQLITE_FULL)) != std::string::npos || DiskFull(file);
+        Log::Error("Cannot write the preferences store " + file.string() + ": " + why +
+                   "; changes are kept and saved once the store can be written");
+        return;
+    }
     if (err.failure == Failure::NotWritable && Exists(file)) {
         // A healthy store we may only read is kept: the player's coins and progress stay.
         const std::string whyNotWritable = err.reason;
@@ -501,7 +642,7 @@ PrefsStore::~PrefsStore() {
         return;
     }
     if (impl_ && !impl_->unsaved.empty()) {
-        impl_->RetryUnsaved();
+        impl_->Flush();
         if (!impl_->unsaved.empty()) {
             Log::Error(std::to_string(impl_->unsaved.size()) +
                        " preference change(s) could not be saved and are lost");
@@ -510,11 +651,9 @@ PrefsStore::~PrefsStore() {
 }
 
 std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t def) const {
-    if (!impl_->unsaved.empty()) {
-        if (auto it = impl_->unsaved.find(key); it != impl_->unsaved.end()) {
-            auto* v = std::get_if<std::int32_t>(&it->second);
-            return v ? *v : def;
-        }
+    if (const Value* o = impl_->Overlay(key)) {
+        auto* v = std::get_if<std::int32_t>(o);
+        return v ? *v : def;
     }
     std::int32_t out = def;
     impl_->Lookup(key, [&](sqlite3_stmt* s) {
@@ -528,11 +667,9 @@ std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t def) const {
 }
 
 float PrefsStore::GetFloat(std::string_view key, float def) const {
-    if (!impl_->unsaved.empty()) {
-        if (auto it = impl_->unsaved.find(key); it != impl_->unsaved.end()) {
-            auto* v = std::get_if<float>(&it->second);
-            return v ? *v : def;
-        }
+    if (const Value* o = impl_->Overlay(key)) {
+        auto* v = std::get_if<float>(o);
+        return v ? *v : def;
     }
     float out = def;
     impl_->Lookup(key, [&](sqlite3_stmt* s) {
@@ -544,11 +681,9 @@ float PrefsStore::GetFloat(std::string_view key, float def) const {
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view def) const {
-    if (!impl_->unsaved.empty()) {
-        if (auto it = impl_->unsaved.find(key); it != impl_->unsaved.end()) {
-            auto* v = std::get_if<std::string>(&it->second);
-            return v ? *v : std::string(def);
-        }
+    if (const Value* o = impl_->Overlay(key)) {
+        auto* v = std::get_if<std::string>(o);
+        return v ? *v : std::string(def);
     }
     std::string out(def);
     impl_->Lookup(key, [&](sqlite3_stmt* s) {
@@ -565,11 +700,7 @@ bool PrefsStore::HasKey(std::string_view key) const {
 }
 
 std::optional<PrefKind> PrefsStore::KindOf(std::string_view key) const {
-    if (!impl_->unsaved.empty()) {
-        if (auto it = impl_->unsaved.find(key); it != impl_->unsaved.end()) {
-            return static_cast<PrefKind>(it->second.index() + 1);
-        }
-    }
+    if (const Value* o = impl_->Overlay(key)) return static_cast<PrefKind>(o->index() + 1);
     std::optional<PrefKind> out;
     impl_->Lookup(key, [&](sqlite3_stmt* s) {
         int kind = sqlite3_column_int(s, 0);
@@ -590,39 +721,59 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
 }
 
 bool PrefsStore::BeginTransaction() {
-    if (impl_->transactionDepth++ > 0) return true;
-    impl_->transactionFailed = false;
-    char* msg = nullptr;
-    int rc = sqlite3_exec(impl_->db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, &msg);
-    if (rc != SQLITE_OK) {
-        Log::Error(std::string("Cannot begin a preferences transaction: ") +
-                   (msg ? msg : sqlite3_errstr(rc)));
-        sqlite3_free(msg);
-        // The writes still go through, one by one, as they would without a transaction.
-        impl_->transactionFailed = true;
-    }
-    return rc == SQLITE_OK;
+    ++impl_->transactionDepth;
+    return true;
 }
 
 bool PrefsStore::CommitTransaction() {
     if (impl_->transactionDepth <= 0) return false;
     if (--impl_->transactionDepth > 0) return true;
-    if (impl_->transactionFailed || sqlite3_get_autocommit(impl_->db.get())) return false;
-    char* msg = nullptr;
-    int rc = sqlite3_exec(impl_->db.get(), "COMMIT", nullptr, nullptr, &msg);
-    if (rc == SQLITE_OK) return true;
-    Log::Error(std::string("Cannot commit a preferences transaction: ") +
-               (msg ? msg : sqlite3_errstr(rc)) + "; its changes are undone");
-    sqlite3_free(msg);
-    sqlite3_exec(impl_->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    // The transaction joins whatever could not be saved before, and they are written together:
+    // what cannot be committed now stays in the session and is written when the store can be.
+    for (auto& [key, value] : impl_->pending)
+        impl_->unsaved.insert_or_assign(key, std::move(value));
+    impl_->pending.clear();
+    impl_->Flush();
+    return true;
 }
 
 void PrefsStore::RollbackTransaction() {
     if (impl_->transactionDepth <= 0) return;
     impl_->transactionDepth = 0;
-    if (!sqlite3_get_autocommit(impl_->db.get()))
-        sqlite3_exec(impl_->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    impl_->pending.clear();
+}
+
+bool PrefsStore::Flush() {
+    return impl_->Flush();
+}
+
+bool PrefsStore::ReadOnly() const {
+    return impl_->readOnly && impl_->reopen.empty();
+}
+
+StoreTrouble PrefsStore::Trouble() const {
+    if (!setAside_.empty()) return StoreTrouble::SetAside;
+    if (inMemory_) return StoreTrouble::InMemory;
+    if (impl_->readOnly && impl_->reopen.empty()) return StoreTrouble::ReadOnly;
+    if (impl_->failing || !impl_->unsaved.empty() || !impl_->reopen.empty())
+        return impl_->full ? StoreTrouble::DiskFull : StoreTrouble::CannotSave;
+    return StoreTrouble::None;
+}
+
+bool PrefsStore::TellOnce(StoreTrouble trouble) {
+    if (trouble == StoreTrouble::None) return false;
+    const unsigned bit = 1u << static_cast<unsigned>(trouble);
+    if (told_ & bit) return false;
+    told_ |= bit;
+    return true;
+}
+
+bool PrefsStore::HasUnsavedChanges() const {
+    return !impl_->unsaved.empty();
+}
+
+bool PrefsStore::HadSaveTrouble() const {
+    return impl_->troubleSeen;
 }
 
 bool PrefsStore::inTransaction() const {

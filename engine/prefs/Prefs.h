@@ -14,6 +14,16 @@ namespace eng {
 
 enum class PrefKind { Int = 1, Float = 2, String = 3 };
 
+// What is wrong with the store, for telling the player.
+enum class StoreTrouble {
+    None,
+    SetAside,    // the file was unusable: kept under another name (SetAsidePath), a fresh one used
+    ReadOnly,    // the file can only be read: changes last for the session
+    InMemory,    // the file could not be opened at all: nothing of this session is saved
+    DiskFull,    // no room to save: changes are kept and saved once there is room
+    CannotSave,  // writes fail for another reason: changes are kept and retried
+};
+
 class PrefsStore {
 public:
     // Opens (or creates) the store at `file`. Never fails: a bad file is set aside.
@@ -36,25 +46,43 @@ public:
 
     // Writes that belong together (coins with what they paid for): between Begin and Commit
     // they reach the file all at once or not at all, also when the process dies in between.
-    // Nested calls join the outermost one. Reads in between see the new values.
+    // Nested calls join the outermost one. Reads in between see the new values. A commit the
+    // file refuses (a full disk) keeps the changes for the session, together with anything
+    // else unsaved, and they are written, still together, by a later write, Flush or close.
     bool BeginTransaction();
-    bool CommitTransaction();  // false (and everything undone) when the store refused it
+    bool CommitTransaction();  // true once the changes hold (saved, or kept to be saved)
     void RollbackTransaction();
     bool inTransaction() const;
 
+    // Tries again to write what could not be saved; true when nothing is left unsaved.
+    bool Flush();
+    // Changes this session holds that are not in the file yet (a full disk, a read-only file).
+    bool HasUnsavedChanges() const;
+    // True once any write failed this session (for telling the player once).
+    bool HadSaveTrouble() const;
+
     // The file in use; empty when the store lives in memory (also after a failed open).
     const std::filesystem::path& File() const { return file_; }
+    // The file the store was asked to open, also when it could not be.
+    const std::filesystem::path& RequestedFile() const { return requested_; }
     // Where a bad store was moved to when this one was opened; empty if nothing was moved.
     const std::filesystem::path& SetAsidePath() const { return setAside_; }
     // True when the file could only be opened for reading: changes are kept for the session only.
-    bool ReadOnly() const { return readOnly_; }
+    bool ReadOnly() const;
+    // The most telling trouble now (None when all is well).
+    StoreTrouble Trouble() const;
+    // True the first time it is asked for `trouble`: the player is told of each once a session.
+    bool TellOnce(StoreTrouble trouble);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::filesystem::path file_;
+    std::filesystem::path requested_;
     std::filesystem::path setAside_;
     bool readOnly_ = false;
+    bool inMemory_ = false;
+    unsigned told_ = 0;
 };
 
 // One transaction of a store for the life of a scope: committed by Commit(), undone when the

@@ -1,11 +1,17 @@
 #include "engine/services/Leaderboards.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -75,14 +81,6 @@ bool IsInvisible(char32_t cp) {
     return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0x200B && cp <= 0x200F) ||
            (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF ||
            (cp >= 0xFFF9 && cp <= 0xFFFB);
-}
-
-std::string NewPlayerId() {
-    std::random_device rd;
-    std::uniform_int_distribution<int> hex(0, 15);
-    std::string id;
-    for (int i = 0; i < 16; ++i) id += "0123456789abcdef"[hex(rd)];
-    return id;
 }
 
 }  // namespace
@@ -193,17 +191,47 @@ void LocalLeaderboard::ReportScore(std::int64_t score, const std::string& name) 
         Log::Warning("leaderboard: a score out of range is not kept");
         return;
     }
-    Stmt st(db_->get(), "INSERT INTO leaderboard(board, player, score, at) VALUES(?, ?, ?, ?)");
-    if (!st) return;
-    st.Text(1, name);
-    st.Text(2, player_);
-    st.Int(3, score);
-    st.Int(4, std::chrono::duration_cast<std::chrono::seconds>(
-                  std::chrono::system_clock::now().time_since_epoch())
-                  .count());
-    if (sqlite3_step(st.s) != SQLITE_DONE)
-        Log::Error(std::string("leaderboard: cannot keep the score: ") +
-                   sqlite3_errmsg(db_->get()));
+    if (score == 0) return;  // a game of no points is no place on a board
+    sqlite3* db = db_->get();
+    if (!db_->Exec("BEGIN IMMEDIATE;")) return;
+    bool ok = true;
+    std::int64_t best = -1;
+    {
+        Stmt st(db, "SELECT MAX(score) FROM leaderboard WHERE board = ? AND player = ?");
+        ok = static_cast<bool>(st);
+        if (ok) {
+            st.Text(1, name);
+            st.Text(2, player_);
+            if (sqlite3_step(st.s) == SQLITE_ROW && sqlite3_column_type(st.s, 0) != SQLITE_NULL)
+                best = sqlite3_column_int64(st.s, 0);
+        }
+    }
+    // A better game replaces the player's row (and any older ones); a lesser one changes nothing.
+    if (ok && score > best) {
+        Stmt del(db, "DELETE FROM leaderboard WHERE board = ? AND player = ?");
+        ok = static_cast<bool>(del);
+        if (ok) {
+            del.Text(1, name);
+            del.Text(2, player_);
+            ok = sqlite3_step(del.s) == SQLITE_DONE;
+        }
+        Stmt st(db, "INSERT INTO leaderboard(board, player, score, at) VALUES(?, ?, ?, ?)");
+        ok = ok && static_cast<bool>(st);
+        if (ok) {
+            st.Text(1, name);
+            st.Text(2, player_);
+            st.Int(3, score);
+            st.Int(4, std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count());
+            ok = sqlite3_step(st.s) == SQLITE_DONE;
+        }
+    }
+    if (ok) ok = db_->Exec("COMMIT;");
+    if (!ok) {
+        Log::Error(std::string("leaderboard: cannot keep the score: ") + sqlite3_errmsg(db));
+        db_->Exec("ROLLBACK;");
+    }
 }
 
 ScoreBoard LocalLeaderboard::Read(const std::string& name, int count) const {
@@ -213,18 +241,10 @@ ScoreBoard LocalLeaderboard::Read(const std::string& name, int count) const {
         board.error = "the leaderboard cannot be read";
         return board;
     }
-    std::int64_t latest = 0;
-    {
-        Stmt st(db_->get(), "SELECT MAX(id) FROM leaderboard WHERE board = ?");
-        if (st) {
-            st.Text(1, name);
-            if (sqlite3_step(st.s) == SQLITE_ROW) latest = sqlite3_column_int64(st.s, 0);
-        }
-    }
-    // Best first; a tie goes to the earlier game.
+    // Each player once, with their best; best first, a tie to the earlier game.
     Stmt st(db_->get(),
-            "SELECT id, player, score FROM leaderboard WHERE board = ? ORDER BY score DESC, id "
-            "LIMIT ?");
+            "SELECT player, MAX(score) AS best, MIN(id) AS first FROM leaderboard WHERE board = ? "
+            "GROUP BY player ORDER BY best DESC, first LIMIT ?");
     if (!st) {
         board.error = "the leaderboard cannot be read";
         return board;
@@ -235,9 +255,9 @@ ScoreBoard LocalLeaderboard::Read(const std::string& name, int count) const {
     while (sqlite3_step(st.s) == SQLITE_ROW) {
         ScoreEntry e;
         e.rank = ++rank;
-        e.mine = sqlite3_column_int64(st.s, 0) == latest;
-        e.player = st.ColText(1);
-        e.score = sqlite3_column_int64(st.s, 2);
+        e.player = st.ColText(0);
+        e.score = sqlite3_column_int64(st.s, 1);
+        e.mine = e.player == player_;
         board.entries.push_back(std::move(e));
     }
     return board;
@@ -257,6 +277,7 @@ ScoreBoard ParseBoardAnswer(const std::string& body) {
     if (auto it = j.find("board"); it != j.end() && it->is_string()) b.name = *it;
     auto entries = j.find("entries");
     if (entries == j.end() || !entries->is_array()) throw std::runtime_error("no entries");
+    std::vector<std::string> tags;
     for (const auto& e : *entries) {
         if (!e.is_object()) throw std::runtime_error("an entry is not an object");
         auto rank = e.find("rank"), player = e.find("player"), score = e.find("score"),
@@ -270,19 +291,42 @@ ScoreBoard ParseBoardAnswer(const std::string& body) {
         s.score = score->get<std::int64_t>();
         s.mine = mine != e.end() && mine->is_boolean() && mine->get<bool>();
         b.entries.push_back(std::move(s));
+        if (auto tag = e.find("tag"); tag != e.end() && tag->is_string()) {
+            std::string t = *tag;
+            if (t.size() <= 8 && std::all_of(t.begin(), t.end(), [](char c) {
+                    return std::isalnum(static_cast<unsigned char>(c));
+                }))
+                tags.push_back(t);
+            else
+                tags.emplace_back();
+        } else {
+            tags.emplace_back();
+        }
         if (b.entries.size() >= 100) break;
+    }
+    // Two players of one name are told apart by the tag the service gives each.
+    std::vector<std::string> names;
+    for (const auto& e : b.entries) names.push_back(e.player);
+    for (std::size_t i = 0; i < b.entries.size(); ++i) {
+        bool shared = false;
+        for (std::size_t k = 0; k < names.size() && !shared; ++k)
+            shared = k != i && names[k] == names[i] && tags[k] != tags[i];
+        if (shared && !tags[i].empty()) b.entries[i].player = names[i] + " #" + tags[i];
     }
     return b;
 }
 
 ScoreServiceLeaderboard::ScoreServiceLeaderboard(std::shared_ptr<ServiceDb> db, std::string baseUrl,
-                                                 std::string playerName)
-    : db_(std::move(db)), base_(std::move(baseUrl)), player_(CleanPlayerName(playerName)) {
+                                                 std::string playerName,
+                                                 std::filesystem::path identityFile)
+    : db_(std::move(db)),
+      base_(std::move(baseUrl)),
+      player_(CleanPlayerName(playerName)),
+      identityFile_(std::move(identityFile)) {
     if (player_.empty()) player_ = "Pelko";
     while (!base_.empty() && base_.back() == '/') base_.pop_back();
+    LoadIdentity();
     if (db_ && db_->ok()) {
-        Stmt get(db_->get(), "SELECT value FROM services_meta WHERE key = 'scorePlayerId'");
-        if (get && sqlite3_step(get.s) == SQLITE_ROW) playerId_ = get.ColText(0);
         // The back-off of unsent reports goes on where the last run left it.
         Stmt retry(db_->get(),
                    "SELECT key, value FROM services_meta WHERE key IN ('scoreRetryFailures', "
@@ -297,18 +341,85 @@ ScoreServiceLeaderboard::ScoreServiceLeaderboard(std::shared_ptr<ServiceDb> db, 
             else
                 nextTryAt_ = std::chrono::system_clock::time_point(std::chrono::milliseconds(n));
         }
-        if (playerId_.size() != 16) {
-            playerId_ = NewPlayerId();
-            Stmt put(db_->get(),
-                     "INSERT OR REPLACE INTO services_meta(key, value) VALUES('scorePlayerId', ?)");
-            if (put) {
-                put.Text(1, playerId_);
-                sqlite3_step(put.s);
-            }
-        }
-    } else {
-        playerId_ = NewPlayerId();
     }
+}
+
+namespace {
+
+bool Hex(const std::string& s, std::size_t n) {
+    return s.size() == n && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+}  // namespace
+
+void ScoreServiceLeaderboard::LoadIdentity() {
+    if (identityFile_.empty()) return;
+    std::ifstream in(identityFile_);
+    if (!in) return;
+    std::stringstream text;
+    text << in.rdbuf();
+    auto j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!j.is_object() || !j.contains("id") || !j.contains("secret") || !j["id"].is_string() ||
+        !j["secret"].is_string())
+        return;
+    std::string id = j["id"], secret = j["secret"];
+    if (!Hex(id, 16) || !Hex(secret, 64)) return;
+    guestId_ = std::move(id);
+    guestSecret_ = std::move(secret);
+}
+
+void ScoreServiceLeaderboard::SaveIdentity() {
+    if (identityFile_.empty()) return;
+    const std::string text = nlohmann::json{{"id", guestId_}, {"secret", guestSecret_}}.dump();
+    std::error_code ec;
+    std::filesystem::create_directories(identityFile_.parent_path(), ec);
+    std::filesystem::path tmp = identityFile_;
+    tmp += ".tmp";
+    ::unlink(tmp.c_str());
+    // Only the player may read it, whatever the umask: it is what proves the scores are theirs.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    bool ok = fd >= 0;
+    if (ok) {
+        ::fchmod(fd, 0600);
+        ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ok = ::fsync(fd) == 0 && ok;
+        ok = ::close(fd) == 0 && ok;
+    }
+    if (ok) ok = std::rename(tmp.c_str(), identityFile_.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        Log::Warning("leaderboard: cannot keep the player's identity in " + identityFile_.string() +
+                     "; a new one is asked for next time");
+    }
+}
+
+void ScoreServiceLeaderboard::ForgetIdentity() {
+    guestId_.clear();
+    guestSecret_.clear();
+    if (!identityFile_.empty()) ::unlink(identityFile_.c_str());
+}
+
+std::string ScoreServiceLeaderboard::playerId() const {
+    if (socialProof)
+        if (auto p = socialProof()) return "s-" + p->networkId;
+    return guestId_;
+}
+
+bool ScoreServiceLeaderboard::RefusesReport(long status, const std::string& body) {
+    if (status < 400 || status >= 500 || status == 401 || status == 403 || status == 408 ||
+        status == 429)
+        return false;
+    auto j = nlohmann::json::parse(body, nullptr, false);
+    return j.is_object() && j.contains("refused") && j["refused"] == "report";
+}
+
+void ScoreServiceLeaderboard::Register() {
+    if (registerRequest_) return;
+    HttpRequestOptions o;
+    o.method = "POST";
+    registerRequest_ = HttpService::Send(Url("/v1/players"), std::move(o));
 }
 
 std::string ScoreServiceLeaderboard::Url(const std::string& path) const {
@@ -318,6 +429,17 @@ std::string ScoreServiceLeaderboard::Url(const std::string& path) const {
 void ScoreServiceLeaderboard::Init() {
     if (initRequest_) return;
     initRequest_ = HttpService::Get(Url("/v1/health"));
+    // A social player makes itself known early: the service counts a game's plausible length
+    // from the moment it first saw the player.
+    if (socialProof && !socialRequest_)
+        if (auto p = socialProof()) {
+            HttpRequestOptions o;
+            o.method = "POST";
+            o.body = nlohmann::json{{"network_id", p->networkId}}.dump();
+            o.headers = {{"Content-Type", "application/json"},
+                         {"Authorization", "Bearer " + p->token}};
+            socialRequest_ = HttpService::Send(Url("/v1/players"), std::move(o));
+        }
 }
 
 void ScoreServiceLeaderboard::SetPlayerName(const std::string& name) {
@@ -405,7 +527,7 @@ std::size_t ScoreServiceLeaderboard::QueuedReports() const {
 void ScoreServiceLeaderboard::SendNext() {
     // Reports queued in an earlier run go out even while this run's sign-in has not (yet)
     // succeeded: they were taken when the player was signed in.
-    if (sending_ || !db_ || !db_->ok()) return;
+    if (sending_ || registerRequest_ || !db_ || !db_->ok()) return;
     const auto now = clock();
     // A clock set back must not hold the outbox for longer than the longest wait.
     const auto longest = std::chrono::duration_cast<std::chrono::system_clock::duration>(
@@ -414,16 +536,28 @@ void ScoreServiceLeaderboard::SendNext() {
     if (now < nextTryAt_) return;
     Stmt st(db_->get(), "SELECT id, board, player, score FROM score_outbox ORDER BY id LIMIT 1");
     if (!st || sqlite3_step(st.s) != SQLITE_ROW) return;
+    Inflight f;
+    std::string id, proof;
+    if (auto p = socialProof ? socialProof() : std::nullopt) {
+        id = "s-" + p->networkId;
+        proof = p->token;
+        f.social = true;
+    } else if (!guestId_.empty()) {
+        id = guestId_;
+        proof = guestSecret_;
+    } else {
+        Register();  // the report goes once the service has issued an identity
+        return;
+    }
     nlohmann::json body = {{"board", st.ColText(1)},
                            {"player", st.ColText(2)},
-                           {"id", playerId_},
+                           {"id", id},
                            {"score", sqlite3_column_int64(st.s, 3)}};
-    Inflight f;
     f.rowId = sqlite3_column_int64(st.s, 0);
     HttpRequestOptions o;
     o.method = "POST";
     o.body = body.dump();
-    o.headers = {{"Content-Type", "application/json"}};
+    o.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + proof}};
     f.request = HttpService::Send(Url("/v1/scores"), std::move(o));
     sending_ = std::move(f);
 }
@@ -439,12 +573,42 @@ void ScoreServiceLeaderboard::Tick() {
             loginFailed.Invoke();
         }
     }
+    if (socialRequest_ && socialRequest_->IsDone()) {
+        if (socialRequest_->isNetworkError || socialRequest_->isHttpError)
+            Log::Warning("leaderboard: the service did not take the social login: " +
+                         socialRequest_->error);
+        socialRequest_.reset();
+    }
+    if (registerRequest_ && registerRequest_->IsDone()) {
+        const HttpRequest& r = *registerRequest_;
+        bool ok = false;
+        if (!r.isNetworkError && !r.isHttpError) {
+            auto j = nlohmann::json::parse(r.body, nullptr, false);
+            if (j.is_object() && j.contains("id") && j.contains("secret") && j["id"].is_string() &&
+                j["secret"].is_string() && Hex(j["id"], 16) && Hex(j["secret"], 64)) {
+                guestId_ = j["id"];
+                guestSecret_ = j["secret"];
+                SaveIdentity();
+                ok = true;
+            }
+        }
+        registerRequest_.reset();
+        if (!ok) {
+            Log::Warning("leaderboard: the service issued no identity: " +
+                         (r.error.empty() ? std::string("an answer it cannot read") : r.error));
+            Failed();
+        }
+    }
     if (sending_ && sending_->request->IsDone()) {
         const HttpRequest& r = *sending_->request;
-        // A refusal (4xx) will never be accepted: drop it. Anything else is tried again later.
         bool acknowledged = !r.isNetworkError && !r.isHttpError;
-        bool refused = !r.isNetworkError && r.isHttpError && r.status >= 400 && r.status < 500 &&
-                       r.status != 429 && r.status != 408;
+        bool refused = !r.isNetworkError && r.isHttpError && RefusesReport(r.status, r.body);
+        if (!r.isNetworkError && (r.status == 401 || r.status == 403) && !sending_->social) {
+            // The service does not know this identity (its store was lost, say): ask for a new
+            // one; the report waits.
+            Log::Warning("leaderboard: the service no longer knows this player; asking anew");
+            ForgetIdentity();
+        }
         if (acknowledged || refused) {
             if (refused) Log::Warning("leaderboard: the service refused a score: " + r.error);
             Stmt del(db_->get(), "DELETE FROM score_outbox WHERE id = ?");
@@ -487,8 +651,10 @@ void ScoreServiceLeaderboard::LoadScores(const std::string& name, int count,
     Load l;
     l.name = name;
     l.done = std::move(done);
-    l.request = HttpService::Get(Url("/v1/boards/" + UrlEncode(name) +
-                                     "?limit=" + std::to_string(count) + "&player=" + playerId_));
+    const std::string me = playerId();
+    l.request =
+        HttpService::Get(Url("/v1/boards/" + UrlEncode(name) + "?limit=" + std::to_string(count) +
+                             (me.empty() ? std::string() : "&player=" + UrlEncode(me))));
     loads_.push_back(std::move(l));
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// Every reported game is a row; the panel shows the best, the latest game marked.
+// One row per player with their best score; a game of 0 points is not kept. The player's own
+// row is marked.
 class LocalLeaderboard : public GameServices {
 public:
     LocalLeaderboard(std::shared_ptr<ServiceDb> db, std::string playerName);
@@ -60,11 +62,14 @@ private:
 // pelko-scores: POST {base}/v1/scores, GET {base}/v1/boards/{board}?limit=N&player=ID.
 // Reports go to an outbox table first and leave it only once the service acknowledged them,
 // so a report survives a service that is down and a game that quits; they are sent whether or
-// not this run has signed in yet.
+// not this run has signed in yet. Each carries its proof: the social login's token, or the
+// secret of the guest identity the service issued (POST {base}/v1/players), kept in a file only
+// the player can read and never logged. A report leaves the outbox unanswered only when the
+// service says the report itself is bad.
 class ScoreServiceLeaderboard : public GameServices {
 public:
     ScoreServiceLeaderboard(std::shared_ptr<ServiceDb> db, std::string baseUrl,
-                            std::string playerName);
+                            std::string playerName, std::filesystem::path identityFile = {});
     void Init() override;
     bool IsInitialized() const override { return signedIn_; }
     void ShowLeaderboard(const std::string& name) override;
@@ -75,8 +80,22 @@ public:
     void SetPlayerName(const std::string& name) override;
     void Tick() override;
 
-    const std::string& playerId() const { return playerId_; }
+    // The id reports go under: the social login's ("s-" and its id) or the guest identity's;
+    // empty before the service issued one.
+    std::string playerId() const;
     std::size_t QueuedReports() const;
+
+    // A social login the service can check with the network: its user id and bearer token.
+    struct SocialProof {
+        std::string networkId;
+        std::string token;
+    };
+    std::function<std::optional<SocialProof>()> socialProof;
+
+    // True when an answer means the report itself is bad and never will be taken: the service
+    // marks those ({"refused": "report"}); a bare 400 (a connection that broke mid-request), a
+    // 408, 429 or 5xx is worth another try.
+    static bool RefusesReport(long status, const std::string& body);
 
     // While the service does not take the outbox's first report, the wait before the next try
     // doubles from `retryBaseSeconds` up to `retryCapSeconds`, each wait drawn between half
@@ -97,6 +116,10 @@ public:
 
 private:
     void SendNext();
+    void Register();
+    void LoadIdentity();
+    void SaveIdentity();
+    void ForgetIdentity();
     void Failed();
     void Answered();
     void SaveRetryState();
@@ -105,12 +128,17 @@ private:
     std::shared_ptr<ServiceDb> db_;
     std::string base_;
     std::string player_;
-    std::string playerId_;
+    std::filesystem::path identityFile_;
+    std::string guestId_;
+    std::string guestSecret_;
     bool signedIn_ = false;
     std::shared_ptr<HttpRequest> initRequest_;
+    std::shared_ptr<HttpRequest> registerRequest_;
+    std::shared_ptr<HttpRequest> socialRequest_;
     struct Inflight {
         std::int64_t rowId = 0;
         std::shared_ptr<HttpRequest> request;
+        bool social = false;
     };
     std::optional<Inflight> sending_;
     int failures_ = 0;

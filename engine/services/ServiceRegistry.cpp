@@ -36,9 +36,20 @@ void InstallDesktopServices(ServiceRegistry& registry, const std::filesystem::pa
     std::string player = user ? user : "";
     if (registry.settings.scoreService.empty())
         registry.games = std::make_shared<LocalLeaderboard>(db, player);
-    else
-        registry.games =
-            std::make_shared<ScoreServiceLeaderboard>(db, registry.settings.scoreService, player);
+    else {
+        auto board = std::make_shared<ScoreServiceLeaderboard>(
+            db, registry.settings.scoreService, player,
+            dataDir.empty() ? std::filesystem::path() : dataDir / "score_identity.json");
+        // A social login reports under the network's id, proved by its own token.
+        if (!dataDir.empty())
+            board->socialProof = [tokenFile = dataDir / "social_token.json"]()
+                -> std::optional<ScoreServiceLeaderboard::SocialProof> {
+                auto t = LoadToken(tokenFile, std::chrono::system_clock::now());
+                if (!t || t->userId.empty() || t->accessToken.empty()) return std::nullopt;
+                return ScoreServiceLeaderboard::SocialProof{t->userId, t->accessToken};
+            };
+        registry.games = board;
+    }
     registry.share = std::make_shared<ClipboardShareSheet>();
 }
 

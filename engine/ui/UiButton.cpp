@@ -70,8 +70,14 @@ bool UiButton::IsInteractable() const {
     return true;
 }
 
+Event<UiButton&>& UiButton::AnyClick() {
+    static Event<UiButton&> clicks;
+    return clicks;
+}
+
 void UiButton::Click() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
+    AnyClick().Invoke(*this);
     onClick.Invoke();
 }
 

@@ -74,6 +74,8 @@ public:
     Rect rect() const;
 
     static const std::vector<UiButton*>& All();
+    // Every click that reaches a button's handlers, just before them: what game records watch.
+    static Event<UiButton&>& AnyClick();
 
     void OnEnable() override;
     void OnDisable() override;

@@ -10,6 +10,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiElement.h"
+#include "engine/ui/UiKeyClaim.h"
 #include "engine/ui/UiRaycaster.h"
 #include "engine/ui/UiScrollView.h"
 
@@ -296,6 +297,8 @@ void UiEventSystem::Keys() {
     const std::vector<KeyEvent> keys = Input::keyEvents();
     for (const KeyEvent& k : keys) {
         if (!k.down) continue;
+        // A key the play reads itself is not the interface's while the play wants it.
+        if (UiKeyClaim::Claimed(k.key)) continue;
         // A visible focus takes Enter before any shortcut bound to it elsewhere.
         const bool confirm = k.key == SDLK_RETURN || k.key == SDLK_KP_ENTER || k.key == SDLK_SPACE;
         if (!(confirm && focusVisible_ && focus_.Get()) && !k.repeat && Shortcut(k.key)) continue;

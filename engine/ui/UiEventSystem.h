@@ -16,6 +16,7 @@
 // order (top to bottom, left to right); arrows move it to the nearest button that way; Enter,
 // keypad Enter and Space press the focused button; Escape clicks the back button of the topmost
 // panel (or fires its canvas's onBack); a button's shortcut key clicks it while it is visible.
+// A key held by a UiKeyClaim (the play reads it) is left alone entirely.
 // The focus ring shows after keyboard use and hides when the mouse moves.
 #include <SDL_events.h>
 #include <SDL_keycode.h>

@@ -14,6 +14,10 @@ namespace {
 
 using eng::Prefs;
 
+constexpr std::string_view kMasterSoundKey = "MasterSound";
+constexpr std::string_view kLoginChoiceKey = "LoginChoice";
+constexpr std::string_view kLoginNameKey = "LoginName";
+
 template <typename T>
 class Hook {
 public:
@@ -145,6 +149,26 @@ bool AppData::Vibration() {
 }
 void AppData::SetVibration(bool value) {
     Prefs::SetInt(Constants::VibrationPrefsTag, value ? 1 : 0);
+}
+
+bool AppData::MasterSound() {
+    return Prefs::GetInt(kMasterSoundKey, 1) != 0;
+}
+void AppData::SetMasterSound(bool on) {
+    Prefs::SetInt(kMasterSoundKey, on ? 1 : 0);
+}
+
+std::string AppData::LoginChoice() {
+    return Prefs::GetString(kLoginChoiceKey, "");
+}
+std::string AppData::LoginName() {
+    return Prefs::GetString(kLoginNameKey, "");
+}
+void AppData::SetLogin(std::string_view choice, std::string_view name) {
+    eng::PrefsTransaction tx;  // the choice and its name go together
+    Prefs::SetString(kLoginChoiceKey, choice);
+    Prefs::SetString(kLoginNameKey, name);
+    tx.Commit();
 }
 
 std::string AppData::CurrentLanguage() {

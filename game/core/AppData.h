@@ -35,6 +35,15 @@ public:
     static void SetSound(float value);
     static bool Vibration();
     static void SetVibration(bool value);
+    // The start screen's master switch: everything silent while off. Kept like the other
+    // settings, so a muted game stays muted over a mode's visit and the next launch.
+    static bool MasterSound();
+    static void SetMasterSound(bool on);
+    // How the player chose to play ("guest", "facebook", "apple"; empty: not yet). A player who
+    // has chosen is not asked again; `LoginName` is the name the boards know them by.
+    static std::string LoginChoice();
+    static std::string LoginName();
+    static void SetLogin(std::string_view choice, std::string_view name);
     static std::string CurrentLanguage();
     static void SetCurrentLanguage(std::string_view value);
     static bool isFirstRun();

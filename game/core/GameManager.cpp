@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -16,6 +17,7 @@
 #include "engine/net/HttpService.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/ServiceRegistry.h"
+#include "engine/text/AssetsDir.h"
 #include "game/core/AppData.h"
 #include "game/core/Constants.h"
 #include "game/core/ListExtensions.h"
@@ -221,6 +223,7 @@ void GameManager::StartGame(GameSubjectType gameType) {
     endReason_ = GameEndReason::None;
     newBestScore_ = false;
     levelNumber_ = 1;
+    missedThisGame_.clear();
     ChangeSubject(gameType);
     RespawnLevel(true);
     if (road) {
@@ -350,7 +353,18 @@ void GameManager::ChangeSubject(GameSubjectType newSubject) {
         return;
     }
     levelQuestionsToUse_ = c->categoryQuestins;
-    if (levelQuestionsToUse_) ListExtensions::Shuffle(levelQuestionsToUse_->Questions);
+    // The statements come in the order the player's memory of the subject keeps, not a fresh
+    // shuffle: none twice before all are met, the missed ones back in a few games.
+    memory_.reset();
+    currentQuestionIndex_ = -1;
+    if (levelQuestionsToUse_) {
+        std::vector<std::string> texts;
+        texts.reserve(levelQuestionsToUse_->Questions.size());
+        for (const auto& q : levelQuestionsToUse_->Questions)
+            texts.push_back(q ? q->QuestionDescription : std::string());
+        memory_ = std::make_unique<StatementMemory>(newSubject, texts, eng::Random::Global());
+        memory_->BeginGame();
+    }
     bossQuestionsToUse_ = c->bossQuestins;
     if (bossQuestionsToUse_) ListExtensions::Shuffle(bossQuestionsToUse_->Questions);
     SendQuestion();
@@ -363,8 +377,13 @@ void GameManager::ChangeSubject(GameSubjectType newSubject) {
 }
 
 void GameManager::ReandomiseCurrentSubject() {
-    int i = eng::Random::Global().Range(0, static_cast<int>(kAllGameSubjectTypes.size()));
-    ChangeSubject(kAllGameSubjectTypes[static_cast<std::size_t>(i)]);
+    // The next level brings a new subject: one of the others, never the one just beaten.
+    std::vector<GameSubjectType> others;
+    for (GameSubjectType t : kAllGameSubjectTypes)
+        if (t != currSubject_) others.push_back(t);
+    if (others.empty()) return;
+    int i = eng::Random::Global().Range(0, static_cast<int>(others.size()));
+    ChangeSubject(others[static_cast<std::size_t>(i)]);
 }
 
 void GameManager::RespawnLevel(bool initialise) {
@@ -504,6 +523,7 @@ void GameManager::EndGame() {
 void GameManager::ReportFinalScore() {
     if (!finalScoreToReport_) return;
     finalScoreToReport_ = false;
+    if (score_ <= 0) return;  // a game of no points takes no place on the board
     if (auto* reg = eng::services::ServiceRegistry::Current(); reg && reg->games)
         reg->games->ReportScore(static_cast<std::int64_t>(score_), "PelkoLD");
 }
@@ -675,7 +695,27 @@ eng::Routine GameManager::FetchAllJsons(std::function<void(bool)> status) {
             if (status) status(false);
             co_return;
         }
-        levels.Insert(subject, ParseCategoryJson(request->body));
+        std::shared_ptr<LevelQuestions> level = ParseCategoryJson(request->body);
+        if (!level) {
+            // Refused whole, as a failed download: the copy this scene already holds for the
+            // language, else the bundled one.
+            if (downloadedLanguage_ == language && record.categoryQuestins) {
+                level = record.categoryQuestins;
+            } else if (std::string bundled = BundledTwin(data->JsonURL); !bundled.empty()) {
+                auto again = co_await eng::HttpService::Get(bundled);
+                if (!again->isNetworkError && !again->isHttpError)
+                    level = ParseCategoryJson(again->body);
+            }
+            if (!level) {
+                eng::Log::Error(ToString(subject) + "\nthe document " + data->JsonURL +
+                                " has a fault and no good copy is at hand");
+                if (status) status(false);
+                co_return;
+            }
+            eng::Log::Warning(ToString(subject) + ": the document " + data->JsonURL +
+                              " has a fault; a good copy is used instead");
+        }
+        levels.Insert(subject, std::move(level));
 
         language = CurrentLanguageName();
         data = record.jsonData.Find(language);
@@ -690,22 +730,50 @@ eng::Routine GameManager::FetchAllJsons(std::function<void(bool)> status) {
             if (status) status(false);
             co_return;
         }
-        bosses.Insert(subject, ParseBossJson(bossRequest->body));
+        std::shared_ptr<BossQuestions> boss = ParseBossJson(bossRequest->body);
+        if (!boss) {
+            if (downloadedLanguage_ == language && record.bossQuestins) {
+                boss = record.bossQuestins;
+            } else if (std::string bundled = BundledTwin(data->BossJsonURL); !bundled.empty()) {
+                auto again = co_await eng::HttpService::Get(bundled);
+                if (!again->isNetworkError && !again->isHttpError)
+                    boss = ParseBossJson(again->body);
+            }
+            if (!boss) {
+                eng::Log::Error(ToString(subject) + "\nthe boss document " + data->BossJsonURL +
+                                " has a fault and no good copy is at hand");
+                if (status) status(false);
+                co_return;
+            }
+            eng::Log::Warning(ToString(subject) + ": the boss document " + data->BossJsonURL +
+                              " has a fault; a good copy is used instead");
+        }
+        bosses.Insert(subject, std::move(boss));
     }
     for (auto& [subject, record] : gameData->categories) {
         record.categoryQuestins = levels.At(subject);
         record.bossQuestins = bosses.At(subject);
     }
+    downloadedLanguage_ = CurrentLanguageName();
     if (status) status(true);
+}
+
+std::string GameManager::BundledTwin(const std::string& address) {
+    // Only a relative address has a twin in the bundled folder; a file:// one is already there.
+    if (address.empty() || address.find("://") != std::string::npos || address.front() == '/')
+        return {};
+    std::error_code ec;
+    auto file = std::filesystem::weakly_canonical(eng::FindContentDir() / address, ec);
+    if (ec) return {};
+    return "file://" + file.string();
 }
 
 namespace {
 
+// The caller refuses the whole document and falls back as for a failed download; a fault in
+// the content is not a lost connection, so no panel opens for it.
 void ReportParseError(const std::string& message, const char* where) {
     eng::Log::Error("Error Parsing: " + message + "\n  at GameManager::" + where);
-    if (GameManager* gm = GameManager::Instance()) {
-        if (gm->connectionChecker) gm->connectionChecker->DisplayNoConnection();
-    }
 }
 
 }  // namespace
@@ -738,6 +806,7 @@ std::shared_ptr<LevelQuestions> GameManager::ParseCategoryJson(const std::string
         }
     } catch (const std::exception& e) {
         ReportParseError(e.what(), "ParseCategoryJson");
+        return nullptr;  // refused whole: no statement of a faulty document is used
     }
     return result;
 }
@@ -782,6 +851,7 @@ std::shared_ptr<BossQuestions> GameManager::ParseBossJson(const std::string& jso
         result->Questions = std::move(parsed);
     } catch (const std::exception& e) {
         ReportParseError(e.what(), "ParseBossJson");
+        return nullptr;
     }
     return result;
 }
@@ -849,7 +919,12 @@ void GameManager::StopQuestionTimer(bool wasTimeOut) {
     }
     onTimeOut_.Invoke();
     if (gameActive_ && endReason_ == GameEndReason::None) endReason_ = GameEndReason::TimeOut;
-    if (!isBossFight_) RevealTruth(true);
+    if (!isBossFight_) {
+        eng::PrefsTransaction tx;
+        RememberAnswer(false);
+        tx.Commit();
+        RevealTruth(true);
+    }
     SetHealth(-1);
     SetRightAnswersComboCount(0);
 }
@@ -868,6 +943,8 @@ void GameManager::RewardRightAnswer(bool isBoss) {
     eng::PrefsTransaction tx;
     AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
     AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
+    // A true/false statement's answer is remembered in the same write.
+    if (!isBoss) RememberAnswer(true);
     tx.Commit();
 }
 
@@ -891,9 +968,21 @@ void GameManager::QuestionAnswered(bool yesNo) {
         SetRightAnswersComboCount(0);
         SetScore(SaturatingAdd(score_, CalculateNewScore(false, false)));
         if (Sound()) Sound()->PlaySound(Sound()->wrongAnswerSound);
+        eng::PrefsTransaction tx;
         AppData::SetWrongAnswers(SaturatingAdd(AppData::WrongAnswers(), 1));
+        RememberAnswer(false);
+        tx.Commit();
     }
     SendQuestion();
+}
+
+void GameManager::RememberAnswer(bool right) {
+    if (!memory_ || currentQuestionIndex_ < 0) return;
+    memory_->Record(currentQuestionIndex_, right);
+    if (!right && currentQuestion_ &&
+        std::find(missedThisGame_.begin(), missedThisGame_.end(), currentQuestion_) ==
+            missedThisGame_.end())
+        missedThisGame_.push_back(currentQuestion_);
 }
 
 int GameManager::CalculateNewScore(bool isRight, bool isBoss) {
@@ -922,15 +1011,11 @@ void GameManager::SendQuestion() {
         return;
     }
     auto& list = *levelQuestionsToUse_;
-    if (list.answeredQuestions < 0 ||
-        list.answeredQuestions >= static_cast<int>(list.Questions.size()))
-        list.answeredQuestions = 0;
-    SetCurrentQuestion(list.Questions[static_cast<std::size_t>(list.answeredQuestions)]);
+    int next = memory_ ? memory_->Next() : -1;
+    if (next < 0 || next >= static_cast<int>(list.Questions.size())) next = 0;
+    currentQuestionIndex_ = next;
+    SetCurrentQuestion(list.Questions[static_cast<std::size_t>(next)]);
     list.answeredQuestions += 1;
-    if (list.answeredQuestions >= static_cast<int>(list.Questions.size())) {
-        list.answeredQuestions = 0;
-        ListExtensions::Shuffle(list.Questions);
-    }
 }
 
 // ---------------------------------------------------------------- boss encounter

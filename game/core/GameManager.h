@@ -20,6 +20,7 @@
 #include "game/core/GameSubjectType.h"
 #include "game/core/Questions.h"
 #include "game/core/SceneRoles.h"
+#include "game/core/StatementMemory.h"
 
 namespace pelko {
 
@@ -138,8 +139,11 @@ public:
     void FetchRemoteData();
     eng::Routine FetchData();
     eng::Routine FetchAllJsons(std::function<void(bool)> status);
+    // A document with a fault gives nullptr: it is refused whole, never used in part.
     std::shared_ptr<LevelQuestions> ParseCategoryJson(const std::string& json);
     std::shared_ptr<BossQuestions> ParseBossJson(const std::string& json);
+    // The bundled copy's address of a relative document address; empty when it has none.
+    static std::string BundledTwin(const std::string& address);
     bool downloading() const { return static_cast<bool>(fetchRoutine_); }
 
     // ---- question flow ----
@@ -168,6 +172,11 @@ public:
     // The hero moved back and the world scrolls (the per-frame step and the walk back).
     void MoveWorld();
 
+    // What the player has met of the current subject's statements, and the statements missed
+    // (answered wrongly or timed out) in this game, in the order missed, for the game-over card.
+    const StatementMemory* statementMemory() const { return memory_.get(); }
+    const std::vector<std::shared_ptr<Question>>& missedThisGame() const { return missedThisGame_; }
+
     // Fired when a game is lost and the game-over screen shows (for the bot and tests).
     eng::Event<>& OnGameOver() { return onGameOver_; }
     // Fired when a new level starts after a beaten boss.
@@ -191,6 +200,8 @@ private:
     void SetCurrentQuestion(std::shared_ptr<Question> q);
     void SetCurrentBossQuestion(std::shared_ptr<FourAnswersQuestion> q);
     void SetCurrentGameCoinsCount(int value) { currentGameCoinsCount_ = value; }
+    // Into the open transaction of the answer: the subject's memory of the current statement.
+    void RememberAnswer(bool right);
     const GameData::CategoryData* CurrentCategory() const;
     // Starts the hurry that brings the arena `distance` units to its stop in time, easing back
     // to the usual pace before the stop when `easeOut`; returns the seconds the arrival takes.
@@ -198,6 +209,8 @@ private:
     void EndArenaApproach();
 
     bool gameActive_ = false;
+    // The language the records' documents were downloaded in (their good copy for it).
+    std::string downloadedLanguage_;
     bool isMoving_ = false;
     bool isBossFight_ = false;
     bool isInLaunchState_ = true;
@@ -210,6 +223,9 @@ private:
     float remainingQuestionTimer_ = 0.0f;
     std::shared_ptr<LevelQuestions> levelQuestionsToUse_;
     std::shared_ptr<BossQuestions> bossQuestionsToUse_;
+    std::unique_ptr<StatementMemory> memory_;
+    int currentQuestionIndex_ = -1;
+    std::vector<std::shared_ptr<Question>> missedThisGame_;
     eng::RoutineHandle timerCoroutine_;
     eng::RoutineHandle waitForBossCoroutine_;
     eng::RoutineHandle fetchRoutine_;

@@ -1,6 +1,10 @@
 #include "game/core/UiKit.h"
 
+#include <map>
+
+#include "engine/loc/Localization.h"
 #include "engine/text/AssetsDir.h"
+#include "engine/ui/Accessibility.h"
 #include "engine/ui/LocalizedText.h"
 
 namespace pelko::kit {
@@ -103,6 +107,31 @@ eng::UiButton* Button(eng::GameObject& parent, const std::string& name, const Pl
         Place ip = hasLabel ? Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, 0}, {s, s}}
                             : Place::Centered({0, 0}, {s, s});
         Icon(face->gameObject(), "Icon", ip, icon);
+    }
+    if (!hasLabel && !icon.empty()) {
+        // A screen reader says what the icon stands for: the button's own phrase (ShopButton:
+        // "Shop") or the icon's.
+        static const std::map<std::string, std::string, std::less<>> kIconPhrases = {
+            {"back", "Back"},
+            {"coin", "Coins"},
+            {"friends", "Friends"},
+            {"home", "Home"},
+            {"leaderboard", "Leaderboard"},
+            {"pause", "Pause"},
+            {"play", "Play"},
+            {"settings", "Settings"},
+            {"share", "Share"},
+            {"shop", "Shop"},
+            {"trophy", "Achievements"},
+        };
+        std::string phrase = name;
+        if (phrase.size() > 6 && phrase.ends_with("Button")) phrase.resize(phrase.size() - 6);
+        eng::Localization* loc = eng::Localization::Current();
+        if (!loc || !loc->HasPhrase(phrase)) {
+            auto it = kIconPhrases.find(icon);
+            phrase = it != kIconPhrases.end() ? it->second : std::string();
+        }
+        if (!phrase.empty()) face->gameObject().AddComponent<eng::UiAccessible>()->phrase = phrase;
     }
     if (hasLabel) {
         float left = icon.empty() ? 10.0f : std::min(place.size.x, place.size.y) * 0.5f + 22.0f;

@@ -18,7 +18,20 @@ void ConnectionChecker::DisplayNoConnection() {
         eng::Log::Warning("ConnectionChecker: no NoNetworkPanel to show");
         return;
     }
+    // Never over a running question: the panel waits for the game to end.
+    if (GameManager* gm = GameManager::Instance(); gm && gm->gameActive()) {
+        panelWaiting_ = true;
+        return;
+    }
+    panelWaiting_ = false;
     NoNetworkPanel->SetActive(true);
+}
+
+void ConnectionChecker::Update() {
+    if (!panelWaiting_) return;
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->gameActive()) return;
+    DisplayNoConnection();
 }
 
 void ConnectionChecker::SetLoadingActive(bool active) {
@@ -100,6 +113,7 @@ void ConnectionChecker::OnDisconnectDefaultBehavior() {
 }
 
 void ConnectionChecker::OnConnectedDefaultBehavior() {
+    panelWaiting_ = false;  // back before the game ended: nothing to tell
     if (NoNetworkPanel && NoNetworkPanel->activeSelf() && NoNetworkPanel->activeInHierarchy())
         ReloadScene();
 }

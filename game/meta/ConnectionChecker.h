@@ -31,7 +31,10 @@ public:
     // runs give a scripted one).
     std::shared_ptr<eng::NetworkProbe> probe;
 
+    // Shows the no-network panel, or, while a game is running, once that game has ended.
     void DisplayNoConnection() override;
+    bool panelWaiting() const { return panelWaiting_; }
+    void Update() override;
 
     // One check: `connected` gets whether the ping was answered within MaxPingTimeout; a device
     // without any network answers false at once.
@@ -54,6 +57,7 @@ protected:
     virtual void ReloadScene();
 
 private:
+    bool panelWaiting_ = false;
     eng::Routine AutoCheckRoutine(std::function<void()> OnConnected,
                                   std::function<void()> OnDisconnected,
                                   std::function<void()> OnCheckEnd);

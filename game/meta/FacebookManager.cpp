@@ -70,11 +70,8 @@ void FacebookManager::Awake() {
     g_instance = this;
     registered_ = true;
     eng::services::SocialNetwork* sdk = Sdk();
-    if (!sdk) {
-        FacebookLog("Failed To Initialize");
-        DisableLoginButton();
-        return;
-    }
+    // Not configured here: the start of the program said so once; nothing to initialise.
+    if (!sdk || !sdk->IsAvailable()) return;
     if (!sdk->IsInitialized()) {
         eng::Handle<FacebookManager> self = this;
         sdk->Init(
@@ -85,6 +82,11 @@ void FacebookManager::Awake() {
     } else {
         IsSDKReady = true;
     }
+}
+
+void FacebookManager::Start() {
+    // The scene has wired the login button by now.
+    if (!Available()) DisableLoginButton();
 }
 
 void FacebookManager::OnDestroy() {
@@ -99,11 +101,12 @@ void FacebookManager::OnFBSDKInit() {
         return;
     }
     IsSDKReady = false;
-    FacebookLog("Failed To Initialize");
     DisableLoginButton();
+    // Not configured is no failure (the start of the program said so once).
+    if (!sdk || !sdk->IsAvailable()) return;
+    FacebookLog("Failed To Initialize");
     // The login never gates the content, so the no-network panel (which reloads the scene when
     // the network comes back) shows only when the network is really down.
-    if (!sdk || !sdk->IsAvailable()) return;
     GameManager* gm = GameManager::Instance();
     if (gm && gm->connectionChecker) {
         eng::Handle<ConnectionChecker> checker = gm->connectionChecker.As<ConnectionChecker>();
@@ -367,6 +370,11 @@ void FacebookManager::SendAppRequestTo(const std::string& message,
         return;
     }
     sdk->AppRequest(message, std::move(recipients), std::move(answered));
+}
+
+bool FacebookManager::Available() {
+    eng::services::SocialNetwork* sdk = Sdk();
+    return sdk && sdk->IsAvailable();
 }
 
 bool FacebookManager::Supports(eng::services::SocialFeature feature) const {

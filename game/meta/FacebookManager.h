@@ -70,6 +70,8 @@ public:
     void SendAppRequest(const std::string& _MESSAGE);
     // The same, to friends chosen from the invitable list (their ids from that list).
     void SendAppRequestTo(const std::string& message, std::vector<std::string> recipients);
+    // The social login is configured on this device (false: it is not offered at all).
+    static bool Available();
     // What this network can do here, beyond the login.
     bool Supports(eng::services::SocialFeature feature) const;
 
@@ -89,6 +91,7 @@ public:
     void CancelLogin();
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 

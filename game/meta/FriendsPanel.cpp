@@ -54,6 +54,7 @@ const std::vector<FacebookManager::InvitableFriend>& Friends() {
 }
 
 FriendsPanel::Why Gate(Feature feature) {
+    if (!FacebookManager::Available()) return FriendsPanel::Why::Unavailable;
     FacebookManager* fb = FacebookManager::Instance();
     if (!fb || !fb->AmILoggedIn) return FriendsPanel::Why::NeedsLogin;
     if (!fb->Supports(feature)) return FriendsPanel::Why::NotOffered;
@@ -181,8 +182,12 @@ void FriendsPanel::Update() {
 void FriendsPanel::Refresh() {
     const Why link = LinkShare(), invites = Invites(), list = FriendsList();
     const bool loggedOut = link == Why::NeedsLogin;
+    // No social login on this device: nothing here could work, so nothing is offered.
+    const bool unavailable = link == Why::Unavailable;
     Show(loginButton ? &loginButton->gameObject() : nullptr, loggedOut);
-    if (loggedOut) Say(resultText.Get(), {});
+    if (loggedOut || unavailable) Say(resultText.Get(), {});
+    Show(shareLinkButton ? &shareLinkButton->gameObject() : nullptr, !unavailable);
+    Show(inviteButton ? &inviteButton->gameObject() : nullptr, !unavailable);
 
     Interactable(shareLinkButton.Get(), link == Why::Ready && !waitingShare_);
     Say(shareLinkNote.Get(), link == Why::NotOffered ? "LinkShareNotAvailable" : "");
@@ -193,7 +198,9 @@ void FriendsPanel::Refresh() {
     const bool listed =
         list == Why::Ready && state == FacebookManager::FriendsList::Read && !friends.empty();
     std::string status;
-    if (loggedOut)
+    if (unavailable)
+        status = "SocialNotAvailable";
+    else if (loggedOut)
         status = "SocialNeedsLogin";
     else if (invites == Why::NotOffered)
         status = "";

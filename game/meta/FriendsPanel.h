@@ -2,7 +2,8 @@
 // The friends panel: share the game's link on the social network, and invite friends (chosen
 // from the invitable list when the network lets the game read it, otherwise in the network's
 // own dialog). Each control works only when the player logged in through the network and the
-// network offers it here; otherwise it is disabled and says why. Every answer is confirmed.
+// network offers it here; otherwise it is disabled and says why. Where the social login is not
+// configured at all, the panel says so and offers none of it. Every answer is confirmed.
 #include <set>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ struct FriendRow {
 class FriendsPanel : public eng::Component {
 public:
     // Why a control cannot be used; `Ready` when it can.
-    enum class Why { Ready, NeedsLogin, NotOffered, NotShared };
+    enum class Why { Ready, Unavailable, NeedsLogin, NotOffered, NotShared };
 
     eng::Handle<eng::GameObject> panel;  // the cover with the card
     eng::Handle<eng::UiButton> loginButton;

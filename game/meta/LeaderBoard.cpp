@@ -13,6 +13,15 @@ std::string Phrase(const char* name, const char* fallback) {
     return loc && loc->HasPhrase(name) ? loc->Translation(name) : std::string(fallback);
 }
 
+// The guest's row carries the guest name of one language; it is shown in the interface's.
+std::string ShownName(const std::string& player) {
+    eng::Localization* loc = eng::Localization::Current();
+    if (!loc || !loc->HasPhrase("GuestName")) return player;
+    for (const std::string& language : loc->Languages())
+        if (player == loc->Translation("GuestName", language)) return loc->Translation("GuestName");
+    return player;
+}
+
 }  // namespace
 
 eng::services::GameServices* LeaderBoard::Sdk() const {
@@ -116,7 +125,7 @@ void LeaderboardPanel::Fill(const eng::services::ScoreBoard& board) {
         // Names come from other players: plain text, capped.
         if (row.player) {
             row.player->SetRich(false);
-            row.player->SetText(DisplayName(e.player, false, 20));
+            row.player->SetText(DisplayName(ShownName(e.player), false, 20));
         }
         if (row.score) row.score->SetText(std::to_string(e.score));
         if (row.background)

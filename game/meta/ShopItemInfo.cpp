@@ -23,7 +23,6 @@ bool ShopItemInfo::TryBuy() {
     ShopManager* manager = shop.Get();
     const std::int64_t money = AppData::currentMoney();
     if (money < static_cast<std::int64_t>(price)) {
-        eng::Log::Info("TODO: Not Enaugh Coins PopUp");
         if (manager) {
             manager->ShowRefusal(ShopManager::NotEnoughCoinsPhrase);
             manager->Refresh_UI();

@@ -8,6 +8,7 @@
 #include "engine/core/Tween.h"
 #include "engine/loc/Localization.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/LocalizedText.h"
 #include "engine/ui/UiCanvas.h"
 #include "game/audio/SoundController.h"
 #include "game/core/AppData.h"
@@ -225,7 +226,7 @@ void ShopManager::Refill() {
                 eng::Handle<ShopManager> self = this;
                 eng::Handle<ShopItemInfo> c = card;
                 card->button->onClick.AddListener([self, c] {
-                    if (self && c) self->onButtonClick(c.Get());
+                    if (self && c) self->RequestCard(c.Get());
                 });
                 card->button->onClick.AddListener([] {
                     if (SoundController* s = SoundController::Instance()) s->PlayOnClickSound();
@@ -246,6 +247,9 @@ void ShopManager::Refresh_UI() {
         SetText(extraHealthPriceText, std::to_string(data->extraHealthPrice));
         SetText(extraHealthCountText,
                 std::to_string(AppData::extraHealthCount() + data->startHealthAmount));
+        // A held health cannot be bought again: the button says so by its look.
+        if (extraHealthBuyButton)
+            extraHealthBuyButton->SetInteractable(AppData::extraHealthCount() == 0);
     }
     for (auto& [type, tab] : shopTabs) {
         for (auto& card : tab.ItemUIs) {
@@ -309,13 +313,74 @@ void ShopManager::onButtonClick(ShopItemInfo* info) {
     Refresh_UI();
 }
 
+void ShopManager::RequestCard(ShopItemInfo* info) {
+    if (!info) return;
+    const bool locked = getItemUnlockStatus(*info) == shopItemStatus::locked;
+    if (locked && AppData::currentMoney() >= static_cast<std::int64_t>(info->price)) {
+        eng::Handle<ShopManager> self = this;
+        eng::Handle<ShopItemInfo> card = info;
+        Ask(info->name, info->price, [self, card] {
+            if (self && card) self->onButtonClick(card.Get());
+        });
+        return;
+    }
+    onButtonClick(info);
+}
+
+void ShopManager::RequestHealth() {
+    const GameData* data = Data();
+    if (data && AppData::currentMoney() >= data->extraHealthPrice &&
+        AppData::extraHealthCount() == 0) {
+        eng::Localization* loc = eng::Localization::Current();
+        std::string what = loc && loc->HasPhrase("ExtraHealth") ? loc->Translation("ExtraHealth")
+                                                                : std::string("+1");
+        eng::Handle<ShopManager> self = this;
+        Ask(what, data->extraHealthPrice, [self] {
+            if (self) self->TryBuyHealth();
+        });
+        return;
+    }
+    TryBuyHealth();
+}
+
+void ShopManager::Ask(const std::string& what, std::int64_t price, std::function<void()> buy) {
+    if (!confirmPanel) {
+        buy();
+        return;
+    }
+    pendingPurchase_ = std::move(buy);
+    if (confirmText) {
+        auto* lt = confirmText->gameObject().GetComponent<eng::LocalizedText>();
+        if (!lt) lt = confirmText->gameObject().AddComponent<eng::LocalizedText>();
+        lt->SetPhrase("BuyQuestion");
+        lt->SetArgs({what, std::to_string(price)});
+        lt->Refresh();
+    }
+    confirmPanel->SetActive(true);
+}
+
+bool ShopManager::asking() const {
+    return confirmPanel && confirmPanel->activeSelf();
+}
+
+void ShopManager::ConfirmPurchase() {
+    if (confirmPanel) confirmPanel->SetActive(false);
+    auto buy = std::move(pendingPurchase_);
+    pendingPurchase_ = nullptr;
+    if (buy) buy();
+}
+
+void ShopManager::CancelPurchase() {
+    pendingPurchase_ = nullptr;
+    if (confirmPanel) confirmPanel->SetActive(false);
+}
+
 void ShopManager::TryBuyHealth() {
     const GameData* data = Data();
     if (!data) return;
     const std::int64_t money = AppData::currentMoney();
     const int held = AppData::extraHealthCount();
     if (money < data->extraHealthPrice || held > 0) {
-        eng::Log::Info("TODO: Not Enaugh Coins PopUp");
         ShowRefusal(held > 0 ? ExtraHealthHeldPhrase : NotEnoughCoinsPhrase);
         return;
     }

@@ -2,12 +2,14 @@
 // The shop: one tab per category (characters to play as, consumables), each a grid of cards
 // built from the configuration's shop records. Ownership and each tab's selection live in the
 // preferences store; the selected character is the hero the game manager spawns.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/UiButton.h"
 #include "engine/ui/UiGridLayout.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
@@ -52,6 +54,11 @@ public:
     eng::Handle<eng::GameObject> refusalNotice;
     eng::Handle<eng::UiText> refusalNoticeText;
     float refusalNoticeDuration = 2.0f;
+    // The question before coins are spent ("… costs 150 coins. Buy it?"): its cover, text and
+    // the button that buys. Without a cover a purchase goes ahead at once.
+    eng::Handle<eng::GameObject> confirmPanel;
+    eng::Handle<eng::UiText> confirmText;
+    eng::Handle<eng::UiButton> extraHealthBuyButton;  // not offered while a health is held
 
     // Rebuilds every tab's cards from the configuration, then Refresh_UI().
     void Refill();
@@ -62,6 +69,14 @@ public:
     void OpenShopTab(int tabType);
     void TryBuyHealth();
     void onButtonClick(ShopItemInfo* info);
+    // The cards' and the health button's taps: a purchase the player can pay for is asked
+    // first; everything else (a selection, a refusal) happens at once.
+    void RequestCard(ShopItemInfo* info);
+    void RequestHealth();
+    // The answer to the question.
+    void ConfirmPurchase();
+    void CancelPurchase();
+    bool asking() const;
 
     shopItemStatus getItemUnlockStatus(const ShopItemInfo& item) const;
     void setItemUnlockStatus(ShopItemInfo& item, shopItemStatus status) const;
@@ -84,7 +99,9 @@ public:
     static constexpr const char* ExtraHealthHeldPhrase = "ExtraHealthHeld";
 
 private:
+    void Ask(const std::string& what, std::int64_t price, std::function<void()> buy);
     eng::Routine RefusalRoutine();
+    std::function<void()> pendingPurchase_;
     eng::RoutineHandle refusalRoutine_;
     shopTabsTypes openTab_ = shopTabsTypes::Character;
 };

@@ -150,8 +150,22 @@ void AutoplayBot::Update() {
         if (gm->paused()) Press(Child(ui->PausePanel, "Card/HomeButton"));
         return;
     }
+    if (pausedFrames_ > 0) {
+        if (--pausedFrames_ == 0) Press(Child(ui->PausePanel, "Card/ResumeButton"));
+        return;
+    }
+    if (Active(ui->QuestionDisplayPanel) && gm->currentQuestion() && settings.pauseChance > 0 &&
+        !pauseTried_) {
+        pauseTried_ = true;
+        if (random_.Value() < settings.pauseChance) {
+            Press(Child(ui->GamePanel, "TopBar/HomeButton"));
+            if (gm->paused()) pausedFrames_ = 90;
+            return;
+        }
+    }
     if (Active(ui->QuestionDisplayPanel) && gm->currentQuestion()) {
         if (!Think()) return;
+        pauseTried_ = false;
         bool right = random_.Value() < settings.accuracy;
         bool claim = right == gm->currentQuestion()->Answer;
         (right ? game_.right : game_.wrong) += 1;

@@ -21,6 +21,8 @@ struct AutoplaySettings {
     float maxThink = 3.2f;
     // Game seconds without a question, a boss or a started game before the bot gives up.
     float stallSeconds = 120.0f;
+    // Chance of a pause (home, then resume a second and a half later) before a statement.
+    double pauseChance = 0.0;
 };
 
 struct AutoplayGame {
@@ -83,6 +85,8 @@ private:
     double lastProgress_ = 0.0;
     bool stalled_ = false;
     std::string fightingBoss_;  // the boss whose question is out, until the fight is decided
+    int pausedFrames_ = 0;      // frames left in a pause (game time stands still in one)
+    bool pauseTried_ = false;   // the current statement had its chance of a pause
 };
 
 // "autoplay: games=N levels=L ..." (sim_seconds and wall_seconds given by the caller).

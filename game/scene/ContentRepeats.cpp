@@ -158,6 +158,14 @@ std::string Place(const std::string& source, int index) {
 
 }  // namespace
 
+std::vector<std::string> NormalisedWords(const std::string& text) {
+    return Encoded(Words(text));
+}
+
+std::string WordStem(const std::string& word) {
+    return Encode(Stem(Decode(word)));
+}
+
 RepeatCheck::Subject& RepeatCheck::SubjectNamed(const std::string& name) {
     for (Subject& s : subjects_)
         if (s.name == name) return s;
@@ -178,8 +186,8 @@ void RepeatCheck::AddStatements(const std::string& subject, const std::string& s
         counts.statements += 1;
         if (s.back() == 'T') counts.trueOnes += 1;
         auto words = Words(std::string_view(s).substr(0, s.size() - 1));
-        statements_.push_back(
-            {subject, source, static_cast<int>(i), Trigrams(words), Encoded(words)});
+        statements_.push_back({subject, source, static_cast<int>(i), Trigrams(words),
+                               Encoded(words), s.back() == 'T'});
     }
 }
 
@@ -220,18 +228,22 @@ std::vector<std::string> RepeatCheck::Warnings() const {
         const Statement& a = statements_[i];
         for (std::size_t j = i + 1; j < statements_.size(); ++j) {
             const Statement& b = statements_[j];
+            const bool opposite = a.answer != b.answer;
+            const double threshold = opposite ? kNearDuplicateOppositeLabels : kNearDuplicate;
             // Jaccard is at most the ratio of the smaller set to the larger.
             std::size_t lo = std::min(a.trigrams.size(), b.trigrams.size());
             std::size_t hi = std::max(a.trigrams.size(), b.trigrams.size());
-            if (double(lo) < kNearDuplicate * double(hi)) continue;
+            if (double(lo) < threshold * double(hi)) continue;
             double sim = Jaccard(a.trigrams, b.trigrams);
-            if (sim < kNearDuplicate) continue;
+            if (sim < threshold) continue;
             char pct[16];
             std::snprintf(pct, sizeof pct, "%.0f %%", sim * 100.0);
-            out.push_back(
-                "warning: " + Place(a.source, a.index) + " and " + Place(b.source, b.index) +
-                (sim >= 1.0 ? ": the same statement"
-                            : ": near-duplicate statements (" + std::string(pct) + " alike)"));
+            std::string what = sim >= 1.0
+                                   ? ": the same statement"
+                                   : ": near-duplicate statements (" + std::string(pct) + " alike)";
+            if (opposite) what += ", one true and one false";
+            out.push_back("warning: " + Place(a.source, a.index) + " and " +
+                          Place(b.source, b.index) + what);
         }
     }
     for (const BossQuestion& q : boss_) {

@@ -8,10 +8,20 @@
 
 namespace pelko {
 
+// The words of a text as the content checks compare them: lower case (ASCII and Mtavruli),
+// punctuation, quotes and dashes dropped.
+std::vector<std::string> NormalisedWords(const std::string& text);
+// A word's stem: Georgian inflects by endings, so "ბანანს" and "ბანანი" share one. Numbers and
+// words of three letters or fewer are their own stem.
+std::string WordStem(const std::string& word);
+
 class RepeatCheck {
 public:
     // Trigram Jaccard similarity at or above which two statements count as near-duplicates.
     static constexpr double kNearDuplicate = 0.5;
+    // The same for two statements with opposite answers: one fact stated both ways is a worse
+    // fault (a player who remembers one answers the other by rote), so it is caught sooner.
+    static constexpr double kNearDuplicateOppositeLabels = 0.4;
 
     // The documents' texts; unreadable documents and items are skipped (the fault checks name
     // them). `source` names the document in the warnings.
@@ -33,6 +43,7 @@ private:
         int index = 0;
         std::vector<std::uint64_t> trigrams;  // sorted, distinct
         std::vector<std::string> words;       // normalised
+        bool answer = false;
     };
     struct BossQuestion {
         std::string subject, source;

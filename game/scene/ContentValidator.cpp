@@ -1,10 +1,12 @@
 #include "game/scene/ContentValidator.h"
 
+#include "game/scene/ContentCues.h"
 #include "game/scene/ContentRepeats.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -18,12 +20,12 @@
 #include "engine/text/FontLibrary.h"
 #include "game/characters/Boss.h"
 #include "game/characters/CharacterTemplates.h"
-#include "game/characters/PlayableCharacters.h"
-#include "game/scene/MetaContentCheck.h"
 #include "game/characters/PelkoController.h"
+#include "game/characters/PlayableCharacters.h"
 #include "game/core/Constants.h"
 #include "game/core/GameData.h"
 #include "game/scene/ContentTextFit.h"
+#include "game/scene/MetaContentCheck.h"
 #include "game/world/LevelContent.h"
 #include "game/world/SceneryTemplates.h"
 #include "game/world/ScrollingPart.h"
@@ -133,7 +135,8 @@ void CheckBossArenas(const GameData::CategoryData& c, const std::string& at, Pro
         if (auto* part = obj ? obj->GetComponent<ScrollingPart>() : nullptr)
             widest = std::max(widest, part->X_Lenght());
     }
-    for (const auto& [boss, arenas] : c.BossArenas) {
+    for (const auto& [bossName, arenas] : c.BossArenas) {
+        const std::string& boss = bossName;  // a lambda may not capture a structured binding
         std::string bat = at + ".BossArenas." + boss;
         bool drawn = std::any_of(c.Bosses.begin(), c.Bosses.end(),
                                  [&boss](const TemplateRef& b) { return b.name == boss; });
@@ -445,6 +448,19 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
 
     // The subjects.
     RepeatCheck repeats;
+    std::map<std::string, std::vector<CueFamily>> cueFamilies;
+    {
+        std::string configText;
+        if (ReadText(contentDir / "game_data.json", configText)) {
+            try {
+                cueFamilies = ReadCueFamilies(eng::ParseJsonText(configText, where), where, faults);
+            } catch (const std::exception&) {
+                // GameData::Load has named the fault already.
+            }
+        }
+    }
+    std::map<std::string, CueCheck> cues;
+    for (const auto& [language, families] : cueFamilies) cues.emplace(language, families);
     for (GameSubjectType subject : kAllGameSubjectTypes) {
         std::string name = ToString(subject);
         std::string at = where + ": categories." + name;
@@ -531,6 +547,9 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
                 if (language == Constants::GeorgianLanguageName)  // written by hand
                     doc.boss ? repeats.AddBoss(name, *doc.url, text)
                              : repeats.AddStatements(name, *doc.url, text);
+                if (auto cue = cues.find(language); cue != cues.end())
+                    doc.boss ? cue->second.AddBoss(name, *doc.url, text)
+                             : cue->second.AddStatements(name, *doc.url, text);
                 faults.insert(faults.end(), docFaults.begin(), docFaults.end());
                 auto fitFaults = CheckTextFit(text, *doc.url, doc.boss);
                 faults.insert(faults.end(), fitFaults.begin(), fitFaults.end());
@@ -538,6 +557,14 @@ ContentReport ValidateContent(const std::filesystem::path& contentDir,
         }
     }
     report.warnings = repeats.Warnings();
+    for (const std::string& language : languages) {
+        auto cue = cues.find(language);
+        if (cue == cues.end()) continue;
+        auto table = cue->second.Table();
+        report.cueTable.insert(report.cueTable.end(), table.begin(), table.end());
+        auto warnings = cue->second.Warnings();
+        report.warnings.insert(report.warnings.end(), warnings.begin(), warnings.end());
+    }
     report.subjectCounts = repeats.Counts();
     CheckProgressLevels(contentDir, assetsDir, faults);
     return report;

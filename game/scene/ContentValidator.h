@@ -13,6 +13,8 @@ struct ContentReport {
     // Repeats a player would notice (ContentRepeats.h) and each subject's counts.
     std::vector<std::string> warnings;
     std::vector<std::string> subjectCounts;
+    // Whether the wording carries the answer (ContentCues.h), per script and subject.
+    std::vector<std::string> cueTable;
     int subjects = 0;
     int documents = 0;
     int statements = 0;

@@ -290,6 +290,11 @@ eng::GameObject* BuildShop(eng::GameObject& root, eng::GameObject& managers, UIC
     shop->extraHealthCountText =
         kit::Text(o, "ExtraHealthCountText", Place::Top(70, {120, 80}), "4", 58, pal::White);
     shop->extraHealthCountText->SetOutline(4, eng::Hex(0xa8311c));
+    // The number is the health the next game starts with; the caption says so.
+    eng::UiText* caption = kit::Text(o, "ExtraHealthCountCaption", Place::Top(146, {230, 30}),
+                                     "შემდეგ თამაშში", 17, pal::White, "NextGameHealth");
+    caption->SetOutline(2, eng::Hex(0xa8311c));
+    caption->SetBestFit(true, 10);
     kit::Text(o, "Title", Place::TopStretch(206, 50, 20), "დამატებითი სიცოცხლე", 32, pal::Ink,
               "ExtraHealth")
         ->SetBestFit(true, 16);
@@ -300,8 +305,9 @@ eng::GameObject* BuildShop(eng::GameObject& root, eng::GameObject& managers, UIC
                                      {}, "coin", 36, "100");
     eng::Handle<ShopManager> shopHandle = shop;
     buy->onClick.AddListener([shopHandle] {
-        if (shopHandle) shopHandle->TryBuyHealth();
+        if (shopHandle) shopHandle->RequestHealth();
     });
+    shop->extraHealthBuyButton = buy;
     shop->extraHealthPriceText = buy->gameObject().GetComponentInChildren<eng::UiText>();
     ShopManager::ShopTab consumableTab;
     consumableTab.tabType = shopTabsTypes::Consumable;
@@ -344,6 +350,33 @@ eng::GameObject* BuildShop(eng::GameObject& root, eng::GameObject& managers, UIC
     shop->refusalNoticeText->SetBestFit(true, 12);
     ShiftIfNotch(notice->gameObject(), 40.0f);
     notice->gameObject().SetActive(false);
+
+    // The question before spending: once, by tap or by key (Enter buys, Escape does not).
+    eng::UiPanel* ask = kit::Cover(c, "BuyConfirmPanel", eng::Color{0.04f, 0.06f, 0.1f, 0.8f});
+    eng::UiPanel* askCard =
+        kit::Panel(ask->gameObject(), "Card", Place::Centered({0, 0}, {450, 330}), pal::Card, 30);
+    eng::GameObject& k = askCard->gameObject();
+    kit::Icon(k, "Coin", Place::Top(22, {72, 72}), "coin");
+    shop->confirmText = kit::Text(k, "Question", Place::TopStretch(102, 100, 24), "", 30, pal::Ink);
+    shop->confirmText->SetBestFit(true, 16);
+    shop->confirmText->SetRich(false);
+    eng::UiButton* yes = kit::Button(k, "BuyButton", {{0, 0}, {0, 0}, {0, 0}, {24, 24}, {190, 88}},
+                                     pal::True, "Buy", "coin", 30);
+    yes->AddShortcut(SDLK_RETURN);
+    yes->AddShortcut(SDLK_y);
+    yes->onClick.AddListener([shopHandle] {
+        if (shopHandle) shopHandle->ConfirmPurchase();
+    });
+    eng::UiButton* no =
+        kit::Button(k, "CancelButton", {{1, 0}, {1, 0}, {1, 0}, {-24, 24}, {190, 88}}, pal::Blue,
+                    "Cancel", "close", 30);
+    no->isBackButton = true;
+    no->AddShortcut(SDLK_n);
+    no->onClick.AddListener([shopHandle] {
+        if (shopHandle) shopHandle->CancelPurchase();
+    });
+    shop->confirmPanel = &ask->gameObject();
+    ask->gameObject().SetActive(false);
 
     // Opened from the start screen only: a purchase there never replaces a walking hero.
     eng::GameObject* start = ui.StartTheGamePanel.Get();

@@ -1,5 +1,6 @@
 #include "game/scene/ModeScenes.h"
 
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "game/audio/SoundController.h"
@@ -57,6 +58,8 @@ void CoinsLabel::RefreshCoinsUI() {
 }
 
 void ThemeOnStart::Start() {
+    // The start screen's master switch holds here too.
+    eng::AudioListener::SetVolume(AppData::MasterSound() ? 1.0f : 0.0f);
     if (SoundController* sc = SoundController::Instance())
         if (auto c = sc->ClipByName(clip)) sc->ChangeMainTheme(c, false);
 }

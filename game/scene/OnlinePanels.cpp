@@ -462,6 +462,13 @@ OnlinePanels BuildOnlinePanels(eng::GameObject& root, eng::GameObject& managers,
         friends->onClick.AddListener([fh] {
             if (fh) fh->Open();
         });
+        // The way to change how one plays: the login card, which a returning player no longer
+        // meets at launch.
+        eng::UiButton* account =
+            kit::Button(start, "AccountButton", corner(4), pal::Ink, {}, "account");
+        account->onClick.AddListener([&ui] {
+            if (ui.LoginPanel) ui.LoginPanel->SetActive(true);
+        });
     }
     // Sharing the score from the game-over card.
     if (ui.gameOverPanel) {

@@ -11,6 +11,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/render/Camera.h"
 #include "engine/text/AssetsDir.h"
+#include "engine/ui/Accessibility.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiGridLayout.h"
@@ -24,11 +25,13 @@
 #include "game/meta/DailyRewards.h"
 #include "game/meta/LoginManager.h"
 #include "game/scene/FeelPanels.h"
+#include "game/scene/LearnPanels.h"
 #include "game/scene/MetaScreens.h"
 #include "game/scene/ModeScenes.h"
 #include "game/scene/OnlinePanels.h"
 #include "game/scene/QuizTextBoxes.h"
 #include "game/ui/ComboPanel.h"
+#include "game/ui/StoreNotice.h"
 #include "game/ui/TextChangingAnimation.h"
 #include "game/ui/UIController.h"
 #include "game/world/NewsController.h"
@@ -137,6 +140,9 @@ void BuildHud(eng::GameObject& root, UIController& ui) {
     ui.TimerText =
         kit::Text(timer->gameObject(), "TimerText",
                   {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-12, 0}, {56, 50}}, "30", 34, pal::White);
+    // A screen reader hears the count only when time is nearly up.
+    ui.TimerText->gameObject().AddComponent<eng::UiAccessible>()->role =
+        eng::UiAccessible::Role::Timer;
     ui.TimerObj->SetActive(false);
 
     // The combo badge.
@@ -330,9 +336,11 @@ void BuildSubjects(eng::GameObject& root, UIController& ui, const std::string& a
             rt.SetSizeDelta({-12, 62});
             label->SetBestFit(true, 12);
         }
+        AddSubjectProgressRing(btn->gameObject(), subject);
         int number = static_cast<int>(subject);
         btn->onClick.AddListener([&ui, number] { ui.GamePlayStart(number); });
     }
+    AddProgressLegend(panel->gameObject());
     eng::UiButton* back = kit::Button(panel->gameObject(), "BackButton",
                                       Place::Bottom(40, {220, 84}), pal::Muted, "Back", "back", 28);
     back->isBackButton = true;
@@ -367,6 +375,7 @@ void BuildGameOver(eng::GameObject& root, UIController& ui) {
         kit::Button(c, "HomeButton", Place::Bottom(20, {380, 84}), pal::Blue, "Home", "home", 30);
     home->isBackButton = true;
     home->onClick.AddListener([&ui] { ui.HomeButton(); });
+    BuildReview(root, cover->gameObject(), ui);
     cover->gameObject().SetActive(false);
 }
 
@@ -516,6 +525,27 @@ eng::GameObject* BuildNoConnection(eng::GameObject& root) {
     });
     cover->gameObject().SetActive(false);
     return &cover->gameObject();
+}
+
+// Store trouble, told once a session at the top of the screen: over the menus, out of the
+// way of the answer buttons, gone on a tap or after a while.
+void BuildStoreNotice(eng::GameObject& root, eng::GameObject& managers) {
+    eng::UiPanel* card =
+        kit::Panel(root, "StoreNotice", Place::Top(16, {508, 236}), eng::Hex(0xfff3d6), 22.0f);
+    eng::GameObject& c = card->gameObject();
+    auto* notice = managers.AddComponent<StoreNotice>();
+    notice->card = &c;
+    notice->title = kit::Text(c, "Title", Place::TopStretch(12, 40, 20), {}, 26, pal::False);
+    notice->title->SetBestFit(true, 14);
+    notice->body = kit::Text(c, "Body", Place::TopStretch(54, 118, 22), {}, 19, pal::Ink);
+    notice->body->SetBestFit(true, 11);
+    eng::UiButton* close =
+        kit::Button(c, "CloseButton", Place::Bottom(10, {180, 50}), pal::Blue, "Close", {}, 22);
+    eng::Handle<StoreNotice> self = notice;
+    close->onClick.AddListener([self] {
+        if (self) self->Hide();
+    });
+    c.SetActive(false);
 }
 
 }  // namespace
@@ -685,6 +715,7 @@ void BuildQuizScene(eng::Scene& scene, const QuizSceneOptions& options) {
     gm->loginManager = online.login;
     gm->dailyRewards = online.dailyRewards;
     gm->networkTimeSource = hosts.timeSource;
+    BuildStoreNotice(root, *managers);
 }
 
 std::string HostAndPortOf(const std::string& url) {

@@ -126,6 +126,7 @@ void BuildRelaxScene(eng::Scene& scene, const ModeSceneOptions& options) {
     eng::UiButton* play = kit::Button(start->gameObject(), "StartButton",
                                       Place::Bottom(20, {300, 96}), pal::True, "Start", "play", 38);
     play->AddShortcut(SDLK_RETURN);
+    play->AddShortcut(SDLK_SPACE);  // the key that taps the head starts the game too
 
     // After a game: the coins it paid.
     eng::UiPanel* over =

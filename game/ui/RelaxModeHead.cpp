@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Input.h"
+#include "engine/ui/UiKeyClaim.h"
 #include "engine/ui/UiPressEvents.h"
 #include "game/ui/RelaxModeManager.h"
 #include "game/ui/UI_Tylarwi.h"
@@ -31,6 +32,12 @@ void RelaxModeHead::Awake() {
     auto* press = gameObject().GetComponent<eng::UiPressEvents>();
     if (!press) press = gameObject().AddComponent<eng::UiPressEvents>();
     press->onPointerDown.AddListener([this](glm::vec2) { OnHeadPressed(); }, LifeToken());
+    // Space is a tap while a game runs, never a press of the focused button (home would end
+    // the game and lose its score).
+    auto* claim = gameObject().AddComponent<eng::UiKeyClaim>();
+    claim->keys = {SDLK_SPACE};
+    eng::Handle<RelaxModeHead> self = this;
+    claim->holds = [self] { return self && self->relaxMode && self->relaxMode->gameRunning(); };
 }
 
 void RelaxModeHead::Update() {

@@ -15,6 +15,7 @@
 #include "engine/ui/LocalizedText.h"
 #include "game/characters/PelkoController.h"
 #include "game/characters/PlayableCharacters.h"
+#include "game/core/AppData.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/ListExtensions.h"
@@ -36,8 +37,8 @@ void UIController::Awake() {
 }
 
 void UIController::Start() {
-    // The master switch is not stored: every scene starts with the sound on.
-    ToggleAudioListener(true);
+    // The master switch is kept: a muted game stays muted across scenes and launches.
+    ToggleAudioListener(AppData::MasterSound());
 }
 
 void UIController::OnDestroy() {
@@ -375,6 +376,7 @@ void UIController::HomeButton() {
 
 void UIController::ToggleAudioListener() {
     ToggleAudioListener(!isAudioOn);
+    AppData::SetMasterSound(isAudioOn);
 }
 
 eng::AudioMixer* UIController::Mixer() const {
@@ -493,17 +495,30 @@ void UIController::FBLogIn() {
         first = loc ? loc->Translation(GuestNameTextPhrase) : std::string();
     }
     Greet(first);
+    AppData::SetLogin("facebook", first);
 }
 
 void UIController::GuestLogIn() {
     CommonLoginBehavior();
     eng::Localization* loc = eng::Localization::Current();
     Greet(loc ? loc->Translation(GuestNameTextPhrase) : std::string());
+    // The boards know a guest by one name whatever the language; each shows it in its own.
+    const std::string name = GuestBoardName();
+    AppData::SetLogin("guest", name);
+    if (auto* reg = eng::services::ServiceRegistry::Current(); reg && reg->games && !name.empty())
+        reg->games->SetPlayerName(name);
+}
+
+std::string UIController::GuestBoardName() const {
+    eng::Localization* loc = eng::Localization::Current();
+    if (!loc || loc->Languages().empty() || !loc->HasPhrase(GuestNameTextPhrase)) return {};
+    return loc->Translation(GuestNameTextPhrase, loc->Languages().front());
 }
 
 void UIController::AppleLogIn() {
     CommonLoginBehavior();
     Greet("");
+    AppData::SetLogin("apple", "");
 }
 
 void UIController::AcceptShare() {

@@ -51,6 +51,7 @@ public:
     eng::Handle<eng::GameObject> QuestionDisplayPanel;
     eng::Handle<eng::GameObject> BossQuestionDisplayPanel;
     eng::Handle<eng::GameObject> gameOverPanel;
+    eng::Handle<eng::GameObject> ReviewPanel;  // the game's missed statements
     eng::Handle<eng::GameObject> TimerObj;
     eng::Handle<eng::GameObject> LoadingScreen;
     eng::Handle<eng::GameObject> AuthentificationProblemPopUp;
@@ -149,6 +150,8 @@ public:
     void CommonLoginBehavior();
     void FBLogIn() override;
     void GuestLogIn();
+    // The guest's name on the boards: the guest phrase in the first language.
+    std::string GuestBoardName() const;
     void AppleLogIn() override;
     void AcceptShare();
     void ShareScores();

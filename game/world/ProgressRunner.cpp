@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Input.h"
+#include "engine/ui/UiKeyClaim.h"
 #include "game/audio/SoundController.h"
 #include "game/world/GameManagerInfinitum.h"
 #include "game/world/LevelContent.h"
@@ -26,6 +27,15 @@ void PlaySound(eng::AudioClipPtr SoundController::*clip) {
 void ProgressRunner::Awake() {
     if (!body) body = GetComponent<eng::Rigidbody2D>();
     if (!animator) animator = GetComponent<eng::Armature>();
+    // The jump keys are his while he runs: they never press a button that has the focus.
+    auto* claim = gameObject().AddComponent<eng::UiKeyClaim>();
+    claim->keys = {SDLK_SPACE, SDLK_UP, SDLK_w};
+    eng::Handle<ProgressRunner> self = this;
+    claim->holds = [self] {
+        GameManagerInfinitum* gm = GameManagerInfinitum::Instance();
+        return self &&
+               (self->running_ || (gm && gm->gameActive && !self->crashed_ && !self->finished_));
+    };
 }
 
 bool ProgressRunner::shielded() const {

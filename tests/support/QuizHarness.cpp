@@ -68,6 +68,7 @@ bool Quiz::WaitForContent(int maxFrames) {
 Quiz OpenQuiz(const QuizOptions& options) {
     eng::RuntimeOptions o = eng::HeadlessRuntimeOptions();
     o.engine.fixedFrameTime = options.frameTime;
+    o.engine.seed = options.seed;
     o.dataDir = options.dataDir;
     o.http.contentBase = options.contentBase.empty() ? BundledContentBase() : options.contentBase;
     o.localeFiles.push_back(eng::FindContentDir() / "locale.json");

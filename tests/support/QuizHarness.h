@@ -5,6 +5,7 @@
 //   auto quiz = OpenQuiz(o);            // runtime, scene, first frame
 //   ASSERT_TRUE(quiz.WaitForContent());
 //   quiz.ui->GamePlayStart(0);
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@ struct QuizOptions {
     std::filesystem::path contentDir;   // the configuration's folder; empty: the bundled one
     std::shared_ptr<GameData> gameData;
     float frameTime = 1.0f / 60.0f;
+    std::uint64_t seed = 1;  // the engine's (and so the game's) random seed
     std::filesystem::path dataDir;  // the player data's folder; empty: in memory
     // Runs on the new engine before the scene is built (outside services, for instance).
     std::function<void(eng::Engine&)> beforeScene;

@@ -1,0 +1,592 @@
+#!/usr/bin/env node
+// The web build played in Debian's headless Chromium over the DevTools protocol.
+//
+//   node tests/web/run.js --site build/web --out build/web-test [--only NAME] [--bench]
+//
+// Where to tap comes from the game's own screen-reader snapshot (pelkoPage.snapshot): each
+// button's id, label and rectangle, so no test knows a pixel of the layout. Screenshots of the
+// screens the scenarios pass through are kept in --out.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { execFileSync, spawn } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const repo = path.resolve(__dirname, '..', '..');
+const opts = { site: path.join(repo, 'build', 'web'), out: path.join(repo, 'build', 'web-test'),
+               only: null, bench: false, port: 0 };
+for (let i = 2; i < process.argv.length; i++) {
+  const a = process.argv[i];
+  if (a === '--site') opts.site = path.resolve(process.argv[++i]);
+  else if (a === '--out') opts.out = path.resolve(process.argv[++i]);
+  else if (a === '--only') opts.only = process.argv[++i];
+  else if (a === '--port') opts.port = Number(process.argv[++i]);
+  else if (a === '--bench') opts.bench = true;
+  else { console.error('run.js: unknown argument ' + a); process.exit(2); }
+}
+fs.mkdirSync(opts.out, { recursive: true });
+
+// ---- the browser: the system's chromium, never a downloaded one ----
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', 'command -v ' + name]).toString().trim();
+    } catch (e) { /* next */ }
+  }
+  throw new Error('no chromium on PATH (set $CHROMIUM)');
+}
+function chromiumArgs() {
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return args;
+}
+
+// ---- the static server ----
+async function serve(site) {
+  const tool = path.join(repo, 'tools', 'web', 'serve.py');
+  const port = opts.port || 18000 + Math.floor(Math.random() * 2000);
+  const cmd = fs.existsSync(tool)
+    ? ['python3', [tool, '--dir', site, '--port', String(port)]]
+    : ['python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site]];
+  const proc = spawn(cmd[0], cmd[1], { stdio: ['ignore', 'ignore', 'pipe'] });
+  let err = '';
+  proc.stderr.on('data', (d) => { err += d; });
+  const url = `http://127.0.0.1:${port}/`;
+  for (let i = 0; i < 100; i++) {
+    try {
+      const r = await fetch(url);
+      if (r.ok) return { proc, url };
+    } catch (e) { /* not yet */ }
+    if (proc.exitCode !== null) throw new Error('server ended: ' + err);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error('server did not answer at ' + url);
+}
+
+// ---- what the statements' answers are, from the bundled documents ----
+function loadTruths() {
+  const truths = new Map();
+  const dir = path.join(repo, 'content', 'questions');
+  for (const lang of fs.readdirSync(dir)) {
+    for (const f of fs.readdirSync(path.join(dir, lang))) {
+      if (!f.endsWith('.json') || f.endsWith('_boss.json')) continue;
+      let list;
+      try { list = JSON.parse(fs.readFileSync(path.join(dir, lang, f), 'utf8')); } catch (e) { continue; }
+      if (!Array.isArray(list)) continue;
+      for (const s of list) {
+        if (typeof s !== 'string' || s.length < 2) continue;
+        const mark = s[s.length - 1];
+        if (mark === 'T' || mark === 'F') truths.set(norm(s.slice(0, -1)), mark === 'T');
+      }
+    }
+  }
+  return truths;
+}
+function norm(s) { return String(s).replace(/\s+/g, ' ').trim(); }
+
+// ---- driving the page ----
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true,
+                hasTouch: true };
+const DESKTOP = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1, isMobile: false,
+                  hasTouch: false };
+
+class Game {
+  constructor(page, name, touch) {
+    this.page = page;
+    this.name = name;
+    this.touch = touch;
+    this.log = [];
+    page.on('console', (m) => this.log.push(`[${m.type()}] ${m.text()}`));
+    page.on('pageerror', (e) => this.log.push('[pageerror] ' + e.message));
+  }
+  async open(url) {
+    await this.page.goto(url, { waitUntil: 'load' });
+    await this.page.waitForFunction(() => window.pelkoPage && window.pelkoPage.marks.firstFrame,
+                                    null, { timeout: 120000 });
+  }
+  snapshot() { return this.page.evaluate(() => window.pelkoPage.snapshot); }
+  async items() { const s = await this.snapshot(); return (s && s.items) || []; }
+  // Waits until an item matches; `test` gets the item and the whole list.
+  async waitFor(what, test, timeout = 60000) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const items = await this.items();
+      const hit = items.find((i) => test(i, items));
+      if (hit) return hit;
+      if (Date.now() > end) {
+        throw new Error(`${this.name}: no ${what} within ${timeout / 1000} s; the screen lists ` +
+                        JSON.stringify(items.map((i) => `${i.kind}:${i.id}:${i.text}`)));
+      }
+      await this.page.waitForTimeout(150);
+    }
+  }
+  button(suffix, timeout) {
+    return this.waitFor('button ' + suffix,
+                        (i) => i.kind === 'button' && (i.id.endsWith(suffix) ||
+                                                       i.id.endsWith(suffix + '#1')), timeout);
+  }
+  async tap(item) {
+    const r = await this.page.evaluate((it) => window.pelkoPage.itemRect(it), item);
+    const x = r.x + r.w / 2;
+    const y = r.y + r.h / 2;
+    if (this.touch) await this.page.touchscreen.tap(x, y);
+    else await this.page.mouse.click(x, y);
+    await this.page.waitForTimeout(350);
+  }
+  async tapButton(suffix, timeout) { await this.tap(await this.button(suffix, timeout)); }
+  async shot(name) {
+    await this.page.waitForTimeout(500);
+    const file = path.join(opts.out, `${name}.png`);
+    await this.page.screenshot({ path: file });
+    return file;
+  }
+  text(id) {
+    return this.items().then((items) => {
+      const i = items.find((it) => it.id.endsWith(id));
+      return i ? i.text : null;
+    });
+  }
+}
+
+async function withGame(browser, device, name, fn, contextOptions = {}) {
+  const context = await browser.newContext({ ...device, ...contextOptions });
+  const page = await context.newPage();
+  const game = new Game(page, name, device.hasTouch);
+  try {
+    await fn(game, context);
+  } catch (e) {
+    try { await game.shot(`FAILED-${name}`); } catch (e2) { /* page gone */ }
+    e.message += '\n--- page log ---\n' + game.log.slice(-40).join('\n');
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
+function expect(cond, what) { if (!cond) throw new Error('expected ' + what); }
+const numberOf = (s) => { const m = /-?\d+/.exec(String(s || '').replace(/\s/g, '')); return m ? Number(m[0]) : NaN; };
+
+// Answers the statement on screen by tap (right or wrong), waiting for the next one.
+async function answer(game, truths, right = true) {
+  const items = await game.items();
+  const stmt = items.find((i) => i.kind === 'text' && truths.has(norm(i.text)));
+  if (!stmt) return false;
+  const truth = truths.get(norm(stmt.text));
+  const want = right === truth ? 'TrueButton' : 'FalseButton';
+  const b = items.find((i) => i.kind === 'button' && i.id.endsWith(want));
+  if (!b) return false;
+  await game.tap(b);
+  await game.waitFor('the next screen', (i, all) => !all.some((x) => x.text === stmt.text), 20000)
+    .catch(() => {});
+  return true;
+}
+const statementShown = (truths) => (i) => i.kind === 'text' && truths.has(norm(i.text));
+
+async function toFirstStatement(game, truths, language) {
+  await game.tapButton(language === 'Latin' ? 'LatinButton' : 'GeorgianButton');
+  await game.tapButton('StartButton', 90000);
+  await game.tapButton('Subject_ISTORIA');
+  await game.waitFor('a statement', statementShown(truths), 60000);
+}
+
+// ---- scenarios ----
+const scenarios = [];
+const scenario = (name, fn) => scenarios.push({ name, fn });
+
+scenario('phone: language, a statement, coins, a purchase, a reload, offline', async (b, url, truths) => {
+  await withGame(b, PHONE, 'phone', async (game, context) => {
+    await game.open(url);
+    await game.button('GeorgianButton');
+    await game.shot('phone-Georgian-language');
+    await game.tapButton('GeorgianButton');
+    await game.button('StartButton', 90000);
+    await game.shot('phone-Georgian-start');
+
+    // A game: each statement answered rightly by tap, the score grows; then the boss.
+    await game.tapButton('StartButton');
+    await game.tapButton('Subject_ISTORIA');
+    await game.waitFor('a statement', statementShown(truths), 60000);
+    await game.shot('phone-Georgian-question');
+    const before = numberOf(await game.text('ScoreText'));
+    expect(await answer(game, truths, true), 'to answer the first statement');
+    await game.waitFor('a higher score', (i) => i.id.endsWith('ScoreText') && numberOf(i.text) > (before || 0), 20000);
+    for (let n = 0; n < 60; n++) {
+      const items = await game.items();
+      if (items.some((i) => i.id.includes('BossQuestion') && i.kind === 'button')) break;
+      if (!(await answer(game, truths, true))) await game.page.waitForTimeout(400);
+    }
+    await game.waitFor('the boss question', (i) => i.id.includes('BossQuestion') && i.kind === 'button', 60000);
+    await game.shot('phone-Georgian-boss');
+    // A wrong boss answer ends the game: to the start screen with what was earned.
+    const boss = (await game.items()).filter((i) => i.kind === 'button' && i.id.includes('BossQuestion'));
+    await game.tap(boss[boss.length - 1]);
+    await game.tapButton('HomeButton', 90000).catch(() => {});
+    await game.button('StartButton', 90000);
+    const coins = numberOf(await game.text('MenuCoinsText'));
+    expect(coins > 0, `coins earned (have ${coins})`);
+
+    // The shop: the cheapest character the coins pay for.
+    await game.tapButton('ShopButton');
+    await game.shot('phone-Georgian-shop');
+    const card = await game.waitFor('a character to buy', (i) => i.kind === 'button' &&
+      i.id.includes('CharacterTab') && numberOf(i.text) > 0 && numberOf(i.text) <= coins, 20000);
+    await game.tap(card);
+    const confirm = (await game.items()).find((i) => i.kind === 'button' && /Buy|Confirm|Yes/.test(i.id));
+    if (confirm) await game.tap(confirm);
+    const after = numberOf(await game.text('CurrentMoneyText'));
+    expect(after === coins - numberOf(card.text), `coins paid (${coins} - ${card.text} = ${after}?)`);
+
+    // Reload: coins and the purchase are kept.
+    await game.page.reload({ waitUntil: 'load' });
+    await game.page.waitForFunction(() => window.pelkoPage.marks.firstFrame, null, { timeout: 120000 });
+    await game.button('StartButton', 90000);
+    expect(numberOf(await game.text('MenuCoinsText')) === after, 'the coins after a reload');
+    await game.tapButton('ShopButton');
+    const again = await game.waitFor('the bought card', (i) => i.id === card.id, 20000);
+    expect(numberOf(again.text) !== numberOf(card.text) || again.text !== card.text,
+           'the bought character no longer offered at its price');
+
+    // Offline: the service worker serves the whole game.
+    await game.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller,
+                                    null, { timeout: 60000 });
+    await context.setOffline(true);
+    await game.page.reload({ waitUntil: 'load' });
+    await game.page.waitForFunction(() => window.pelkoPage.marks.firstFrame, null, { timeout: 120000 });
+    await game.button('StartButton', 90000);
+    await game.shot('phone-Georgian-offline-start');
+  });
+});
+
+scenario('phone and desktop in Latin: the screens', async (b, url, truths) => {
+  for (const [device, label] of [[PHONE, 'phone'], [DESKTOP, 'desktop']]) {
+    await withGame(b, device, `${label}-Latin`, async (game) => {
+      await game.open(url);
+      await game.tapButton('LatinButton');
+      await game.button('StartButton', 90000);
+      await game.shot(`${label}-Latin-start`);
+      await game.tapButton('ShopButton');
+      await game.shot(`${label}-Latin-shop`);
+      await game.page.keyboard.press('Escape');
+      await game.button('StartButton');
+      await game.tapButton('StartButton');
+      await game.tapButton('Subject_ISTORIA');
+      await game.waitFor('a statement', statementShown(truths), 60000);
+      await game.shot(`${label}-Latin-question`);
+      for (let n = 0; n < 60; n++) {
+        if ((await game.items()).some((i) => i.id.includes('BossQuestion') && i.kind === 'button')) break;
+        if (!(await answer(game, truths, true))) await game.page.waitForTimeout(400);
+      }
+      await game.waitFor('the boss question', (i) => i.id.includes('BossQuestion') && i.kind === 'button', 60000);
+      await game.shot(`${label}-Latin-boss`);
+    });
+  }
+});
+
+scenario('desktop in Georgian: the screens', async (b, url, truths) => {
+  await withGame(b, DESKTOP, 'desktop-Georgian', async (game) => {
+    await game.open(url);
+    await game.tapButton('GeorgianButton');
+    await game.button('StartButton', 90000);
+    await game.shot('desktop-Georgian-start');
+    await game.tapButton('ShopButton');
+    await game.shot('desktop-Georgian-shop');
+    await game.page.keyboard.press('Escape');
+    await toFirstStatementFromStart(game, truths);
+    await game.shot('desktop-Georgian-question');
+    for (let n = 0; n < 60; n++) {
+      if ((await game.items()).some((i) => i.id.includes('BossQuestion') && i.kind === 'button')) break;
+      if (!(await answer(game, truths, true))) await game.page.waitForTimeout(400);
+    }
+    await game.waitFor('the boss question', (i) => i.id.includes('BossQuestion') && i.kind === 'button', 60000);
+    await game.shot('desktop-Georgian-boss');
+  });
+});
+async function toFirstStatementFromStart(game, truths) {
+  await game.tapButton('StartButton');
+  await game.tapButton('Subject_ISTORIA');
+  await game.waitFor('a statement', statementShown(truths), 60000);
+}
+
+scenario('desktop: the keyboard alone reaches a question', async (b, url, truths) => {
+  await withGame(b, DESKTOP, 'keyboard', async (game) => {
+    await game.open(url);
+    await game.button('GeorgianButton');
+    const k = game.page.keyboard;
+    // Focus the first button, then walk to the language, start and a subject by keys alone.
+    const pressUntil = async (suffix, key) => {
+      for (let n = 0; n < 30; n++) {
+        const f = (await game.items()).find((i) => i.focused);
+        if (f && f.id.endsWith(suffix)) return;
+        await k.press(key);
+        await game.page.waitForTimeout(200);
+      }
+      throw new Error('keyboard: focus never reached ' + suffix);
+    };
+    await k.press('Tab');
+    await pressUntil('GeorgianButton', 'Tab');
+    await k.press('Enter');
+    await game.button('StartButton', 90000);
+    await pressUntil('StartButton', 'Tab');
+    await k.press('Enter');
+    await game.button('Subject_ISTORIA');
+    await pressUntil('Subject_ISTORIA', 'Tab');
+    await k.press('Enter');
+    await game.waitFor('a statement', statementShown(truths), 60000);
+  });
+});
+
+scenario('a hidden tab pauses the game', async (b, url, truths) => {
+  await withGame(b, PHONE, 'hidden', async (game, context) => {
+    await game.open(url);
+    await toFirstStatement(game, truths, 'Georgian');
+    // Another tab comes to the front; this one is hidden.
+    const other = await context.newPage();
+    await other.goto('about:blank');
+    await other.bringToFront();
+    const hidden = await game.page.evaluate(() => document.visibilityState);
+    if (hidden !== 'hidden') {
+      // Headless builds without tab switching: the same event as the browser sends.
+      await game.page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        document.dispatchEvent(new Event('visibilitychange'));
+        window.dispatchEvent(new Event('blur'));
+      });
+    }
+    await game.page.waitForTimeout(1500);
+    await game.waitFor('the pause panel', (i) => i.id.includes('PausePanel'), 20000);
+    await other.close();
+  });
+});
+
+scenario('refused storage: a clear message, the game still plays', async (b, url, truths) => {
+  await withGame(b, PHONE, 'storage', async (game, context) => {
+    // As a private window or a full disk answers: every database open fails.
+    await context.addInitScript(() => {
+      IDBFactory.prototype.open = function () {
+        const listeners = [];
+        const req = {
+          error: new DOMException('The user denied permission to access the database.', 'InvalidStateError'),
+          result: undefined, readyState: 'done', source: null, transaction: null,
+          onerror: null, onsuccess: null, onupgradeneeded: null, onblocked: null,
+          addEventListener(t, f) { listeners.push([t, f]); },
+          removeEventListener(t, f) {
+            const k = listeners.findIndex((l) => l[0] === t && l[1] === f);
+            if (k >= 0) listeners.splice(k, 1);
+          },
+        };
+        setTimeout(() => {
+          const ev = { type: 'error', target: req, currentTarget: req, preventDefault() {}, stopPropagation() {} };
+          if (typeof req.onerror === 'function') req.onerror.call(req, ev);
+          for (const [t, f] of listeners) if (t === 'error') f.call(req, ev);
+        }, 0);
+        return req;
+      };
+    });
+    await game.open(url);
+    await game.page.waitForFunction(() => !document.getElementById('notice').hidden, null,
+                                    { timeout: 60000 });
+    const msg = await game.page.textContent('#notice-text');
+    expect(msg && msg.trim().length > 10, 'a message, got ' + JSON.stringify(msg));
+    await game.shot('phone-storage-refused');
+    await toFirstStatement(game, truths, 'Georgian');
+  });
+});
+
+// The page itself, with any game behind it: loading, the reader's mirror, the worker, the icons.
+scenario('page: loader, mirror, manifest and the worker', async (b, url) => {
+  await withGame(b, PHONE, 'page', async (game, context) => {
+    await game.page.goto(url, { waitUntil: 'commit' });
+    await game.page.waitForFunction(() => window.pelkoPage && window.pelkoPage.marks.firstFrame,
+                                    null, { timeout: 120000 });
+    await game.page.waitForFunction(() => document.getElementById('loader').hidden, null,
+                                    { timeout: 5000 });
+    // The snapshot's buttons are real, focusable buttons of the page.
+    const first = await game.waitFor('a button', (i) => i.kind === 'button');
+    const dom = await game.page.$$eval('#a11y-buttons button', (bs) => bs.map((x) => x.textContent));
+    expect(dom.includes(first.text), `the button "${first.text}" in the page (${dom})`);
+    const manifest = await (await fetch(url + 'manifest.webmanifest')).json();
+    expect(manifest.orientation === 'portrait' && manifest.icons.length >= 4, 'a portrait manifest with icons');
+    for (const icon of manifest.icons) {
+      const r = await fetch(url + icon.src);
+      expect(r.ok, 'the icon ' + icon.src);
+    }
+    // Sharing without the Web Share API is a download of the card; an address that is not
+    // http or https never opens.
+    const [download] = await Promise.all([
+      game.page.waitForEvent('download', { timeout: 20000 }),
+      game.page.evaluate(() => {
+        if (navigator.canShare) navigator.canShare = () => false;
+        window.pelkoPage.share('pelko score.png', new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]));
+      }),
+    ]);
+    expect(download.suggestedFilename() === 'pelko_score.png', 'the card as pelko_score.png, got ' +
+           download.suggestedFilename());
+    for (const bad of ['javascript:alert(1)', 'data:text/html,<p>x', 'file:///etc/passwd']) {
+      const opened = await game.page.evaluate((u) => window.pelkoPage.openUrl(u), bad);
+      expect(opened === false, 'no tab for ' + bad);
+    }
+    expect(context.pages().length === 1, 'no other tab opened');
+
+    // Pressing a mirrored button reaches the game.
+    await game.page.focus('#a11y-buttons button');
+    await game.page.keyboard.press('Enter');
+    await game.waitFor('another screen', (i, all) => !all.some((x) => x.id === first.id), 60000);
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
+    const cached = await game.page.evaluate(async () => {
+      const keys = await caches.keys();
+      const c = await caches.open(keys.find((k) => k.startsWith('pelko-')));
+      return (await c.keys()).map((r) => new URL(r.url).pathname);
+    });
+    for (const f of ['/pelko.js', '/pelko.wasm', '/pelko.data', '/index.html']) {
+      expect(cached.includes(f), `${f} in the offline cache (${cached})`);
+    }
+    await context.setOffline(true);
+    await game.page.reload({ waitUntil: 'load' });
+    await game.page.waitForFunction(() => window.pelkoPage.marks.firstFrame, null, { timeout: 120000 });
+  });
+});
+
+// A new build served while the old one runs: the old page keeps all of its own files, and on
+// the start screen the new build takes over whole; the old cache is gone.
+scenario('page: a new build takes over whole', async (b, url) => {
+  const work = fs.mkdtempSync(path.join(require('os').tmpdir(), 'pelko-update-'));
+  const server = { proc: null };
+  try {
+    const a = path.join(work, 'a');
+    const bdir = path.join(work, 'b');
+    fs.cpSync(opts.site, a, { recursive: true });
+    fs.cpSync(opts.site, bdir, { recursive: true });
+    fs.appendFileSync(path.join(bdir, 'pelko.js'), "\n;window.pelkoBuildMark = 'B';\n");
+    execFileSync(path.join(repo, 'web', 'build-page.sh'), [bdir], { stdio: 'ignore' });
+    const newId = fs.readFileSync(path.join(bdir, 'build-id.txt'), 'utf8').trim();
+    // A later build is newer by the clock too (servers answer If-Modified-Since by the second).
+    const later = new Date(Date.now() + 60000);
+    for (const f of fs.readdirSync(bdir)) fs.utimesSync(path.join(bdir, f), later, later);
+    const current = path.join(work, 'current');
+    fs.symlinkSync(a, current);
+    Object.assign(server, await serve(current));
+    await withGame(b, PHONE, 'update', async (game) => {
+      const tapLanguage = async () => {
+        const items = await game.items();
+        const lang = items.find((i) => i.kind === 'button' && i.id.endsWith('GeorgianButton'));
+        if (lang) await game.tap(lang);
+      };
+      const toStart = async () => {
+        await tapLanguage();
+        await game.page.waitForFunction(() => window.pelkoPage.marks.startScreen, null,
+                                        { timeout: 120000 });
+      };
+      await game.open(server.url);
+      await toStart();
+      await game.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
+      fs.unlinkSync(current);
+      fs.symlinkSync(bdir, current);
+      // The next visit still runs the old build whole, while the new one installs beside it.
+      await game.page.reload({ waitUntil: 'load' });
+      await game.page.waitForFunction(() => window.pelkoPage && window.pelkoPage.marks.firstFrame,
+                                      null, { timeout: 120000 });
+      expect(await game.page.evaluate(() => window.pelkoBuildMark === undefined),
+             'the old build served whole before the switch');
+      await tapLanguage();
+      // On the start screen the page hands over and reloads onto the new build.
+      const end = Date.now() + 90000;
+      for (;;) {
+        const mark = await game.page.evaluate(() => window.pelkoBuildMark).catch(() => null);
+        if (mark === 'B') break;
+        if (Date.now() > end) {
+          const st = await game.page.evaluate(async () => {
+            const r = await navigator.serviceWorker.getRegistration();
+            let upd = 'ok';
+            try { await r.update(); } catch (e) { upd = String(e); }
+            const sw = await (await fetch('sw.js', { cache: 'no-store' })).text();
+            return { upd, swHead: sw.slice(120, 260), waiting: !!(r && r.waiting), installing: !!(r && r.installing),
+                     active: r && r.active && r.active.state, marks: window.pelkoPage.marks,
+                     keys: await caches.keys() };
+          }).catch((e) => String(e));
+          throw new Error(`the new build ${newId} never took over: ` + JSON.stringify(st));
+        }
+        await new Promise((r) => setTimeout(r, 300));
+        await tapLanguage().catch(() => {});
+      }
+      await game.page.waitForFunction(() => window.pelkoPage && window.pelkoPage.marks.firstFrame,
+                                      null, { timeout: 120000 });
+      const keys = await game.page.evaluate(() => caches.keys());
+      expect(keys.length === 1 && keys[0] === 'pelko-' + newId,
+             `only the new build's cache pelko-${newId} (have ${keys})`);
+    });
+  } finally {
+    if (server.proc) server.proc.kill();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+});
+
+// ---- startup and frame times, for bench/web-startup.sh ----
+async function bench(b, url, truths) {
+  const results = {};
+  await withGame(b, PHONE, 'bench', async (game) => {
+    // A second visit of a player who chose a language, as the desktop's second launch.
+    await game.open(url);
+    await game.tapButton('GeorgianButton');
+    await game.page.waitForFunction(() => window.pelkoPage.marks.startScreen, null, { timeout: 120000 });
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 })
+      .catch(() => {});
+    await game.page.reload({ waitUntil: 'commit' });
+    await game.page.waitForFunction(() => window.pelkoPage && window.pelkoPage.marks.startScreen,
+                                    null, { timeout: 120000 });
+    const marks = await game.page.evaluate(() => window.pelkoPage.marks);
+    results.firstFrameMs = Math.round(marks.firstFrame);
+    results.startScreenMs = Math.round(marks.startScreen);
+    await toFirstStatementFromStart(game, truths).catch(() => {});
+    const frames = await game.page.evaluate(() => new Promise((done) => {
+      const times = [];
+      let last = performance.now();
+      function tick(now) {
+        times.push(now - last);
+        last = now;
+        if (times.length < 600) requestAnimationFrame(tick); else done(times);
+      }
+      requestAnimationFrame(tick);
+    }));
+    frames.sort((a, c) => a - c);
+    const q = (p) => frames[Math.min(frames.length - 1, Math.floor(p * frames.length))];
+    results.frameP50Ms = Number(q(0.5).toFixed(2));
+    results.frameP99Ms = Number(q(0.99).toFixed(2));
+  });
+  return results;
+}
+
+// ---- run ----
+(async () => {
+  const truths = loadTruths();
+  const server = await serve(opts.site);
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true,
+                                          args: chromiumArgs() });
+  let failed = 0;
+  try {
+    if (opts.bench) {
+      console.log(JSON.stringify(await bench(browser, server.url, truths)));
+    } else {
+      for (const s of scenarios) {
+        if (opts.only && !s.name.includes(opts.only)) continue;
+        const t = Date.now();
+        try {
+          await s.fn(browser, server.url, truths);
+          console.log(`ok    ${s.name} (${((Date.now() - t) / 1000).toFixed(1)} s)`);
+        } catch (e) {
+          failed++;
+          console.log(`FAIL  ${s.name}\n${e.stack || e}`);
+        }
+      }
+      console.log(failed ? "web scenarios failed" : "all web scenarios passed");
+      console.log('screenshots in ' + opts.out);
+    }
+  } finally {
+    await browser.close();
+    server.proc.kill();
+  }
+  process.exit(failed ? 1 : 0);
+})().catch((e) => { console.error(e); process.exit(1); });
