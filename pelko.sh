@@ -17,11 +17,11 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
-  libtweeny-dev libcpp-httplib-dev fonts-noto-core
+  libcpp-httplib-dev
   redis-server redis-sentinel libhiredis-dev libssl-dev curl python3
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  dpkg-dev file
+  dpkg-dev file lintian desktop-file-utils appstream
   clang
 )
 

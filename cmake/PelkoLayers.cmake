@@ -7,7 +7,8 @@
 # ${CMAKE_BINARY_DIR}/layers.txt, which tools/include-graph.py checks every include against, so an
 # include of a folder that is not declared fails the build (and the LayerTest).
 #
-# EXTRA_DIRS adds subfolders' sources (a platform backend chosen at configure time).
+# EXTRA_DIRS adds subfolders' sources (a platform backend chosen at configure time); EXCLUDE leaves
+# out files that another target of the folder builds.
 
 find_package(Python3 COMPONENTS Interpreter)
 
@@ -20,12 +21,15 @@ function(pelko_layer_target out folder)
 endfunction()
 
 function(pelko_layer folder)
-  cmake_parse_arguments(PARSE_ARGV 1 L "" "" "PUBLIC;PRIVATE;EXTRA_DIRS")
+  cmake_parse_arguments(PARSE_ARGV 1 L "" "" "PUBLIC;PRIVATE;EXTRA_DIRS;EXCLUDE")
   pelko_layer_target(target ${folder})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   foreach(extra ${L_EXTRA_DIRS})
     file(GLOB extra_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/${extra}/*.cpp)
     list(APPEND sources ${extra_sources})
+  endforeach()
+  foreach(excluded ${L_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${excluded})
   endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})

@@ -184,7 +184,7 @@ TEST_F(BossEndingsTest, ABeatenAlienIsFetchedNotThrown) {
     EXPECT_NEAR(glm::length(boss->rb->velocity()), 0.0f, 1e-4f);
 }
 
-// Mended: the double's run happened again after the seated hero stood up.
+// The double's run happens once, even when the hero was seated and stands up first.
 TEST_F(BossEndingsTest, DrEvilsDoubleRunsOffOnceEvenWhenTheHeroSat) {
     auto* boss = Spawn<DrEvil>("DrEvil");
     hero->SitDown();

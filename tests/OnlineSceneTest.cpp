@@ -97,7 +97,7 @@ TEST(OnlineLogin, EachPathGreetsWhomItShould) {
          kAllFields,
          "გამარჯობა, ნინო!",
          ""},
-        // Mended: the names were not granted, the answer has none: the guest name greets.
+        // The names were not granted, the answer has none: the guest name greets.
         {"no names granted",
          {"email"},
          {{"email", "n@x.test"}},
@@ -110,7 +110,7 @@ TEST(OnlineLogin, EachPathGreetsWhomItShould) {
          kAllFields,
          "გამარჯობა, სტუმარი!",
          ""},
-        // Mended: markup in a name is shown as text, never read as a tag.
+        // Markup in a name is shown as text, never read as a tag.
         {"markup in the name",
          {"public_profile"},
          {{"first_name", "<color=#ff0000>Evil</color>\x01"}, {"name", "x"}, {"last_name", "y"}},
@@ -223,7 +223,7 @@ TEST(OnlineLogin, ARetryWithoutAMethodReloadsTheSceneAndTheLoginPanelComesBack) 
 }
 
 TEST(OnlineLogin, ASocialNetworkThatIsNotReadyIsAFailedLoginNotAnOutage) {
-    // Mended: the login before the SDK is ready opens the pop-up; a start-up failure with the
+    // The login before the SDK is ready opens the pop-up; a start-up failure with the
     // network up disables the button instead of showing the no-network panel.
     Online o;
     o.social->initSucceeds = false;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/text/AssetsDir.h"  // FindContentDir, for the callers that look for both
+
 namespace eng {
 
 // $XDG_DATA_HOME/pelko when that is an absolute path (a relative one is ignored, as the XDG
@@ -15,13 +17,5 @@ std::filesystem::path DefaultDataDir();
 // owns; a folder named on the command line may be any directory but a system one (/, /dev,
 // /proc, /sys, /etc, /usr, ...). Returns the reason it may not, or an empty text.
 std::string PrepareDataDir(const std::filesystem::path& dir, bool givenExplicitly);
-
-}  // namespace eng
-
-namespace eng {
-
-// The bundled content folder: beside the executable or up to two folders above it, else the
-// source tree the program was built from.
-std::filesystem::path FindContentDir();
 
 }  // namespace eng

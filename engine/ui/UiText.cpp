@@ -62,41 +62,26 @@ void UiText::Draw(DrawList& dl, const Rect& r) {
     if (!cache || block_.Text().empty() || r.w <= 0.0f || r.h <= 0.0f) return;
     block_.SetBox(r.w, r.h);
     textures_.Refresh(block_, *cache);
-    const TextLayout& layout = block_.Layout();
-
-    const TextStyle& style = block_.Style();
     const Color base = drawColor();
     const Color t = tint();
-    const float outlinePx = static_cast<float>(std::clamp(style.outline, 0, 64));
-    // Pieces are placed from the box's top-left with y down; our space has y up.
-    auto pass = [&](bool useOutline, glm::vec2 offset, const Color* fixed) {
-        size_t k = 0;
-        for (const TextLine& line : layout.lines)
-            for (const TextPiece& p : line.pieces) {
-                const auto& tex = useOutline ? textures_.Outline(k) : textures_.Fill(k);
-                ++k;
-                if (!tex || !tex->get()) continue;
-                const float o = useOutline ? outlinePx : 0.0f;
-                const float w = static_cast<float>(tex->width());
-                const float h = static_cast<float>(tex->height());
-                const float left = std::round(r.x + p.x - o + offset.x);
-                const float bottom = std::round(r.y + r.h - (p.y - o + offset.y) - h);
-                Color c = fixed ? *fixed * t : (p.color ? *p.color * t : base);
-                if (p.color) c.a *= base.a;
-                dl.Image(*tex, Rect{left, bottom, w, h}, c);
-            }
-    };
-    if (style.shadowOffset != glm::vec2(0.0f) && style.shadowColor.a > 0) {
-        Color sc = style.shadowColor;
-        sc.a *= base.a;
-        pass(outlinePx > 0, style.shadowOffset, &sc);
-    }
-    if (outlinePx > 0) {
-        Color oc = style.outlineColor;
-        oc.a *= base.a;
-        pass(true, {0, 0}, &oc);
-    }
-    pass(false, {0, 0}, nullptr);
+    TextPlacement place;
+    place.origin = {r.x, r.y};
+    place.box = {r.w, r.h};
+    place.snap = true;
+    textures_.Draw(dl, block_, place, [&](const TextPiece& p, const Color* fixed) {
+        if (fixed) {
+            // The shadow and the outline fade with the text.
+            Color c = *fixed;
+            c.a *= base.a;
+            c = c * t;
+            if (p.color) c.a *= base.a;
+            return c;
+        }
+        if (!p.color) return base;
+        Color c = *p.color * t;
+        c.a *= base.a;
+        return c;
+    });
 }
 
 }  // namespace eng

@@ -46,7 +46,7 @@ void DrEvil::OnVictory() {
 void DrEvil::Defeat(std::function<void()> onDeath, float timesScale,
                     eng::AudioClipPtr customSound) {
     LockMainMenu();
-    // Mended: standing the hero up first, so that the double's run happens once.
+    // The hero stands up first, so that the double's run happens once.
     if (StandHeroUpFirst(onDeath, timesScale, customSound)) return;
     if (eng::Armature* twin = smallDrEvil.Get()) {
         eng::GameObject& obj = twin->gameObject();

@@ -28,7 +28,7 @@ eng::Routine Terminator::VictorySequence(float victoryAnimDuration,
     co_await eng::WaitForSeconds{victoryAnimDuration};
     PlayClip(&SoundController::TerminatorShoot);
     PelkoController* hero = Hero();
-    // Mended: the hit runs the completion only when there is one.
+    // The hit runs the completion only when there is one.
     Shoot(
         hero ? hero->bulletHitPoint.Get() : nullptr,
         [done = std::move(onAnimationComplete)] {

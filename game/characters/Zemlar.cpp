@@ -16,7 +16,7 @@ eng::Routine Zemlar::VictorySequence(float victoryAnimDuration,
                                      std::function<void()> onAnimationComplete,
                                      float /*timesScale*/) {
     co_await eng::WaitForSeconds{victoryAnimDuration};
-    // Mended: run only when there is one.
+    // Run only when there is one.
     if (onAnimationComplete) onAnimationComplete();
 }
 

@@ -17,11 +17,12 @@
 #include "engine/net/HttpService.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/ServiceRegistry.h"
+#include "engine/text/AssetsDir.h"
 #include "game/core/AppData.h"
 #include "game/core/Constants.h"
 #include "game/core/ListExtensions.h"
-#include "game/core/SceneRoles.h"
 #include "game/core/NetworkTime.h"
+#include "game/core/SceneRoles.h"
 
 namespace pelko {
 namespace {
@@ -158,7 +159,7 @@ float GameManager::BeginArenaApproach(float distance, bool easeOut) {
     approachArrival_ = (usual + (k - 1.0f) * c) / k;
     approachEaseOut_ = easeOut;
     approachEdge_ = environment && environment->hasMainPart() ? environment->mainPartRightEdge()
-                                                         : eng::Handle<eng::GameObject>();
+                                                              : eng::Handle<eng::GameObject>();
     return approachArrival_;
 }
 
@@ -211,8 +212,8 @@ void GameManager::StartGame(GameSubjectType gameType) {
         return;
     }
     const GameData::CategoryData& c = gameData->categories.At(gameType);
-    // Mended: a subject whose documents never arrived has nothing to ask; starting it would
-    // read an empty list. The loading cover normally prevents this.
+    // A subject whose documents never arrived has nothing to ask and does not start. The
+    // loading cover normally prevents this.
     if (!c.categoryQuestins || c.categoryQuestins->Questions.empty() || !c.bossQuestins ||
         c.bossQuestins->Questions.empty()) {
         eng::Log::Error("GameManager: the questions of " + ToString(gameType) +
@@ -323,7 +324,7 @@ void GameManager::RespawnCharacter() {
     int index = eng::Prefs::GetInt(std::string(Constants::lastSelectedItemIndexPrefsTag) +
                                        std::to_string(static_cast<int>(shopTabsTypes::Character)),
                                    0);
-    // Mended: a stored selection outside the list (an older shop) falls back to the first.
+    // A stored selection outside the list (an older shop) falls back to the first.
     if (index < 0 || index >= static_cast<int>(tab->TabData.size())) index = 0;
     const TemplateRef& prefab = tab->TabData[static_cast<std::size_t>(index)].prefab;
     const eng::Template* t =
@@ -512,7 +513,7 @@ void GameManager::EndGame() {
     if (!gameActive_) return;
     if (!isBossFight_ && Sound()) Sound()->PlaySound(Sound()->gameOverSound);
     // The leaderboard keeps the final score of every lost game, when the player is signed in.
-    // Mended: the losing answer's penalty comes after this point, so the report waits for the
+    // The losing answer's penalty comes after this point, so the report waits for the
     // game-over screen and carries the score that screen shows.
     if (auto* reg = eng::services::ServiceRegistry::Current();
         reg && reg->games && reg->games->IsInitialized())
@@ -627,7 +628,7 @@ void GameManager::SetCurrentBossQuestion(std::shared_ptr<FourAnswersQuestion> q)
 // ---------------------------------------------------------------- content download
 
 void GameManager::FetchRemoteData() {
-    // Mended: a download still running in the old language is dropped, so it cannot land its
+    // A download still running in the old language is dropped, so it cannot land its
     // documents after the new language's.
     if (fetchAllRoutine_) StopRoutine(fetchAllRoutine_);
     if (fetchRoutine_) StopRoutine(fetchRoutine_);
@@ -838,8 +839,8 @@ std::shared_ptr<BossQuestions> GameManager::ParseBossJson(const std::string& jso
                     q->answers.push_back(a.get<std::string>());
                 }
             }
-            // Mended: the panel shows four answers; a question with fewer would show holes
-            // and could not be answered rightly in every slot. It is left out and logged.
+            // The panel shows four answers; a question with fewer would show holes and could
+            // not be answered rightly in every slot. It is left out and logged.
             if (q->answers.size() < 4) {
                 eng::Log::Error("Error Parsing: " + at + ": a boss question needs four answers, " +
                                 "this one has " + std::to_string(q->answers.size()) +
@@ -929,28 +930,31 @@ void GameManager::StopQuestionTimer(bool wasTimeOut) {
     SetRightAnswersComboCount(0);
 }
 
+// A right answer, true/false or boss: the points with the combo, the feedback and its sound,
+// and the coins, which are stored in one transaction with the count of right answers.
+void GameManager::RewardRightAnswer(bool isBoss) {
+    int before = score_;
+    SetScore(SaturatingAdd(score_, CalculateNewScore(true, isBoss)));
+    const int coins = gameData ? gameData->coinPerRightAnswer : 0;
+    if (ui_Manager) ui_Manager->ShowRightAnswer(score_ - before, coins);
+    SetRightAnswersComboCount(SaturatingAdd(rightAnswersComboCount_, 1));
+    if (GameSounds* sound = Sound())
+        sound->PlaySound(isBoss ? sound->rightAnswerSoundSoundBoss : sound->rightAnswerSoundSound);
+    currentGameCoinsCount_ = SaturatingAdd(currentGameCoinsCount_, coins);
+    eng::PrefsTransaction tx;
+    AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
+    AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
+    // A true/false statement's answer is remembered in the same write.
+    if (!isBoss) RememberAnswer(true);
+    tx.Commit();
+}
+
 void GameManager::QuestionAnswered(bool yesNo) {
     if (!currentQuestion_ || truthRoutine_) return;
     if (ui_Manager) ui_Manager->HideQuestionPanel();
     StopQuestionTimer(false);
     if (yesNo == currentQuestion_->Answer) {
-        int before = score_;
-        SetScore(SaturatingAdd(score_, CalculateNewScore(true, false)));
-        if (ui_Manager)
-            ui_Manager->ShowRightAnswer(score_ - before,
-                                        gameData ? gameData->coinPerRightAnswer : 0);
-        SetRightAnswersComboCount(SaturatingAdd(rightAnswersComboCount_, 1));
-        if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSound);
-        int coins = gameData ? gameData->coinPerRightAnswer : 0;
-        currentGameCoinsCount_ = SaturatingAdd(currentGameCoinsCount_, coins);
-        {
-            // Mended: the coins and the answer count are one write of the store.
-            eng::PrefsTransaction tx;
-            AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
-            AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
-            RememberAnswer(true);
-            tx.Commit();
-        }
+        RewardRightAnswer(false);
         if (pelko && pelko->isSitting()) {
             eng::Handle<GameManager> self = this;
             pelko->SitUp([self] {
@@ -1037,8 +1041,7 @@ eng::Routine GameManager::WaitForBoss() {
     environment->ChangePrefabs(c->BossLevelPrefabs, c->BossMainPrefabsFor(bossName));
     // The arena follows the scenery in view rather than the pieces already laid out of sight.
     if (rightBound) environment->SpawnMainPartNow(rightBound->transform().Position().x);
-    eng::WaitUntil arenaArrived{
-        [this] { return environment && environment->mainPartIsBoss(); }};
+    eng::WaitUntil arenaArrived{[this] { return environment && environment->mainPartIsBoss(); }};
     co_await arenaArrived;
     eng::Handle<eng::GameObject> edge = environment->mainPartRightEdge();
     if (!edge) co_return;
@@ -1099,22 +1102,7 @@ void GameManager::BossQuestionAnswered(bool isCorrect) {
     // The combo badge leaves the stage to the boss's ending; it comes back with the next run.
     if (ui_Manager) ui_Manager->HideCombo();
     if (isCorrect) {
-        int before = score_;
-        SetScore(SaturatingAdd(score_, CalculateNewScore(true, true)));
-        if (ui_Manager)
-            ui_Manager->ShowRightAnswer(score_ - before,
-                                        gameData ? gameData->coinPerRightAnswer : 0);
-        SetRightAnswersComboCount(SaturatingAdd(rightAnswersComboCount_, 1));
-        if (Sound()) Sound()->PlaySound(Sound()->rightAnswerSoundSoundBoss);
-        int coins = gameData ? gameData->coinPerRightAnswer : 0;
-        currentGameCoinsCount_ = SaturatingAdd(currentGameCoinsCount_, coins);
-        {
-            // Mended: the coins and the answer count are one write of the store.
-            eng::PrefsTransaction tx;
-            AppData::SetcurrentMoney(SaturatingAdd64(AppData::currentMoney(), coins));
-            AppData::SetCorrectAnswers(SaturatingAdd(AppData::CorrectAnswers(), 1));
-            tx.Commit();
-        }
+        RewardRightAnswer(true);
         if (gameData && healthCount_ < gameData->startHealthAmount) healthCount_ += 1;
         if (ui_Manager) ui_Manager->UpdateHealth();
         auto defeat = [self] {

@@ -55,7 +55,8 @@ public:
     // Managers of later features: used only when the scene has them.
     eng::Handle<GameFeature> shopManager;
     eng::Handle<GameConnection> connectionChecker;
-    eng::Handle<LoginManager> loginManager;  // kept for the online screens; the manager never calls it
+    eng::Handle<LoginManager>
+        loginManager;  // kept for the online screens; the manager never calls it
     eng::Handle<GameFeature> dailyRewards;
     eng::Handle<eng::GameObject> leftBound;
     eng::Handle<eng::GameObject> rightBound;
@@ -197,6 +198,7 @@ private:
     eng::Routine TruthRevealRoutine(float seconds);
     void AnnounceLevel();
     void SetScore(int value);
+    void RewardRightAnswer(bool isBoss);
     void SetRightAnswersComboCount(int value);
     void SetCurrentQuestion(std::shared_ptr<Question> q);
     void SetCurrentBossQuestion(std::shared_ptr<FourAnswersQuestion> q);

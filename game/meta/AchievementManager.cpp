@@ -115,7 +115,7 @@ void AchievementManager::RefreshSelection() {
                 std::clamp(achievements[i]->GetProgress(), 0.0f, 1.0f));
     }
     if (!description) return;
-    // Mended: an empty list or a selection outside it shows no description instead of failing.
+    // An empty list or a selection outside it shows no description.
     if (selectedAchievement < 0 || selectedAchievement >= static_cast<int>(achievements.size())) {
         description->SetText("");
         return;

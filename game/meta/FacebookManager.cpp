@@ -105,8 +105,8 @@ void FacebookManager::OnFBSDKInit() {
     // Not configured is no failure (the start of the program said so once).
     if (!sdk || !sdk->IsAvailable()) return;
     FacebookLog("Failed To Initialize");
-    // Mended: the login never gates the content, so the no-network panel (which reloads the
-    // scene when the network comes back) shows only when the network is really down.
+    // The login never gates the content, so the no-network panel (which reloads the scene when
+    // the network comes back) shows only when the network is really down.
     GameManager* gm = GameManager::Instance();
     if (gm && gm->connectionChecker) {
         eng::Handle<ConnectionChecker> checker = gm->connectionChecker.As<ConnectionChecker>();
@@ -136,7 +136,7 @@ void FacebookManager::TryToLoginWithFacebook() {
     GameManager* gm = GameManager::Instance();
     if (gm && gm->loginManager) gm->loginManager->lastLogin = LoginManager::LoginMethods::Facebook;
     eng::services::SocialNetwork* sdk = Sdk();
-    // Mended: a login before the SDK is ready is a failed login, not a call into nothing.
+    // A login before the SDK is ready is a failed login.
     if (!IsSDKReady || !sdk) {
         OpenProblem();
         FacebookLog("Failed To LOG IN");
@@ -247,7 +247,7 @@ void FacebookManager::OnUserInfoGrabbed(const eng::services::GraphResult& _FbUse
         OpenProblem();
         return;
     }
-    // Mended: a member not granted or not sent reads as empty; the login goes on.
+    // A member not granted or not sent reads as empty; the login goes on.
     if (_ReqName) {
         myName = Member(_FbUserResp.fields, "name");
         myFirstName = Member(_FbUserResp.fields, "first_name");

@@ -61,7 +61,7 @@ void LeaderBoard::OnClick() {
         if (sdk->IsInitialized()) {
             sdk->ShowLeaderboard(kLeaderboardName);
         } else if (!pending_) {
-            // Mended: one pending sign-in, however many clicks; the board opens once.
+            // One pending sign-in, however many clicks; the board opens once.
             eng::Handle<LeaderBoard> self = this;
             pending_ = sdk->loginSucceeded.AddListener(
                 [self] {

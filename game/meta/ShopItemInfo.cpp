@@ -31,8 +31,8 @@ bool ShopItemInfo::TryBuy() {
     }
     ShopManager::ShopTab* tab = manager ? manager->FindTab(tabType) : nullptr;
     {
-        // Mended: the coins, the ownership and the selection are one write of the store; a
-        // crash between separate writes took the coins and kept the item locked.
+        // The coins, the ownership and the selection are one write of the store: a crash
+        // cannot take the coins and keep the item locked.
         eng::PrefsTransaction tx;
         AppData::SetcurrentMoney(money - price);
         if (tab)

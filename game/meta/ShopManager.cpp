@@ -58,7 +58,7 @@ float ContentHeight(const eng::UiGridLayout& layout, float width, std::size_t n)
                 (width + layout.spacing.x - static_cast<float>(left) - static_cast<float>(right)) /
                 (layout.cellSize.x + layout.spacing.x));
             int columns = static_cast<int>(columnsF);
-            // Mended: a grid narrower than one card would divide by zero; it gets one column.
+            // A grid narrower than one card still gets one column.
             if (!(columnsF >= 1.0f)) {
                 eng::Log::Error("ShopManager: the grid is too narrow for one card");
                 columns = 1;
@@ -208,8 +208,8 @@ void ShopManager::Refill() {
                 continue;
             }
             tab.ItemUIs.emplace_back(card);
-            // Mended: a record without a name in this language shows its own name rather than
-            // failing the whole shop.
+            // A record without a name in this language shows its own name; the shop still
+            // fills.
             const std::string* display = d.displayNames.Find(language);
             std::string shown = display ? *display : d.name;
             if (!display)
@@ -260,13 +260,13 @@ void ShopManager::Refresh_UI() {
         }
         if (tab.ItemUIs.empty()) continue;
         int selected = tab.lastSelectedItemIndex();
-        // Mended: a stored selection outside the tab (the content shrank) marks item 0.
+        // A stored selection outside the tab (the content shrank) marks item 0.
         if (selected < 0 || selected >= static_cast<int>(tab.ItemUIs.size())) selected = 0;
         if (auto& card = tab.ItemUIs[static_cast<std::size_t>(selected)])
             setItemUnlockStatus(*card, shopItemStatus::selected);
     }
-    // Mended: a refresh during a game would replace the walking hero; the new character is
-    // spawned at the next reset instead.
+    // A refresh during a game leaves the walking hero alone; the new character is spawned at
+    // the next reset.
     if (gm && !gm->gameActive()) gm->RespawnCharacter();
 }
 
@@ -385,7 +385,7 @@ void ShopManager::TryBuyHealth() {
         return;
     }
     {
-        // Mended: the coins and the health are one write; a crash between them took the coins.
+        // The coins and the health are one write: a crash cannot take the coins alone.
         eng::PrefsTransaction tx;
         AppData::SetcurrentMoney(money - data->extraHealthPrice);
         AppData::SetextraHealthCount(held + 1);

@@ -12,7 +12,7 @@ void ImageChangingAnimation::OnDisable() {
 }
 
 eng::Routine ImageChangingAnimation::Animate() {
-    // Mended: no pictures would wrap by a division by zero; there is nothing to show.
+    // Without pictures there is nothing to show (and nothing to divide the time by).
     if (ImagessToDisplay.empty()) co_return;
     std::size_t i = 0;
     for (;;) {

@@ -63,7 +63,7 @@ void ScrollRectSnap::Start() {
     }
     const std::size_t n = screens.size();
     points.assign(n, 0.0f);
-    // Mended: with one page the step 1 / (n - 1) divides by zero; a single page stays at 0.
+    // A single page stays at 0: the step 1 / (n - 1) needs two pages.
     stepSize = n > 1 ? 1.0f / static_cast<float>(n - 1) : 0.0f;
     for (std::size_t i = 0; i < n; ++i) points[i] = stepSize * static_cast<float>(i);
     dots.clear();

@@ -14,7 +14,7 @@ void Settings::Refresh_UI() {
 void Settings::SoundToggle() {
     // The sign is the switch, so the level survives off and on again.
     float sound = AppData::Sound();
-    // Mended: a stored 0 would negate to 0 and never come back on.
+    // The switch turns on from a stored 0 as well (negating 0 would keep it off).
     AppData::SetSound(sound == 0.0f ? 1.0f : -sound);
     Refresh_UI();
 }

@@ -363,8 +363,8 @@ void UIController::GamePlayStart(int gameType) {
         return;
     }
     gm->StartGame(static_cast<GameSubjectType>(gameType));
-    // Mended: a subject that could not start (its questions never arrived) leaves the player
-    // on the start screen rather than an empty game screen.
+    // A subject that could not start (its questions never arrived) leaves the player on the
+    // start screen, never on an empty game screen.
     if (!gm->gameActive()) ResetUI();
 }
 
@@ -503,7 +503,7 @@ void UIController::FBLogIn() {
     CommonLoginBehavior();
     FacebookManager* fb = FacebookManager::Instance();
     std::string first = fb ? fb->myFirstName : std::string();
-    // Mended: a profile without a first name is greeted with the guest name, not with nothing.
+    // A profile without a first name is greeted with the guest name.
     if (DisplayName(first, false).empty()) {
         eng::Localization* loc = eng::Localization::Current();
         first = loc ? loc->Translation(GuestNameTextPhrase) : std::string();

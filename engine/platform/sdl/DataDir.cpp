@@ -74,23 +74,3 @@ std::string PrepareDataDir(const std::filesystem::path& dir, bool givenExplicitl
 }
 
 }  // namespace eng
-
-namespace eng {
-
-std::filesystem::path FindContentDir() {
-    std::error_code ec;
-    if (auto installed = InstalledDataDir(); !installed.empty())
-        if (std::filesystem::exists(installed / "content" / "game_data.json", ec))
-            return installed / "content";
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto dir = exe.parent_path();
-        for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
-            auto candidate = dir / "content" / "game_data.json";
-            if (std::filesystem::exists(candidate, ec)) return dir / "content";
-        }
-    }
-    return std::filesystem::path(PELKO_SOURCE_DIR) / "content";
-}
-
-}  // namespace eng

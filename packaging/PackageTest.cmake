@@ -1,0 +1,30 @@
+# Builds the .debs of a build and runs lintian on them: no error and no warning (information and
+# overridden tags aside). Skipped where lintian is not installed.
+#   cmake -DBUILD_DIR=<build> -DOUT=<empty folder to use> -P PackageTest.cmake
+find_program(LINTIAN lintian)
+if(NOT LINTIAN)
+  message(STATUS "no lintian here: the packages are not checked")
+  return()
+endif()
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND cpack -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${OUT}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cpack failed (${rc}):\n${out}\n${err}")
+endif()
+file(GLOB debs "${OUT}/*.deb")
+list(LENGTH debs count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "cpack made no .deb:\n${out}")
+endif()
+foreach(deb ${debs})
+  execute_process(COMMAND "${LINTIAN}" --no-tag-display-limit "${deb}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if("${out}" MATCHES "(^|\n)[EW]: ")
+    message(FATAL_ERROR "lintian ${deb}:\n${out}${err}")
+  endif()
+  get_filename_component(name "${deb}" NAME)
+  message(STATUS "lintian ${name}: no error, no warning")
+endforeach()
+file(REMOVE_RECURSE "${OUT}")
