@@ -178,7 +178,7 @@ void AddFeelScreens(std::vector<ScreenDef>& screens) {
                            if (!ToBossQuestion(ctx, 1)) return false;
                            ClickBossAnswer(FindUIController(), true);
                            GameManager* gm = FindGameManager();
-                           Boss* boss = gm->currentBoss.Get();
+                           auto* boss = dynamic_cast<Boss*>(gm->currentBoss.Get());
                            const float wait = boss ? boss->deathDuration - 1.0f : 0.0f;
                            if (!boss || !Until(
                                             ctx,

@@ -139,7 +139,7 @@ void GameRecorder::Start() {
 void GameRecorder::OnClick(eng::UiButton& button) {
     if (originFrame_ < 0) return;  // not started yet
     GameManager* gm = GameManager::Instance();
-    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
+    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.As<UIController>() : nullptr;
     if (!ui) return;
     static const std::vector<std::string> presses = [] {
         std::vector<std::string> out = {"start",  "true",      "false",        "pause",
@@ -230,7 +230,7 @@ void GameRecorder::Update() {
         originTime_ = eng::Time::GameTimeExact();
     }
     GameManager* gm = GameManager::Instance();
-    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
+    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.As<UIController>() : nullptr;
     if (!gm || !ui) return;
     const bool active = gm->gameActive();
     if (active && !wasActive_) BeginGame();
@@ -248,7 +248,7 @@ void GameRecorder::Update() {
 void RecordPlayer::Update() {
     if (originFrame_ < 0) originFrame_ = eng::Time::FrameCount();
     GameManager* gm = GameManager::Instance();
-    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.Get() : nullptr;
+    UIController* ui = gm && gm->ui_Manager ? gm->ui_Manager.As<UIController>() : nullptr;
     if (!ui) return;
     while (next_ < record.events.size() &&
            record.events[next_].frame <= eng::Time::FrameCount() - originFrame_) {

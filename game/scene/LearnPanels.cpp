@@ -4,7 +4,7 @@
 
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiPanel.h"
-#include "game/scene/UiKit.h"
+#include "game/core/UiKit.h"
 #include "game/ui/LearnProgress.h"
 #include "game/ui/UIController.h"
 
