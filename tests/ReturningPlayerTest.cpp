@@ -35,6 +35,7 @@
 #include "game/world/GameManagerInfinitum.h"
 #include "game/world/ProgressLevel.h"
 #include "game/world/ProgressRunner.h"
+#include "game/world/Ui_Manager.h"
 #include "tests/support/QuizHarness.h"
 #include "tests/support/TempDir.h"
 
@@ -103,6 +104,7 @@ struct KeyScreen {
     eng::UiButton* focus = nullptr;
     std::function<int()> played;  // counts what the game did with its keys
     std::function<bool()> stillPlaying;
+    std::function<bool()> resultShown;  // the side modes' result panel
 
     eng::Engine& engine() { return runtime ? runtime->engine() : quiz.engine(); }
 };
@@ -133,6 +135,7 @@ void OpenKeyScreen(const std::string& name, KeyScreen& s) {
         s.stillPlaying = [relax, &e] {
             return relax->gameRunning() && e.CurrentSceneName() == pelko::kRelaxSceneName;
         };
+        s.resultShown = [relax] { return Active(relax->gameOverPanel); };
     } else if (name == "levels") {
         s.runtime = ModeRuntime(pelko::kProgressSceneName);
         eng::Engine& e = s.engine();
@@ -149,6 +152,10 @@ void OpenKeyScreen(const std::string& name, KeyScreen& s) {
             auto* gm = pelko::GameManagerInfinitum::Instance();
             return gm && gm->gameActive && !runner->crashed() &&
                    e.CurrentSceneName() == pelko::kProgressSceneName;
+        };
+        s.resultShown = [] {
+            auto* gm = pelko::GameManagerInfinitum::Instance();
+            return gm && gm->ui_Manager && Active(gm->ui_Manager->gameOverPanel);
         };
     } else {
         s.quiz = OpenFixtureQuiz({}, {}, "Georgian", false);
@@ -220,6 +227,32 @@ TEST(GameplayKeys, EnterStillPressesTheFocusedButton) {
         eng::UiEventSystem::Current()->SimulateKey(SDLK_RETURN);
         s.engine().RunFrames(3);
         EXPECT_EQ(clicks, 1);
+    }
+}
+
+// Keys hammered right into the end of a relax game or a run do not press the result's buttons.
+TEST(GameplayKeys, HammeredIntoTheEndTheyLeaveTheResultOnScreen) {
+    for (const char* screen : {"relax", "levels"}) {
+        SCOPED_TRACE(screen);
+        KeyScreen s;
+        OpenKeyScreen(screen, s);
+        if (HasFatalFailure()) return;
+        auto* input = eng::UiEventSystem::Current();
+        eng::Engine& e = s.engine();
+        // Space all along (the levels' runner never jumps in time at this pace, so he crashes).
+        const bool levels = std::string(screen) == "levels";
+        ASSERT_TRUE(e.RunUntil(
+            [&] {
+                if (!levels) input->SimulateKey(SDLK_SPACE);
+                return !s.stillPlaying();
+            },
+            40));
+        for (int i = 0; i < 6; ++i) {
+            input->SimulateKey(SDLK_SPACE);
+            e.RunSeconds(0.1f);
+        }
+        EXPECT_TRUE(s.resultShown()) << "the result is still there";
+        EXPECT_FALSE(s.stillPlaying()) << "nothing restarted";
     }
 }
 
