@@ -30,6 +30,7 @@
 #include "game/meta/LeaderBoard.h"
 #include "game/scene/ModeScenes.h"
 #include "game/scene/QuizScene.h"
+#include "game/ui/ComboPanel.h"
 #include "game/ui/RelaxModeManager.h"
 #include "game/ui/UIController.h"
 #include "game/world/GameManagerInfinitum.h"
@@ -468,6 +469,30 @@ TEST(ReturningPlayer, WithoutTheSocialLoginTheFriendsPanelSaysSoAndOffersNothing
     TapButton(e, ButtonAt(quiz.ui->StartTheGamePanel->FindChild("RelaxButton")));
     Key(e, SDLK_ESCAPE, 1.0f);
     EXPECT_FALSE(log.Contains("Failed To Initialize"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReturningPlayer, TheStatisticsBeforeAnyAnswerShowNoGreenBar) {
+    pelko::test::Quiz quiz = OpenFixtureQuiz({}, {}, "Georgian", false);
+    ASSERT_TRUE(quiz.WaitForContent());
+    quiz.ui->BrainScorePanel->SetActive(true);
+    auto* brain = quiz.ui->BrainScorePanel->GetComponentInChildren<pelko::BrainPanel>();
+    ASSERT_TRUE(brain && brain->rightBar);
+    struct Case {
+        int right, wrong;
+        bool green;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{3, 1, true}, Case{0, 2, true}}) {
+        SCOPED_TRACE(std::to_string(c.right) + "/" + std::to_string(c.wrong));
+        AppData::SetCorrectAnswers(c.right);
+        AppData::SetWrongAnswers(c.wrong);
+        quiz.ui->BrainScorePanel->SetActive(false);
+        quiz.ui->BrainScorePanel->SetActive(true);
+        EXPECT_EQ(brain->rightBar->color == brain->rightColor, c.green);
+    }
 }
 
 }  // namespace
