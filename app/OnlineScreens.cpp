@@ -267,6 +267,15 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                            return OpenFriends(ctx) != nullptr;
                        },
                        0.4f});
+    screens.push_back({"friends-unavailable",
+                       "the friends panel where the social login is not configured",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           d.social->available = false;
+                           if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
+                           return OpenFriends(ctx) != nullptr;
+                       },
+                       0.4f});
     screens.push_back({"friends-limited",
                        "the friends panel without link shares and without the friends list",
                        [](ScreenContext& ctx) {
@@ -301,7 +310,8 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
              d.daily->state.lastClaimDay = svc::DailyRewardCalendar::DayNumber(now, offset) - 1;
              d.daily->state.streak = 3;
              gm->dailyRewards.As<DailyRewards>()->Open();
-             return gm->dailyRewards.As<DailyRewards>()->Claim() && Active(gm->dailyRewards.As<DailyRewards>()->panel);
+             return gm->dailyRewards.As<DailyRewards>()->Claim() &&
+                    Active(gm->dailyRewards.As<DailyRewards>()->panel);
          },
          0.5f});
 }

@@ -252,6 +252,13 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                            return Active(ui->gameOverPanel);
                        },
                        0.8f});
+    screens.push_back({"stats-empty", "the statistics before any answer: a grey bar",
+                       [](ScreenContext& ctx) {
+                           if (!OpenMenu(ctx)) return false;
+                           FindUIController()->BrainScorePanel->SetActive(true);
+                           return true;
+                       },
+                       0.5f});
     screens.push_back({"stats", "the lifetime share of right and wrong answers",
                        [](ScreenContext& ctx) {
                            if (!OpenMenu(ctx)) return false;

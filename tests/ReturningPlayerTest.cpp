@@ -30,11 +30,13 @@
 #include "game/meta/LeaderBoard.h"
 #include "game/scene/ModeScenes.h"
 #include "game/scene/QuizScene.h"
+#include "game/ui/ComboPanel.h"
 #include "game/ui/RelaxModeManager.h"
 #include "game/ui/UIController.h"
 #include "game/world/GameManagerInfinitum.h"
 #include "game/world/ProgressLevel.h"
 #include "game/world/ProgressRunner.h"
+#include "game/world/Ui_Manager.h"
 #include "tests/support/QuizHarness.h"
 #include "tests/support/TempDir.h"
 
@@ -103,6 +105,7 @@ struct KeyScreen {
     eng::UiButton* focus = nullptr;
     std::function<int()> played;  // counts what the game did with its keys
     std::function<bool()> stillPlaying;
+    std::function<bool()> resultShown;  // the side modes' result panel
 
     eng::Engine& engine() { return runtime ? runtime->engine() : quiz.engine(); }
 };
@@ -133,6 +136,7 @@ void OpenKeyScreen(const std::string& name, KeyScreen& s) {
         s.stillPlaying = [relax, &e] {
             return relax->gameRunning() && e.CurrentSceneName() == pelko::kRelaxSceneName;
         };
+        s.resultShown = [relax] { return Active(relax->gameOverPanel); };
     } else if (name == "levels") {
         s.runtime = ModeRuntime(pelko::kProgressSceneName);
         eng::Engine& e = s.engine();
@@ -149,6 +153,10 @@ void OpenKeyScreen(const std::string& name, KeyScreen& s) {
             auto* gm = pelko::GameManagerInfinitum::Instance();
             return gm && gm->gameActive && !runner->crashed() &&
                    e.CurrentSceneName() == pelko::kProgressSceneName;
+        };
+        s.resultShown = [] {
+            auto* gm = pelko::GameManagerInfinitum::Instance();
+            return gm && gm->ui_Manager && Active(gm->ui_Manager->gameOverPanel);
         };
     } else {
         s.quiz = OpenFixtureQuiz({}, {}, "Georgian", false);
@@ -220,6 +228,32 @@ TEST(GameplayKeys, EnterStillPressesTheFocusedButton) {
         eng::UiEventSystem::Current()->SimulateKey(SDLK_RETURN);
         s.engine().RunFrames(3);
         EXPECT_EQ(clicks, 1);
+    }
+}
+
+// Keys hammered right into the end of a relax game or a run do not press the result's buttons.
+TEST(GameplayKeys, HammeredIntoTheEndTheyLeaveTheResultOnScreen) {
+    for (const char* screen : {"relax", "levels"}) {
+        SCOPED_TRACE(screen);
+        KeyScreen s;
+        OpenKeyScreen(screen, s);
+        if (HasFatalFailure()) return;
+        auto* input = eng::UiEventSystem::Current();
+        eng::Engine& e = s.engine();
+        // Space all along (the levels' runner never jumps in time at this pace, so he crashes).
+        const bool levels = std::string(screen) == "levels";
+        ASSERT_TRUE(e.RunUntil(
+            [&] {
+                if (!levels) input->SimulateKey(SDLK_SPACE);
+                return !s.stillPlaying();
+            },
+            40));
+        for (int i = 0; i < 6; ++i) {
+            input->SimulateKey(SDLK_SPACE);
+            e.RunSeconds(0.1f);
+        }
+        EXPECT_TRUE(s.resultShown()) << "the result is still there";
+        EXPECT_FALSE(s.stillPlaying()) << "nothing restarted";
     }
 }
 
@@ -435,6 +469,30 @@ TEST(ReturningPlayer, WithoutTheSocialLoginTheFriendsPanelSaysSoAndOffersNothing
     TapButton(e, ButtonAt(quiz.ui->StartTheGamePanel->FindChild("RelaxButton")));
     Key(e, SDLK_ESCAPE, 1.0f);
     EXPECT_FALSE(log.Contains("Failed To Initialize"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReturningPlayer, TheStatisticsBeforeAnyAnswerShowNoGreenBar) {
+    pelko::test::Quiz quiz = OpenFixtureQuiz({}, {}, "Georgian", false);
+    ASSERT_TRUE(quiz.WaitForContent());
+    quiz.ui->BrainScorePanel->SetActive(true);
+    auto* brain = quiz.ui->BrainScorePanel->GetComponentInChildren<pelko::BrainPanel>();
+    ASSERT_TRUE(brain && brain->rightBar);
+    struct Case {
+        int right, wrong;
+        bool green;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{3, 1, true}, Case{0, 2, true}}) {
+        SCOPED_TRACE(std::to_string(c.right) + "/" + std::to_string(c.wrong));
+        AppData::SetCorrectAnswers(c.right);
+        AppData::SetWrongAnswers(c.wrong);
+        quiz.ui->BrainScorePanel->SetActive(false);
+        quiz.ui->BrainScorePanel->SetActive(true);
+        EXPECT_EQ(brain->rightBar->color == brain->rightColor, c.green);
+    }
 }
 
 }  // namespace

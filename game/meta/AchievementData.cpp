@@ -48,6 +48,23 @@ float AchievementData::ProgressOf(float counter) const {
     return counter / static_cast<float>(achievements[static_cast<std::size_t>(t)].ConditionCount);
 }
 
+std::string AchievementData::ProgressText() const {
+    const int status = GetUnlockStatus();
+    if (achievements.empty() || status >= TierCount() - 1) return {};
+    const int t = std::max(0, status + 1);
+    const int target = achievements[static_cast<std::size_t>(t)].ConditionCount;
+    return std::to_string(std::clamp(Counter(), 0, target)) + " / " + std::to_string(target);
+}
+
+int Warrior::Counter() const {
+    return AppData::bossesDefeated();
+}
+
+int ComboAchievement::Counter() const {
+    const auto t = static_cast<std::size_t>(std::max(0, GetUnlockStatus() + 1));
+    return t < combosToLookAt.size() ? AppData::GetComboCount(combosToLookAt[t]) : 0;
+}
+
 float Warrior::GetProgress() const {
     return ProgressOf(static_cast<float>(AppData::bossesDefeated()));
 }

@@ -33,6 +33,9 @@ public:
     virtual std::string GetDescription(const std::string& language) const;
     // The counter against the next tier's count; 1 once every tier is unlocked.
     virtual float GetProgress() const = 0;
+    // The count toward the next tier as the list shows it ("2 / 5"); empty once every tier is
+    // unlocked.
+    std::string ProgressText() const;
 
     // The kind's name as the content writes it.
     virtual std::string_view Kind() const = 0;
@@ -46,6 +49,8 @@ protected:
     virtual void Unlock();
     // Progress toward tier t of a counter.
     float ProgressOf(float counter) const;
+    // What counts toward the next tier.
+    virtual int Counter() const = 0;
 };
 
 // Beaten bosses.
@@ -53,6 +58,9 @@ class Warrior : public AchievementData {
 public:
     float GetProgress() const override;
     std::string_view Kind() const override { return "Warrior"; }
+
+protected:
+    int Counter() const override;
 };
 
 // How often the combo milestone of each tier was reached.
@@ -61,6 +69,9 @@ public:
     std::vector<std::string> combosToLookAt;  // one combo text per tier
     float GetProgress() const override;
     std::string_view Kind() const override { return "ComboAchievement"; }
+
+protected:
+    int Counter() const override;
 };
 
 // Owned characters among the Character tab's items 1 and on (Pelko is not counted).
@@ -70,6 +81,9 @@ public:
     std::string_view Kind() const override { return "Chameleon"; }
     // Read from the configuration the game manager holds.
     static int OwnedCharacters();
+
+protected:
+    int Counter() const override { return OwnedCharacters(); }
 };
 
 using AchievementList = std::vector<std::shared_ptr<AchievementData>>;

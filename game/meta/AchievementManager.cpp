@@ -113,6 +113,10 @@ void AchievementManager::RefreshSelection() {
         if (ui->progressSlider)
             ui->progressSlider->SetFillAmount(
                 std::clamp(achievements[i]->GetProgress(), 0.0f, 1.0f));
+        if (ui->progressText) {
+            const std::string count = achievements[i]->ProgressText();
+            if (ui->progressText->text() != count) ui->progressText->SetText(count);
+        }
     }
     if (!description) return;
     // An empty list or a selection outside it shows no description.

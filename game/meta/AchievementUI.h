@@ -18,6 +18,7 @@ public:
     eng::Handle<eng::GameObject> selectedOutline;
     eng::Handle<eng::UiImage> displayImage;
     eng::Handle<eng::UiImage> progressSlider;
+    eng::Handle<eng::UiText> progressText;  // the count toward the next tier, on the bar
     eng::Handle<eng::UiText> nameText;
     eng::Handle<eng::UiButton> onCLickButton;
 

@@ -427,6 +427,10 @@ void RegisterAchievementItem(eng::TemplateLibrary& lib) {
         fill->radius = 12.0f;
         fill->fillMethod = eng::UiImage::FillMethod::Horizontal;
         item->progressSlider = fill;
+        item->progressText = kit::Text(track->gameObject(), "ProgressText", Place::Fill(), "", 18,
+                                       pal::Ink, {}, false);
+        item->progressText->SetRich(false);
+        item->progressText->SetAlignment(eng::TextHAlign::Center, eng::TextVAlign::Middle);
         eng::UiImage* outline = Drawn(root, "SelectedOutline", Place::Fill(),
                                       [](eng::DrawList& dl, const eng::Rect& r) {
                                           dl.StrokeRoundedRect(r, 20.0f, 5.0f, pal::Accent);
@@ -491,7 +495,9 @@ eng::GameObject* BuildAchievements(eng::GameObject& root, eng::GameObject& manag
     c.SetActive(false);
 
     // The unlock message: over everything, also during a game, and never in the pointer's way.
-    eng::UiPanel* message = kit::Panel(root, "AchievementMessage", Place::Top(20, {510, 150}),
+    // Below the top bars, so that it hides no control (the shop's back button and purse, the
+    // game's hearts and pause).
+    eng::UiPanel* message = kit::Panel(root, "AchievementMessage", Place::Top(112, {510, 150}),
                                        eng::Hex(0x111a28), 26.0f);
     message->raycastTarget = false;
     message->borderColor = pal::Accent;

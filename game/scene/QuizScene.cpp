@@ -434,6 +434,8 @@ void BuildStatistics(eng::GameObject& root, UIController& ui) {
     red->fillMethod = eng::UiImage::FillMethod::Horizontal;
     red->fillOrigin = eng::UiImage::FillOrigin::Right;
     brain->redSlider = red;
+    brain->rightBar = bg;
+    brain->rightColor = pal::True;
     // One line each under its end of the bar; a long label shrinks rather than wrapping onto
     // the percentage.
     eng::UiText* rightLabel =

@@ -57,6 +57,8 @@ void ComboPanel::HideCombo() {
 void BrainPanel::RecalculateBrain() {
     int r = AppData::CorrectAnswers();
     int w = AppData::WrongAnswers();
+    // No answers yet: a grey bar, not a green one that would claim 0% as all right.
+    if (rightBar) rightBar->color = static_cast<long long>(r) + w <= 0 ? emptyColor : rightColor;
     if (static_cast<long long>(r) + w <= 0) {
         if (redSlider) redSlider->SetFillAmount(0.0f);
         if (rightPercentText) rightPercentText->SetText("0%");

@@ -22,6 +22,9 @@ public:
 class BrainPanel : public eng::Component {
 public:
     eng::Handle<eng::UiImage> redSlider;
+    eng::Handle<eng::UiImage> rightBar;  // the green under the red; grey before any answer
+    eng::Color rightColor{0.2f, 0.7f, 0.4f, 1.0f};
+    eng::Color emptyColor{0.85f, 0.87f, 0.9f, 1.0f};
     eng::Handle<eng::UiText> rightPercentText;
     eng::Handle<eng::UiText> wrongPercentText;
 

@@ -37,7 +37,13 @@ void RelaxModeHead::Awake() {
     auto* claim = gameObject().AddComponent<eng::UiKeyClaim>();
     claim->keys = {SDLK_SPACE};
     eng::Handle<RelaxModeHead> self = this;
-    claim->holds = [self] { return self && self->relaxMode && self->relaxMode->gameRunning(); };
+    // And a moment past the time-up, so taps hammered into it do not press the panel's restart.
+    claim->holds = [self] {
+        if (!self || !self->relaxMode) return false;
+        const double ended = self->relaxMode->endedAt();
+        return self->relaxMode->gameRunning() ||
+               (ended >= 0.0 && eng::Time::RealTimeExact() - ended < kKeysAfterTheEnd);
+    };
 }
 
 void RelaxModeHead::Update() {

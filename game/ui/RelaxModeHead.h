@@ -49,6 +49,9 @@ public:
 
     // Width of the blob container: the diameter of the area the blobs live in.
     float AreaWidth() const;
+
+    // How long after the time-up Space stays the game's (real seconds).
+    static constexpr double kKeysAfterTheEnd = 1.0;
 };
 
 // A vector picture from a rig file, fitted into an interface rectangle: its setup pose, or a

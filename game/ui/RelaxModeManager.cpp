@@ -67,6 +67,7 @@ void RelaxModeManager::RefreshScore() {
 
 void RelaxModeManager::GameOver() {
     timerRoutine.Reset();
+    endedAt_ = eng::Time::RealTimeExact();
     if (gameOverPanel) gameOverPanel->SetActive(true);
     if (gameOverVictoryText) {
         eng::Localization* loc = eng::Localization::Current();

@@ -35,6 +35,8 @@ public:
 
     // A game runs: the timer counts down and taps pay.
     bool gameRunning() const { return timerRoutine.IsRunning(); }
+    // Real time of the last time-up; negative before any.
+    double endedAt() const { return endedAt_; }
 
     // "mm:ss" of a remaining time, each part truncated and at least two digits.
     static std::string FormatTime(float remaining);
@@ -42,6 +44,7 @@ public:
     static std::string FormatScore(int clicks);
 
 private:
+    double endedAt_ = -1.0;
     eng::Routine TimerRoutine();
 };
 

@@ -17,6 +17,8 @@ namespace {
 // How long a jump asked for just before landing, or just after running off an edge, still counts.
 constexpr double kJumpBuffer = 0.12;
 constexpr double kCoyoteTime = 0.08;
+// How long after a run ends its jump keys stay the game's (real seconds).
+constexpr double kKeysAfterTheEnd = 1.0;
 
 void PlaySound(eng::AudioClipPtr SoundController::*clip) {
     if (SoundController* sc = SoundController::Instance()) sc->PlaySound(sc->*clip);
@@ -31,10 +33,15 @@ void ProgressRunner::Awake() {
     auto* claim = gameObject().AddComponent<eng::UiKeyClaim>();
     claim->keys = {SDLK_SPACE, SDLK_UP, SDLK_w};
     eng::Handle<ProgressRunner> self = this;
+    // A moment past the end of a run too: jumps hammered into a crash do not press the result
+    // panel's buttons.
     claim->holds = [self] {
         GameManagerInfinitum* gm = GameManagerInfinitum::Instance();
-        return self &&
-               (self->running_ || (gm && gm->gameActive && !self->crashed_ && !self->finished_));
+        if (!self) return false;
+        if (self->running_ || (gm && gm->gameActive && !self->crashed_ && !self->finished_))
+            return true;
+        return self->endedAt_ >= 0.0 &&
+               eng::Time::RealTimeExact() - self->endedAt_ < kKeysAfterTheEnd;
     };
 }
 
@@ -50,6 +57,7 @@ void ProgressRunner::Play(const char* animation, int repeat) {
 
 void ProgressRunner::ResetRunner(const glm::vec3& position) {
     running_ = crashed_ = finished_ = false;
+    endedAt_ = -1.0;
     jumpWanted_ = -1.0;
     jumps_ = 0;
     transform().SetPosition(position);
@@ -77,6 +85,7 @@ void ProgressRunner::Update() {
         // The game ended without a crash: the finish line.
         running_ = false;
         finished_ = true;
+        endedAt_ = eng::Time::RealTimeExact();
         if (body) body->SetVelocity({0.0f, body->velocity().y});
         if (animator) animator->Play("Idle", 0);
         PlaySound(&SoundController::PelkoVictoryRunEndSound);
@@ -158,6 +167,7 @@ void ProgressRunner::OnTriggerEnter2D(eng::GameObject& other) {
 void ProgressRunner::Crash() {
     if (crashed_) return;
     crashed_ = true;
+    endedAt_ = eng::Time::RealTimeExact();
     running_ = false;
     if (body) body->SetVelocity({0.0f, body->velocity().y});
     if (animator) animator->Play("turnover", 1);

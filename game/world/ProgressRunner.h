@@ -55,6 +55,7 @@ private:
     bool running_ = false;
     bool crashed_ = false;
     bool finished_ = false;
+    double endedAt_ = -1.0;  // real time of the last crash or finish
     int groundContacts_ = 0;
     int jumps_ = 0;
     double jumpWanted_ = -1.0;  // game time of the last unanswered jump request
