@@ -252,9 +252,19 @@ void RenderSystem::RemoveDrawable(std::uint64_t id) {
 
 void RenderSystem::HandleEvent(const SDL_Event& e) {
     // Exposed, resized, restored: what the window shows may be gone.
-    if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
-        e.type == SDL_RENDER_DEVICE_RESET)
-        redraw_ = true;
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) redraw_ = true;
+    if (e.type == SDL_WINDOWEVENT) switch (e.window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                redraw_ = true;
+                break;
+            default:
+                break;
+        }
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
     Input::HandleEvent(e, letterbox());
 }
