@@ -26,7 +26,10 @@ PACKAGES=(
 )
 
 # What the browser tests need beside the above.
-WEB_TEST_PACKAGES=(chromium nodejs npm imagemagick)
+WEB_TEST_PACKAGES=(chromium nodejs imagemagick)
+# Debian's npm only where no npm is on the PATH: a Node.js from elsewhere brings its own, and
+# Debian's would conflict with it.
+command -v npm >/dev/null 2>&1 || WEB_TEST_PACKAGES+=(npm)
 
 install_packages() {
   local missing=()

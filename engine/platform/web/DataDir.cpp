@@ -21,9 +21,4 @@ std::string PrepareDataDir(const std::filesystem::path& dir, bool) {
     return {};
 }
 
-// Packed beside the program (pelko.data) at this path.
-std::filesystem::path FindContentDir() {
-    return "/pelko/content";
-}
-
 }  // namespace eng
