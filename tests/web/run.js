@@ -49,7 +49,7 @@ async function serve(site) {
   const tool = path.join(repo, 'tools', 'web', 'serve.py');
   const port = opts.port || 18000 + Math.floor(Math.random() * 2000);
   const cmd = fs.existsSync(tool)
-    ? ['python3', [tool, '--dir', site, '--port', String(port)]]
+    ? ['python3', [tool, '--root', site, '--port', String(port)]]
     : ['python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site]];
   const proc = spawn(cmd[0], cmd[1], { stdio: ['ignore', 'ignore', 'pipe'] });
   let err = '';
