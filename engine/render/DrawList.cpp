@@ -354,7 +354,7 @@ std::uint64_t DrawList::RecordedDigest() const {
             mix(w);
         }
         std::uint64_t tail = 0;
-        std::memcpy(&tail, c + i, n - i);
+        if (n > i) std::memcpy(&tail, c + i, n - i);  // an empty span may have no address
         mix(tail ^ (static_cast<std::uint64_t>(n) << 56));
     };
     for (const Batch& b : batches_) {
