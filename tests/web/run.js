@@ -45,10 +45,12 @@ function chromiumArgs() {
 }
 
 // ---- the static server ----
-async function serve(site) {
+// `swappable`: the site is a symbolic link that a scenario points at another build while it runs;
+// our server fixes its root when it starts, Python's own follows the link on every request.
+async function serve(site, { swappable = false } = {}) {
   const tool = path.join(repo, 'tools', 'web', 'serve.py');
   const port = opts.port || 18000 + Math.floor(Math.random() * 2000);
-  const cmd = fs.existsSync(tool)
+  const cmd = fs.existsSync(tool) && !swappable
     ? ['python3', [tool, '--root', site, '--port', String(port)]]
     : ['python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site]];
   const proc = spawn(cmd[0], cmd[1], { stdio: ['ignore', 'ignore', 'pipe'] });
@@ -534,7 +536,7 @@ scenario('page: a new build takes over whole', async (b, url) => {
     for (const f of fs.readdirSync(bdir)) fs.utimesSync(path.join(bdir, f), later, later);
     const current = path.join(work, 'current');
     fs.symlinkSync(a, current);
-    Object.assign(server, await serve(current));
+    Object.assign(server, await serve(current, { swappable: true }));
     await withGame(b, PHONE, 'update', async (game) => {
       const tapLanguage = async () => {
         const items = await game.items();
@@ -543,6 +545,7 @@ scenario('page: a new build takes over whole', async (b, url) => {
       };
       const toStart = async () => {
         await tapLanguage();
+        await startScreen(game, 120000);  // through the login card and the greeting
         await game.page.waitForFunction(() => window.pelkoPage.marks.startScreen, null,
                                         { timeout: 120000 });
       };
