@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/text/Utf8.h"
 #include "game/core/ListExtensions.h"
 
 namespace pelko {
@@ -22,23 +23,6 @@ constexpr const char* kLatin[] = {"a",  "b", "g",  "d",  "e",  "v",  "z", "t",  
                                   "m",  "n", "o",  "p",  "zh", "r",  "s", "t",  "u", "f", "q",
                                   "gh", "y", "sh", "ch", "c",  "dz", "w", "ch", "x", "j", "h"};
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 }  // namespace
 
@@ -68,7 +52,7 @@ std::string StatementMemory::KeyOf(std::string_view s) {
         } else if ((cp >= U'a' && cp <= U'z') || (cp >= U'0' && cp <= U'9')) {
             folded += static_cast<char>(cp);
         } else if (cp >= 0x80 && !(cp >= 0x2000 && cp <= 0x206F) && !(cp >= 0xA0 && cp <= 0xBF)) {
-            AppendUtf8(folded, cp);  // other letters pass the transliteration unchanged
+            eng::utf8::Append(folded, cp);  // other letters pass the transliteration unchanged
         }
     }
     // FNV-1a, 64 bits: short keys keep the stored text small.

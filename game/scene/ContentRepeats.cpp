@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/json/Json.h"
+#include "engine/text/Utf8.h"
 
 namespace pelko {
 namespace {
@@ -56,27 +57,7 @@ std::vector<std::u32string> Words(std::string_view s) {
     return words;
 }
 
-std::string Encode(const std::u32string& w) {
-    std::string out;
-    for (char32_t c : w) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+using eng::utf8::Encode;
 
 // Character trigrams of the words joined by single spaces, each packed exactly into 63 bits.
 std::vector<std::uint64_t> Trigrams(const std::vector<std::u32string>& words) {
