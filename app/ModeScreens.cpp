@@ -1,5 +1,6 @@
 // The relax and level-progress modes' screens for `--screenshot`: each opens the quiz, goes into
 // the mode's scene the way its start-screen button does, and plays it to the state it shows.
+#include <cctype>
 #include <string>
 
 #include "Screens.h"
@@ -99,6 +100,17 @@ bool PlayLevel(ScreenContext& ctx, float seconds, bool toTheEnd, bool crash) {
 void AddModeScreens(std::vector<ScreenDef>& screens) {
     screens.push_back({"relax-start", "the relax mode before a game: the head and its blobs",
                        [](ScreenContext& ctx) { return OpenMode(ctx, kRelaxSceneName); }, 0.5f});
+    // The head in the look of each character a player can wear.
+    for (const char* skin : {"Nino", "Fekhburteli", "Babua", "Mecnieri", "Roboti", "Astronavti"}) {
+        std::string name = std::string("relax-") + skin;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        screens.push_back({name, std::string("the relax head of a player who wears ") + skin,
+                           [skin](ScreenContext& ctx) {
+                               return WearCharacter(std::string("Pelko_") + skin) &&
+                                      OpenMode(ctx, kRelaxSceneName);
+                           },
+                           0.5f});
+    }
     screens.push_back({"relax", "a relax game under way: blobs flying off the tapped head",
                        [](ScreenContext& ctx) { return PlayRelax(ctx, 12, 0.0f); }, 0.15f});
     screens.push_back({"relax-over", "the relax game-over panel with the coins earned",

@@ -55,8 +55,10 @@ public:
 };
 
 // A vector picture from a rig file, fitted into an interface rectangle: its setup pose, or a
-// looping animation at the game time. For UiImage::SetDrawer.
+// looping animation at the game time, in one of the rig's skins (empty or unknown: its own
+// look). For UiImage::SetDrawer.
 std::function<void(eng::DrawList&, const eng::Rect&)> RigPicture(const std::filesystem::path& rig,
-                                                                 const std::string& animation = {});
+                                                                 const std::string& animation = {},
+                                                                 const std::string& skin = {});
 
 }  // namespace pelko
