@@ -112,8 +112,8 @@ void BuildRelaxScene(eng::Scene& scene, const ModeSceneOptions& options) {
     auto* headImage = headObj->AddComponent<eng::UiImage>();
     const std::filesystem::path content =
         options.contentDir.empty() ? eng::FindContentDir() : options.contentDir;
-    headImage->SetDrawer(
-        RigPicture(assets / "rigs" / "relax_head.json", "idle", WornSkin(content)));
+    const std::string look = WornSkin(content);
+    headImage->SetDrawer(RigPicture(assets / "rigs" / "relax_head.json", "idle", look));
     headImage->raycastTarget = true;
     eng::GameObject* area = kit::Node(*headObj, "Tylarwis", Place::Centered({0, -14}, {300, 300}));
     auto blobPicture = assets / "rigs" / "tklarwi.json";
@@ -126,6 +126,7 @@ void BuildRelaxScene(eng::Scene& scene, const ModeSceneOptions& options) {
         blob->AddComponent<UI_Tylarwi>();
     }
     auto* head = headObj->AddComponent<RelaxModeHead>();
+    head->look = look;
     head->relaxMode = relax;
     head->trylarwiParent = area;
     relax->head = head;

@@ -32,6 +32,8 @@ public:
     glm::vec2 throwLenghtRange{260.0f, 420.0f};
     glm::vec2 throwRotationSpeedRange{6.0f, 14.0f};  // degrees per frame
     std::vector<eng::Handle<UI_Tylarwi>> tylarwis;
+    // The character the head's picture wears: a skin of its rig ("" Pelko's own head).
+    std::string look;
 
     void Initialise();
     void EnableTylarwis();
