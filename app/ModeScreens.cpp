@@ -73,7 +73,7 @@ ProgressLevel* Level(ScreenContext& ctx) {
 // Starts the stored level with its start button and plays it with taps on the screen; with
 // `toTheEnd` false it stops `seconds` in, else when the run is over. `crash` lets the first
 // obstacle through.
-bool PlayLevel(ScreenContext& ctx, float seconds, bool toTheEnd, bool crash) {
+bool PlayLevel(ScreenContext& ctx, float seconds, bool toTheEnd, bool crash, float untilX = -1.0f) {
     if (!OpenMode(ctx, kProgressSceneName)) return false;
     eng::Engine& engine = ctx.runtime.engine();
     ProgressLevel* level = Level(ctx);
@@ -89,9 +89,10 @@ bool PlayLevel(ScreenContext& ctx, float seconds, bool toTheEnd, bool crash) {
             const float x = runner->transform().Position().x;
             if (!crash && runner->grounded() && ProgressLevel::JumpNow(level->current(), x))
                 events->SimulateTap({270, 420});
+            if (untilX >= 0.0f) return x >= untilX;
             return !toTheEnd && eng::Time::GameTimeExact() > seconds;
         },
-        toTheEnd ? 200.0f : seconds + 1.0f);
+        toTheEnd || untilX >= 0.0f ? 200.0f : seconds + 1.0f);
     return ok;
 }
 
@@ -128,6 +129,12 @@ void AddModeScreens(std::vector<ScreenDef>& screens) {
                        [](ScreenContext& ctx) {
                            AppData::SetcurrentLevel(3);
                            return PlayLevel(ctx, 7.3f, false, false);
+                       },
+                       0.0f});
+    screens.push_back({"progress-pit", "a level under way: Pelko leaping over a pit",
+                       [](ScreenContext& ctx) {
+                           AppData::SetcurrentLevel(1);
+                           return PlayLevel(ctx, 0.0f, false, false, 29.6f);
                        },
                        0.0f});
     screens.push_back({"progress-won", "a level won: the coins it paid and the next level",
