@@ -189,7 +189,8 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                            return UntilActive(ctx, ui->AuthentificationProblemPopUp);
                        },
                        0.5f});
-    screens.push_back({"leaderboard", "the PelkoLD board with the player's own row",
+    screens.push_back({"leaderboard",
+                       "the PelkoLD board with the player's own row and verified marks",
                        [](ScreenContext& ctx) {
                            Doubles& d = Shared();
                            svc::ScoreBoard b;
@@ -198,7 +199,8 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                                                   "Saba", "ანა",    "Dato", "თამარი", "Levan"};
                            long long score = 4820;
                            for (int i = 0; i < 10; ++i) {
-                               b.entries.push_back({i + 1, names[i], score, i == 4});
+                               // Most scores came with their game's record, replayed.
+                               b.entries.push_back({i + 1, names[i], score, i == 4, i % 3 != 2});
                                score -= 180 + i * 35;
                            }
                            d.games->boards["PelkoLD"] = b;

@@ -1,6 +1,7 @@
 #include "game/meta/LeaderBoard.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/loc/Localization.h"
 #include "engine/services/ServiceRegistry.h"
 #include "game/meta/OnlineText.h"
@@ -128,6 +129,7 @@ void LeaderboardPanel::Fill(const eng::services::ScoreBoard& board) {
             row.player->SetText(DisplayName(ShownName(e.player), false, 20));
         }
         if (row.score) row.score->SetText(std::to_string(e.score));
+        if (row.verified) row.verified->SetActive(e.verified);
         if (row.background)
             row.background->color = e.mine ? eng::Hex(0xffe08a) : eng::Hex(0xf1ece0);
     }
@@ -139,6 +141,12 @@ void LeaderboardPanel::Fill(const eng::services::ScoreBoard& board) {
         statusText->SetText(Phrase("LeaderboardEmpty", "-"));
     }
     statusText->gameObject().SetActive(!board.error.empty() || board.entries.empty());
+    // Scores kept on this device stand in for a board that cannot be read: the word on it
+    // goes under them rather than over them.
+    if (auto* rt = statusText->gameObject().GetComponent<eng::RectTransform>()) {
+        const bool under = !board.error.empty() && !board.entries.empty();
+        rt->SetAnchoredPosition(under ? glm::vec2{0, -370} : glm::vec2{0, 40});
+    }
 }
 
 }  // namespace pelko
