@@ -34,6 +34,7 @@
 #include "game/scene/ContentValidator.h"
 #include "game/scene/GameRecorder.h"
 #include "game/scene/QuizScene.h"
+#include "game/scene/ReplaySession.h"
 #include "game/ui/FPSDisplay.h"
 #include "tools/Transliterate.h"
 
@@ -161,9 +162,24 @@ void UseQuizScene(const pelko::CommandLine& cl, eng::Engine& engine,
     pelko::QuizSceneOptions options = SceneOptions(cl);
     options.loginAtStart = true;
     const std::filesystem::path records = dataDir.empty() ? dataDir : dataDir / "records";
-    engine.SetSceneBuilder([options, records](eng::Scene& scene) {
-        pelko::BuildQuizScene(scene, options);
+    // "Watch your best game" plays the best record here, in this window, and comes back.
+    auto& replays = engine.EmplaceSystem<pelko::ReplaySession>(engine, SceneOptions(cl));
+    engine.SetSceneBuilder([options, records, &replays](eng::Scene& scene) {
+        pelko::QuizSceneOptions o = options;
+        const bool back = replays.Returning();
+        if (back) o.loginAtStart = false;  // the player came through it already
+        pelko::BuildQuizScene(scene, o);
         scene.CreateObject("GameRecorder")->AddComponent<pelko::GameRecorder>()->folder = records;
+        if (auto* watch = scene.FindObjectOfType<pelko::WatchBestGame>(true);
+            watch && !records.empty()) {
+            const std::filesystem::path best = pelko::GameRecorder::BestFile(records);
+            watch->available = [best] {
+                std::error_code ec;
+                return std::filesystem::is_regular_file(best, ec);
+            };
+            watch->watch = [best, &replays] { replays.Watch(best); };
+        }
+        if (back) pelko::ReplaySession::OpenStatistics(scene);
     });
 }
 
