@@ -63,7 +63,8 @@ bool StoreRun(const fs::path& data, const std::string& sql, const std::string& t
 
 nlohmann::json BoardFor(Service& s, const std::string& id) {
     auto c = s.Client();
-    auto r = c.Get("/v1/boards/PelkoLD?limit=10&player=" + id);
+    // One row: a player not at the top gets its own row under it, with its own word on it.
+    auto r = c.Get("/v1/boards/PelkoLD?limit=1&player=" + id);
     if (!r || r->status != 200) return {};
     return nlohmann::json::parse(r->body, nullptr, false);
 }
