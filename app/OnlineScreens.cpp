@@ -230,6 +230,23 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
              return UntilActive(ctx, ui->LeaderboardPanel);
          },
          0.5f});
+    screens.push_back(
+        {"leaderboard-offline",
+         "the service out of reach: the scores this device kept, with the service's word on each",
+         [](ScreenContext& ctx) {
+             Doubles& d = Shared();
+             svc::ScoreBoard b{"PelkoLD", {}, "the service did not answer"};
+             b.entries.push_back({1, "სტუმარი", 14934, true, true});
+             b.entries.push_back({2, "ნინო", 3120, false, false});
+             d.games->boards["PelkoLD"] = b;
+             if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
+             UIController* ui = FindUIController();
+             auto* button = ui->StartTheGamePanel->FindChild("LeaderboardButton");
+             if (!button) return false;
+             button->GetComponent<eng::UiButton>()->Click();
+             return UntilActive(ctx, ui->LeaderboardPanel);
+         },
+         0.5f});
     screens.push_back({"share", "the share confirmation with its card (the coin balance)",
                        [](ScreenContext& ctx) {
                            Doubles& d = Shared();

@@ -1,5 +1,7 @@
 #include "game/meta/LeaderBoard.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/loc/Localization.h"
@@ -145,7 +147,11 @@ void LeaderboardPanel::Fill(const eng::services::ScoreBoard& board) {
     // goes under them rather than over them.
     if (auto* rt = statusText->gameObject().GetComponent<eng::RectTransform>()) {
         const bool under = !board.error.empty() && !board.entries.empty();
-        rt->SetAnchoredPosition(under ? glm::vec2{0, -370} : glm::vec2{0, 40});
+        // The card's rows start 112 px under its top (its centre 410), 58 px each; the
+        // notice sits under the last one, clear of the close button.
+        const float shown = static_cast<float>(std::min(board.entries.size(), rows.size()));
+        const float y = std::max(410.0f - (112.0f + shown * 58.0f + 60.0f), -270.0f);
+        rt->SetAnchoredPosition(under ? glm::vec2{0, y} : glm::vec2{0, 40});
     }
 }
 
