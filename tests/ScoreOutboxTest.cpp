@@ -3,6 +3,7 @@
 // cap, with jitter; an answer resets the wait; the wait survives a restart of the game.
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -276,6 +277,35 @@ TEST(ScoreOutbox, AnOutboxAnOlderGameLeftGainsItsNewColumnsAndStillSends) {
     EXPECT_EQ(kept.entries[0].player, "ნინო");
     EXPECT_EQ(kept.entries[0].score, 88);
     EXPECT_EQ(kept.entries[1].player, "ბექა");
+}
+
+}  // namespace
+
+namespace {
+
+// What the service said of a score stays on this device, and stands in for its board while the
+// service cannot be reached.
+TEST(ScoreOutbox, TheServicesWordIsKeptAndShownWhenItsBoardCannotBeRead) {
+    RecordService s(200, R"({"status":"stored","verified":true})");
+    ASSERT_TRUE(s.server.Start());
+    pelko::test::TempDir data;
+    eng::Runtime runtime(eng::RuntimeOptions{});
+    auto db = std::make_shared<svc::ServiceDb>(data / "prefs.db");
+    Game game(runtime, db, "http://127.0.0.1:" + std::to_string(s.server.Port()),
+              std::chrono::system_clock::now());
+    game.board->clock = [] { return std::chrono::system_clock::now(); };
+    game.board->ReportVerifiableScore(5120, "PelkoLD", R"({"format":1,"games":[{"score":5120}]})");
+    ASSERT_TRUE(game.Run([&] { return game.board->QueuedReports() == 0; }));
+    EXPECT_EQ(s.withRecord, 1);
+    s.server.Stop();
+    std::optional<svc::ScoreBoard> board;
+    game.board->LoadScores("PelkoLD", 10, [&](const svc::ScoreBoard& b) { board = b; });
+    ASSERT_TRUE(game.Run([&] { return board.has_value(); }, 20000));
+    EXPECT_FALSE(board->error.empty());
+    ASSERT_EQ(board->entries.size(), 1u);
+    EXPECT_EQ(board->entries[0].score, 5120);
+    EXPECT_TRUE(board->entries[0].verified);
+    EXPECT_TRUE(board->entries[0].mine);
 }
 
 }  // namespace
