@@ -220,7 +220,8 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                            return UntilActive(ctx, ui->AuthentificationProblemPopUp);
                        },
                        0.5f});
-    screens.push_back({"leaderboard", "the PelkoLD board with the player's own row",
+    screens.push_back({"leaderboard",
+                       "the PelkoLD board with the player's own row and verified marks",
                        [](ScreenContext& ctx) {
                            Doubles& d = Shared();
                            svc::ScoreBoard b;
@@ -229,7 +230,8 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                                                   "Saba", "ანა",    "Dato", "თამარი", "Levan"};
                            long long score = 4820;
                            for (int i = 0; i < 10; ++i) {
-                               b.entries.push_back({i + 1, names[i], score, i == 4});
+                               // Most scores came with their game's record, replayed.
+                               b.entries.push_back({i + 1, names[i], score, i == 4, i % 3 != 2});
                                score -= 180 + i * 35;
                            }
                            d.games->boards["PelkoLD"] = b;
@@ -251,6 +253,23 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                  {"rank":2,"player":"Giorgi","tag":"0a7c","score":4410,"mine":false},
                  {"rank":3,"player":"ნინო","tag":"c2e9","score":3980,"mine":true},
                  {"rank":4,"player":"ლუკა","tag":"77b1","score":2105,"mine":false}]})");
+             if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
+             UIController* ui = FindUIController();
+             auto* button = ui->StartTheGamePanel->FindChild("LeaderboardButton");
+             if (!button) return false;
+             button->GetComponent<eng::UiButton>()->Click();
+             return UntilActive(ctx, ui->LeaderboardPanel);
+         },
+         0.5f});
+    screens.push_back(
+        {"leaderboard-offline",
+         "the service out of reach: the scores this device kept, with the service's word on each",
+         [](ScreenContext& ctx) {
+             Doubles& d = Shared();
+             svc::ScoreBoard b{"PelkoLD", {}, "the service did not answer"};
+             b.entries.push_back({1, "სტუმარი", 14934, true, true});
+             b.entries.push_back({2, "ნინო", 3120, false, false});
+             d.games->boards["PelkoLD"] = b;
              if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
              UIController* ui = FindUIController();
              auto* button = ui->StartTheGamePanel->FindChild("LeaderboardButton");

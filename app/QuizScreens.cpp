@@ -14,6 +14,7 @@
 #include "game/core/StatementMemory.h"
 #include "game/meta/ConnectionChecker.h"
 #include "game/scene/QuizScene.h"
+#include "game/scene/ReplaySession.h"
 #include "game/ui/StoreNotice.h"
 #include "game/ui/UIController.h"
 
@@ -267,12 +268,28 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                            return true;
                        },
                        0.5f});
-    screens.push_back({"stats", "the lifetime share of right and wrong answers",
+    screens.push_back({"stats",
+                       "the lifetime share of right and wrong answers; no best game to watch yet",
                        [](ScreenContext& ctx) {
                            if (!OpenMenu(ctx)) return false;
                            AppData::SetCorrectAnswers(41);
                            AppData::SetWrongAnswers(13);
                            FindUIController()->BrainScorePanel->SetActive(true);
+                           return true;
+                       },
+                       0.5f});
+    screens.push_back({"stats-best", "the statistics with a best game to watch again",
+                       [](ScreenContext& ctx) {
+                           if (!OpenMenu(ctx)) return false;
+                           AppData::SetCorrectAnswers(41);
+                           AppData::SetWrongAnswers(13);
+                           UIController* ui = FindUIController();
+                           auto* watch =
+                               ui->BrainScorePanel->GetComponentInChildren<WatchBestGame>(true);
+                           if (!watch) return false;
+                           watch->available = [] { return true; };
+                           watch->watch = [] {};
+                           ui->BrainScorePanel->SetActive(true);
                            return true;
                        },
                        0.5f});

@@ -1,7 +1,9 @@
 // pelko: the quiz game. Picks the platform from the command line and runs the scene.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "engine/platform/Runtime.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Letterbox.h"
+#include "engine/services/Leaderboards.h"
 #include "engine/services/ServiceRegistry.h"
 #include "engine/services/Shell.h"
 #include "engine/text/AssetsDir.h"
@@ -31,6 +34,7 @@
 #include "game/scene/ContentValidator.h"
 #include "game/scene/GameRecorder.h"
 #include "game/scene/QuizScene.h"
+#include "game/scene/ReplaySession.h"
 #include "game/ui/FPSDisplay.h"
 #include "tools/Transliterate.h"
 
@@ -81,8 +85,27 @@ public:
     bool Step() {
         eng::Engine& engine = runtime_.engine();
         const Uint64 now = SDL_GetPerformanceCounter();
-        engine.Frame(static_cast<float>(static_cast<double>(now - last_) / freq_));
+        double delta = static_cast<double>(now - last_) / freq_;
         last_ = now;
+        // The game advances in the same fixed frames as a headless run, however fast the
+        // display: a game played in a window is recorded frame by frame and replays exactly.
+        // A display frame of about one step is one step (vsync jitter would otherwise make
+        // some frames two steps and the next none).
+        const double step = engine.Options().fixedFrameTime;
+        if (std::abs(delta - step) < kSnapSeconds) delta = step;
+        owed_ = std::min(owed_ + delta, kMostOwedSeconds);
+        int steps = 0;
+        while (owed_ + 1e-9 >= step && steps < kMostStepsPerFrame) {
+            engine.Frame(static_cast<float>(step));
+            owed_ -= step;
+            ++steps;
+        }
+        if (steps == kMostStepsPerFrame) owed_ = 0.0;  // far behind: slow down, never spiral
+        if (steps == 0) {
+            // A display faster than the game's step: wait for the step to come due.
+            eng::platform::WaitForStep(step - owed_);
+            return !engine.QuitRequested() || !eng::platform::QuitEndsProgram();
+        }
         // A frame that showed nothing new: the desktop sleeps until input or a timer.
         eng::platform::WaitWhileIdle(engine);
         if (!drawn_) {
@@ -101,8 +124,12 @@ public:
 
 private:
     eng::Runtime& runtime_;
+    static constexpr double kSnapSeconds = 0.002;
+    static constexpr double kMostOwedSeconds = 0.25;
+    static constexpr int kMostStepsPerFrame = 4;
     double freq_;
     Uint64 last_;
+    double owed_ = 0.0;  // real time not yet played
     bool drawn_ = false;
 };
 
@@ -135,9 +162,24 @@ void UseQuizScene(const pelko::CommandLine& cl, eng::Engine& engine,
     pelko::QuizSceneOptions options = SceneOptions(cl);
     options.loginAtStart = true;
     const std::filesystem::path records = dataDir.empty() ? dataDir : dataDir / "records";
-    engine.SetSceneBuilder([options, records](eng::Scene& scene) {
-        pelko::BuildQuizScene(scene, options);
+    // "Watch your best game" plays the best record here, in this window, and comes back.
+    auto& replays = engine.EmplaceSystem<pelko::ReplaySession>(engine, SceneOptions(cl));
+    engine.SetSceneBuilder([options, records, &replays](eng::Scene& scene) {
+        pelko::QuizSceneOptions o = options;
+        const bool back = replays.Returning();
+        if (back) o.loginAtStart = false;  // the player came through it already
+        pelko::BuildQuizScene(scene, o);
         scene.CreateObject("GameRecorder")->AddComponent<pelko::GameRecorder>()->folder = records;
+        if (auto* watch = scene.FindObjectOfType<pelko::WatchBestGame>(true);
+            watch && !records.empty()) {
+            const std::filesystem::path best = pelko::GameRecorder::BestFile(records);
+            watch->available = [best] {
+                std::error_code ec;
+                return std::filesystem::is_regular_file(best, ec);
+            };
+            watch->watch = [best, &replays] { replays.Watch(best); };
+        }
+        if (back) pelko::ReplaySession::OpenStatistics(scene);
     });
 }
 
@@ -181,6 +223,8 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
         return 2;
     }
     pelko::AppData::SetCurrentLanguage(language);
+    // With a score service named the bot's games report to it, as a player's do.
+    if (!cl.scoreService.empty()) InstallServices(cl, engine, options.dataDir);
     pelko::AutoplaySettings settings;
     settings.games = static_cast<int>(cl.games);
     settings.accuracy = cl.accuracy;
@@ -229,6 +273,18 @@ int RunAutoplay(const pelko::CommandLine& cl, const std::filesystem::path& dataD
             },
             true);
     }
+    // The last game's report leaves before the bot does (bounded: a service that does not take
+    // it leaves it in the outbox for the next run).
+    if (auto* reg = eng::services::ServiceRegistry::Current(); reg && cl.headless)
+        if (auto board =
+                std::dynamic_pointer_cast<eng::services::ScoreServiceLeaderboard>(reg->games)) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (board->QueuedReports() > 0 && board->FailedTries() == 0 &&
+                   std::chrono::steady_clock::now() < until) {
+                engine.Step();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
     pelko::AutoplayBot* b = bot();
     if (!b) return 1;
     double wall =

@@ -557,6 +557,7 @@ HttpResponse ScoreServer::State::Board(const HttpRequest& req, const std::string
         cmds.push_back({"ZREVRANK", ScoresKey(board), me});
         cmds.push_back({"ZSCORE", ScoresKey(board), me});
         cmds.push_back({"HGET", NamesKey(board), me});
+        cmds.push_back({"HGET", VerifiedKey(board), me});
     }
     auto r = redis.Pipeline(cmds);
     if (r.size() != cmds.size() || IsError(r[0]) || r[0]->type != REDIS_REPLY_ARRAY) {
@@ -609,6 +610,10 @@ HttpResponse ScoreServer::State::Board(const HttpRequest& req, const std::string
               r[3]->type == REDIS_REPLY_STRING ? std::string(r[3]->str, r[3]->len) : std::string()},
              {"tag", PlayerTag(me)},
              {"score", std::stoll(std::string(r[2]->str, r[2]->len))},
+             // Its own row says whether its score is verified, as the rows above it do.
+             {"verified",
+              r[4]->type == REDIS_REPLY_STRING &&
+                  std::string(r[4]->str, r[4]->len) == std::string(r[2]->str, r[2]->len)},
              {"mine", true}});
     }
     return Json(200, out.dump());

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/loc/Localization.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/Doubles.h"
 #include "engine/services/ServiceRegistry.h"
+#include "engine/ui/Accessibility.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiText.h"
@@ -289,6 +291,39 @@ TEST(OnlineLeaderboard, OpensOnceHoweverManyClicksWaitForTheSignIn) {
     EXPECT_EQ(o.games->shown, std::vector<std::string>{"PelkoLD"});
     EXPECT_TRUE(Active(o.quiz.ui->LeaderboardPanel));
     EXPECT_FALSE(lb->signInPending());
+}
+
+// A score the service verified carries a check, and a screen reader says the word for it in
+// the player's language; the others carry none.
+TEST(OnlineLeaderboard, AVerifiedScoreShowsItsMarkAndIsReadOutInEachLanguage) {
+    Online o;
+    svc::ScoreBoard b{"PelkoLD", {}, {}};
+    b.entries.push_back({1, "ნინო", 900, false, true});
+    b.entries.push_back({2, "Giorgi", 500, true, false});
+    o.games->boards["PelkoLD"] = b;
+    o.Open(false);
+    auto& a11y = o.quiz.engine().EmplaceSystem<eng::Accessibility>();
+    o.Steps();
+    auto* button = o.quiz.ui->StartTheGamePanel->FindChild("LeaderboardButton");
+    ASSERT_TRUE(button);
+    button->GetComponent<eng::UiButton>()->Click();
+    ASSERT_TRUE(o.Until([&] { return Active(o.quiz.ui->LeaderboardPanel); }));
+    o.Steps();
+    eng::GameObject* card = o.quiz.ui->LeaderboardPanel->FindChild("Card");
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(Active(eng::Handle<eng::GameObject>(card->FindChild("Row0/Verified"))));
+    EXPECT_FALSE(Active(eng::Handle<eng::GameObject>(card->FindChild("Row1/Verified"))));
+    eng::Localization* loc = eng::Localization::Current();
+    ASSERT_TRUE(loc);
+    for (const char* language : {"Georgian", "Latin"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(loc->SetCurrentLanguage(language));
+        const std::string word = loc->Translation("LeaderboardVerified");
+        ASSERT_FALSE(word.empty());
+        int said = 0;
+        for (const eng::AccessibleItem& i : a11y.Collect()) said += i.text == word;
+        EXPECT_EQ(said, 1);
+    }
 }
 
 TEST(OnlineLeaderboard, ALostGameReportsTheScoreItsGameOverScreenShowsOnlyWhenSignedIn) {

@@ -3,6 +3,7 @@
 // cap, with jitter; an answer resets the wait; the wait survives a restart of the game.
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -175,6 +176,136 @@ TEST(ScoreOutbox, WithoutAScriptedDrawEachWaitStaysWithinItsBounds) {
         EXPECT_LE(game.WaitSeconds(), full + 0.01);
         game.now = game.board->NextTryAt();
     }
+}
+
+// The service as a report with a game's record meets it: it answers those with `withRecord`
+// and takes the ones without.
+struct RecordService {
+    pelko::test::LoopbackServer server;
+    std::atomic<int> withRecord{0}, without{0};
+    int status = 503;
+    std::string body;
+    RecordService(int st, std::string b) : status(st), body(std::move(b)) {
+        server.Get("/v1/health", [](const auto&, auto& res) {
+            res.set_content("{\"ok\":true}", "application/json");
+        });
+        server.Raw().Post("/v1/players", [](const auto&, auto& res) {
+            res.status = 201;
+            res.set_content(R"({"id":"00000000000000a1","secret":")" + std::string(64, 'c') + "\"}",
+                            "application/json");
+        });
+        server.Raw().Post("/v1/scores", [this](const httplib::Request& req, auto& res) {
+            if (req.body.find("\"record\":{") != std::string::npos) {
+                ++withRecord;
+                res.status = status;
+                res.set_content(body, "application/json");
+            } else {
+                ++without;
+                res.set_content(R"({"status":"stored"})", "application/json");
+            }
+        });
+    }
+};
+
+TEST(ScoreOutbox, AScoreIsNeverLostToARecordTheServiceWillNotTake) {
+    const std::string record = R"({"format":1,"games":[{"score":321}]})";
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        std::string record;
+        int triesWithRecord;
+    };
+    const Case cases[] = {
+        {"too large for the service", 413, R"({"error":"the body is too large"})", record, 1},
+        {"refused as it does not replay", 422,
+         R"({"error":"the record does not replay to this score","refused":"report"})", record, 1},
+        {"never replayed", 503, R"({"error":"busy replaying records; try again"})", record,
+         Board::kRecordTries},
+        {"too long to send", 200, "{}", std::string(Board::kMaxReportRecordBytes + 1, ' '), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordService s(c.status, c.body);
+        ASSERT_TRUE(s.server.Start());
+        pelko::test::TempDir data;
+        eng::Runtime runtime(eng::RuntimeOptions{});
+        auto db = std::make_shared<svc::ServiceDb>(data / "prefs.db");
+        Game game(runtime, db, "http://127.0.0.1:" + std::to_string(s.server.Port()),
+                  std::chrono::system_clock::now());
+        game.board->clock = [] { return std::chrono::system_clock::now(); };
+        game.board->retryBaseSeconds = 0.01;
+        game.board->retryCapSeconds = 0.01;
+        game.board->ReportVerifiableScore(321, "PelkoLD", c.record);
+        ASSERT_TRUE(game.Run([&] { return game.board->QueuedReports() == 0; }, 20000));
+        EXPECT_EQ(s.withRecord, c.triesWithRecord);
+        EXPECT_EQ(s.without, 1);
+        // This device's board keeps the score, not verified.
+        const svc::ScoreBoard kept = svc::ReadKeptScores(*db, "PelkoLD", 10, "ნინო");
+        ASSERT_EQ(kept.entries.size(), 1u);
+        EXPECT_EQ(kept.entries[0].score, 321);
+        EXPECT_FALSE(kept.entries[0].verified);
+    }
+}
+
+TEST(ScoreOutbox, AnOutboxAnOlderGameLeftGainsItsNewColumnsAndStillSends) {
+    pelko::test::TempDir data;
+    {
+        // The tables as the game made them before reports carried records.
+        svc::ServiceDb old(data / "prefs.db");
+        ASSERT_TRUE(old.Exec(
+            "DROP TABLE score_outbox; DROP TABLE leaderboard;"
+            "CREATE TABLE score_outbox(id INTEGER PRIMARY KEY, board TEXT NOT NULL,"
+            " player TEXT NOT NULL, score INTEGER NOT NULL);"
+            "CREATE TABLE leaderboard(id INTEGER PRIMARY KEY, board TEXT NOT NULL,"
+            " player TEXT NOT NULL, score INTEGER NOT NULL, at INTEGER NOT NULL);"
+            "INSERT INTO score_outbox(board, player, score) VALUES('PelkoLD', 'ნინო', 88);"
+            "INSERT INTO leaderboard(board, player, score, at) VALUES('PelkoLD', 'ბექა', 50, 1);"));
+    }
+    RecordService s(200, "{}");
+    ASSERT_TRUE(s.server.Start());
+    eng::Runtime runtime(eng::RuntimeOptions{});
+    auto db = std::make_shared<svc::ServiceDb>(data / "prefs.db");
+    Game game(runtime, db, "http://127.0.0.1:" + std::to_string(s.server.Port()),
+              std::chrono::system_clock::now());
+    game.board->clock = [] { return std::chrono::system_clock::now(); };
+    EXPECT_EQ(game.board->QueuedReports(), 1u);
+    ASSERT_TRUE(game.Run([&] { return game.board->QueuedReports() == 0; }));
+    EXPECT_EQ(s.without, 1);
+    const svc::ScoreBoard kept = svc::ReadKeptScores(*db, "PelkoLD", 10, "ნინო");
+    ASSERT_EQ(kept.entries.size(), 2u);
+    EXPECT_EQ(kept.entries[0].player, "ნინო");
+    EXPECT_EQ(kept.entries[0].score, 88);
+    EXPECT_EQ(kept.entries[1].player, "ბექა");
+}
+
+}  // namespace
+
+namespace {
+
+// What the service said of a score stays on this device, and stands in for its board while the
+// service cannot be reached.
+TEST(ScoreOutbox, TheServicesWordIsKeptAndShownWhenItsBoardCannotBeRead) {
+    RecordService s(200, R"({"status":"stored","verified":true})");
+    ASSERT_TRUE(s.server.Start());
+    pelko::test::TempDir data;
+    eng::Runtime runtime(eng::RuntimeOptions{});
+    auto db = std::make_shared<svc::ServiceDb>(data / "prefs.db");
+    Game game(runtime, db, "http://127.0.0.1:" + std::to_string(s.server.Port()),
+              std::chrono::system_clock::now());
+    game.board->clock = [] { return std::chrono::system_clock::now(); };
+    game.board->ReportVerifiableScore(5120, "PelkoLD", R"({"format":1,"games":[{"score":5120}]})");
+    ASSERT_TRUE(game.Run([&] { return game.board->QueuedReports() == 0; }));
+    EXPECT_EQ(s.withRecord, 1);
+    s.server.Stop();
+    std::optional<svc::ScoreBoard> board;
+    game.board->LoadScores("PelkoLD", 10, [&](const svc::ScoreBoard& b) { board = b; });
+    ASSERT_TRUE(game.Run([&] { return board.has_value(); }, 20000));
+    EXPECT_FALSE(board->error.empty());
+    ASSERT_EQ(board->entries.size(), 1u);
+    EXPECT_EQ(board->entries[0].score, 5120);
+    EXPECT_TRUE(board->entries[0].verified);
+    EXPECT_TRUE(board->entries[0].mine);
 }
 
 }  // namespace

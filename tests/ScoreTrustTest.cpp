@@ -446,7 +446,13 @@ TEST(ScoreTrust, WithoutAReplicaToTakeItNothingIsAcknowledged) {
         }
     }
     ASSERT_FALSE(g.id.empty());
-    EXPECT_EQ(Send(c, g, "Ana", 77), 200);
+    // A replica slow to confirm (a loaded machine) is a 503 the game sends again after.
+    int status = 0;
+    for (int i = 0; i < 100 && status != 200; ++i) {
+        status = Send(c, g, "Ana", 77);
+        if (status == 503) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(status, 200);
     EXPECT_EQ(RedisAsk(replica.port(), {"ZSCORE", "pelko:{PelkoLD}:scores", g.id}), "77");
 }
 

@@ -146,6 +146,9 @@ bool Engine::LoadScene(std::string_view name) {
 void Engine::LoadScene() {
     ClearScene();
     Time::SetTimeScale(1.0f);
+    // Its fixed steps start afresh too: a scene plays the same whenever it was loaded (a game
+    // record replays from its scene's start).
+    fixedAccumulator_ = 0.0f;
     if (currentName_.empty()) {
         if (builder_) builder_(*scene_);
         return;

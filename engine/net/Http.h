@@ -72,6 +72,8 @@ struct HttpRequestOptions {
     std::string body;            // POST body, sent as is
     // Extra request headers ("Authorization", "Content-Type", ...), in order.
     std::vector<std::pair<std::string, std::string>> headers;
+    // The whole transfer's time-out for this request; 0: the client's own.
+    long totalTimeoutMs = 0;
 };
 
 using HttpFields = std::vector<std::pair<std::string, std::string>>;

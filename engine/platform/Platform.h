@@ -27,4 +27,8 @@ bool QuitEndsProgram();
 // next timer); a page's animation frames pace themselves, and a still frame is just not drawn.
 void WaitWhileIdle(Engine& engine);
 
+// A display frame that came before the game's next step was due: the desktop sleeps until it
+// is (`seconds`); a page's next animation frame comes by itself.
+void WaitForStep(double seconds);
+
 }  // namespace eng::platform

@@ -812,6 +812,12 @@ void Prefs::Open(const fs::path& file) {
     Current() = std::make_unique<PrefsStore>(file);
 }
 
+std::unique_ptr<PrefsStore> Prefs::Exchange(std::unique_ptr<PrefsStore> store) {
+    std::unique_ptr<PrefsStore> old = std::move(Current());
+    Current() = std::move(store);
+    return old;
+}
+
 void Prefs::Close() {
     Current().reset();
 }

@@ -113,6 +113,9 @@ public:
     static void Open(const std::filesystem::path& file);  // replaces the current store
     static void Close();
     static PrefsStore& Store();  // opens an in-memory store if none is open
+    // Puts `store` in the current one's place and hands that one back, open, with whatever it
+    // has not yet saved (a replay plays on a store of its own while the player's waits).
+    static std::unique_ptr<PrefsStore> Exchange(std::unique_ptr<PrefsStore> store);
 
     static std::int32_t GetInt(std::string_view key, std::int32_t def = 0) { return Store().GetInt(key, def); }
     static float GetFloat(std::string_view key, float def = 0.0f) { return Store().GetFloat(key, def); }

@@ -106,6 +106,13 @@ void FakeGameServices::ShowLeaderboard(const std::string& name) {
 
 void FakeGameServices::ReportScore(std::int64_t score, const std::string& name) {
     reports.emplace_back(score, name);
+    records.emplace_back();
+}
+
+void FakeGameServices::ReportVerifiableScore(std::int64_t score, const std::string& name,
+                                             const std::string& record) {
+    reports.emplace_back(score, name);
+    records.push_back(record);
 }
 
 void FakeGameServices::LoadScores(const std::string& name, int,

@@ -104,6 +104,10 @@ public:
     bool IsInitialized() const override { return signedIn_; }
     void ShowLeaderboard(const std::string& name) override;
     void ReportScore(std::int64_t score, const std::string& name) override;
+    void ReportVerifiableScore(std::int64_t score, const std::string& name,
+                               const std::string& record) override;
+    // The record each report carried ("" for none), beside `reports`.
+    std::vector<std::string> records;
     void LoadScores(const std::string& name, int count,
                     std::function<void(const ScoreBoard&)> done) override;
     std::string PlayerName() const override { return player; }

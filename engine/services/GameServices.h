@@ -15,6 +15,7 @@ struct ScoreEntry {
     std::string player;  // plain text as stored; the panel escapes and caps it
     std::int64_t score = 0;
     bool mine = false;
+    bool verified = false;  // the service played the game's record again to this score
 };
 
 struct ScoreBoard {
@@ -37,6 +38,13 @@ public:
     virtual void ShowLeaderboard(const std::string& name) = 0;
     // In the background, no callback; a report that cannot be sent now is kept and sent later.
     virtual void ReportScore(std::int64_t score, const std::string& name) = 0;
+    // The same with the record of the game the score is of (JSON, as the game writes it), for a
+    // service that plays the game again to verify the score; one that cannot drops the record.
+    virtual void ReportVerifiableScore(std::int64_t score, const std::string& name,
+                                       const std::string& record) {
+        (void)record;
+        ReportScore(score, name);
+    }
     virtual void LoadScores(const std::string& name, int count,
                             std::function<void(const ScoreBoard&)> done) = 0;
     // The name shown for this player on the boards.

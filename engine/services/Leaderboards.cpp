@@ -136,6 +136,19 @@ ServiceDb::ServiceDb(const std::filesystem::path& file) {
         "CREATE TABLE IF NOT EXISTS score_outbox(id INTEGER PRIMARY KEY, board TEXT NOT NULL,"
         " player TEXT NOT NULL, score INTEGER NOT NULL);"
         "CREATE TABLE IF NOT EXISTS services_meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);");
+    // Columns added since: a store an older game made gains them, keeping its rows.
+    AddColumn("score_outbox", "record", "TEXT");
+    AddColumn("score_outbox", "tries", "INTEGER NOT NULL DEFAULT 0");
+    AddColumn("leaderboard", "verified", "INTEGER NOT NULL DEFAULT 0");
+}
+
+void ServiceDb::AddColumn(const char* table, const char* column, const char* type) {
+    if (!db_) return;
+    Stmt info(db_, (std::string("PRAGMA table_info(") + table + ")").c_str());
+    while (info && sqlite3_step(info.s) == SQLITE_ROW)
+        if (info.ColText(1) == column) return;
+    Exec(
+        (std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + type + ";").c_str());
 }
 
 ServiceDb::~ServiceDb() {
@@ -193,60 +206,75 @@ void LocalLeaderboard::ReportScore(std::int64_t score, const std::string& name) 
         Log::Warning("leaderboard: a score out of range is not kept");
         return;
     }
-    if (score == 0) return;  // a game of no points is no place on a board
-    sqlite3* db = db_->get();
-    if (!db_->Exec("BEGIN IMMEDIATE;")) return;
+    KeepBestScore(*db_, name, player_, score, false);
+}
+
+bool KeepBestScore(ServiceDb& db, const std::string& name, const std::string& player,
+                   std::int64_t score, bool verified) {
+    if (score <= 0 || !db.ok()) return false;  // a game of no points is no place on a board
+    sqlite3* s = db.get();
+    if (!db.Exec("BEGIN IMMEDIATE;")) return false;
     bool ok = true;
     std::int64_t best = -1;
+    bool bestVerified = false;
     {
-        Stmt st(db, "SELECT MAX(score) FROM leaderboard WHERE board = ? AND player = ?");
+        Stmt st(s,
+                "SELECT score, verified FROM leaderboard WHERE board = ? AND player = ? "
+                "ORDER BY score DESC, verified DESC LIMIT 1");
         ok = static_cast<bool>(st);
         if (ok) {
             st.Text(1, name);
-            st.Text(2, player_);
-            if (sqlite3_step(st.s) == SQLITE_ROW && sqlite3_column_type(st.s, 0) != SQLITE_NULL)
+            st.Text(2, player);
+            if (sqlite3_step(st.s) == SQLITE_ROW) {
                 best = sqlite3_column_int64(st.s, 0);
+                bestVerified = sqlite3_column_int64(st.s, 1) != 0;
+            }
         }
     }
-    // A better game replaces the player's row (and any older ones); a lesser one changes nothing.
-    if (ok && score > best) {
-        Stmt del(db, "DELETE FROM leaderboard WHERE board = ? AND player = ?");
+    // A better game replaces the player's row (and any older ones), and so does the same score
+    // once verified; a lesser one changes nothing.
+    if (ok && (score > best || (score == best && verified && !bestVerified))) {
+        Stmt del(s, "DELETE FROM leaderboard WHERE board = ? AND player = ?");
         ok = static_cast<bool>(del);
         if (ok) {
             del.Text(1, name);
-            del.Text(2, player_);
+            del.Text(2, player);
             ok = sqlite3_step(del.s) == SQLITE_DONE;
         }
-        Stmt st(db, "INSERT INTO leaderboard(board, player, score, at) VALUES(?, ?, ?, ?)");
+        Stmt st(
+            s, "INSERT INTO leaderboard(board, player, score, at, verified) VALUES(?, ?, ?, ?, ?)");
         ok = ok && static_cast<bool>(st);
         if (ok) {
             st.Text(1, name);
-            st.Text(2, player_);
+            st.Text(2, player);
             st.Int(3, score);
             st.Int(4, std::chrono::duration_cast<std::chrono::seconds>(
                           std::chrono::system_clock::now().time_since_epoch())
                           .count());
+            st.Int(5, verified ? 1 : 0);
             ok = sqlite3_step(st.s) == SQLITE_DONE;
         }
     }
-    if (ok) ok = db_->Exec("COMMIT;");
+    if (ok) ok = db.Exec("COMMIT;");
     if (!ok) {
-        Log::Error(std::string("leaderboard: cannot keep the score: ") + sqlite3_errmsg(db));
-        db_->Exec("ROLLBACK;");
+        Log::Error(std::string("leaderboard: cannot keep the score: ") + sqlite3_errmsg(s));
+        db.Exec("ROLLBACK;");
     }
+    return ok;
 }
 
-ScoreBoard LocalLeaderboard::Read(const std::string& name, int count) const {
+ScoreBoard ReadKeptScores(const ServiceDb& db, const std::string& name, int count,
+                          const std::string& player) {
     ScoreBoard board;
     board.name = name;
-    if (!db_ || !db_->ok()) {
+    if (!db.ok()) {
         board.error = "the leaderboard cannot be read";
         return board;
     }
     // Each player once, with their best; best first, a tie to the earlier game.
-    Stmt st(db_->get(),
-            "SELECT player, MAX(score) AS best, MIN(id) AS first FROM leaderboard WHERE board = ? "
-            "GROUP BY player ORDER BY best DESC, first LIMIT ?");
+    Stmt st(db.get(),
+            "SELECT player, MAX(score) AS best, MIN(id) AS first, MAX(verified) FROM leaderboard "
+            "WHERE board = ? GROUP BY player ORDER BY best DESC, first LIMIT ?");
     if (!st) {
         board.error = "the leaderboard cannot be read";
         return board;
@@ -259,10 +287,16 @@ ScoreBoard LocalLeaderboard::Read(const std::string& name, int count) const {
         e.rank = ++rank;
         e.player = st.ColText(0);
         e.score = sqlite3_column_int64(st.s, 1);
-        e.mine = e.player == player_;
+        e.mine = e.player == player;
+        e.verified = sqlite3_column_int64(st.s, 3) != 0;
         board.entries.push_back(std::move(e));
     }
     return board;
+}
+
+ScoreBoard LocalLeaderboard::Read(const std::string& name, int count) const {
+    if (!db_) return ScoreBoard{name, {}, "the leaderboard cannot be read"};
+    return ReadKeptScores(*db_, name, count, player_);
 }
 
 void LocalLeaderboard::LoadScores(const std::string& name, int count,
@@ -292,6 +326,8 @@ ScoreBoard ParseBoardAnswer(const std::string& body) {
         s.player = CleanPlayerName(player->get<std::string>());
         s.score = score->get<std::int64_t>();
         s.mine = mine != e.end() && mine->is_boolean() && mine->get<bool>();
+        auto verified = e.find("verified");
+        s.verified = verified != e.end() && verified->is_boolean() && verified->get<bool>();
         b.entries.push_back(std::move(s));
         if (auto tag = e.find("tag"); tag != e.end() && tag->is_string()) {
             std::string t = *tag;
@@ -454,23 +490,45 @@ void ScoreServiceLeaderboard::ShowLeaderboard(const std::string& name) {
 }
 
 void ScoreServiceLeaderboard::ReportScore(std::int64_t score, const std::string& name) {
+    ReportVerifiableScore(score, name, {});
+}
+
+void ScoreServiceLeaderboard::ReportVerifiableScore(std::int64_t score, const std::string& name,
+                                                    const std::string& record) {
     if (!signedIn_) return;
     if (score < 0 || score > kMaxScore) {
         Log::Warning("leaderboard: a score out of range is not reported");
         return;
     }
     if (!db_ || !db_->ok()) return;
-    Stmt st(db_->get(), "INSERT INTO score_outbox(board, player, score) VALUES(?, ?, ?)");
+    const bool withRecord = !record.empty() && record.size() <= kMaxReportRecordBytes;
+    if (!record.empty() && !withRecord)
+        Log::Info("leaderboard: the game's record is too long to send (" +
+                  std::to_string(record.size() / 1024) + " KiB); the score goes without it");
+    Stmt st(db_->get(),
+            "INSERT INTO score_outbox(board, player, score, record) VALUES(?, ?, ?, ?)");
     if (!st) return;
     st.Text(1, name);
     st.Text(2, player_);
     st.Int(3, score);
+    if (withRecord)
+        st.Text(4, record);
+    else
+        sqlite3_bind_null(st.s, 4);
     if (sqlite3_step(st.s) != SQLITE_DONE) {
         Log::Error("leaderboard: cannot queue the score");
         return;
     }
     // A fresh game is worth one try at once; a failure goes on with the back-off it had.
     nextTryAt_ = {};
+}
+
+void ScoreServiceLeaderboard::DropRecord(std::int64_t rowId, const std::string& why) {
+    Log::Warning("leaderboard: the score goes again without its game's record: " + why);
+    Stmt st(db_->get(), "UPDATE score_outbox SET record = NULL, tries = 0 WHERE id = ?");
+    if (!st) return;
+    st.Int(1, rowId);
+    sqlite3_step(st.s);
 }
 
 double ScoreServiceLeaderboard::RetryDelaySeconds(int failures, double baseSeconds,
@@ -536,7 +594,8 @@ void ScoreServiceLeaderboard::SendNext() {
         std::chrono::duration<double>(retryCapSeconds));
     if (nextTryAt_ - now > longest) nextTryAt_ = now + longest;
     if (now < nextTryAt_) return;
-    Stmt st(db_->get(), "SELECT id, board, player, score FROM score_outbox ORDER BY id LIMIT 1");
+    Stmt st(db_->get(),
+            "SELECT id, board, player, score, record, tries FROM score_outbox ORDER BY id LIMIT 1");
     if (!st || sqlite3_step(st.s) != SQLITE_ROW) return;
     Inflight f;
     std::string id, proof;
@@ -551,12 +610,25 @@ void ScoreServiceLeaderboard::SendNext() {
         Register();  // the report goes once the service has issued an identity
         return;
     }
-    nlohmann::json body = {{"board", st.ColText(1)},
-                           {"player", st.ColText(2)},
-                           {"id", id},
-                           {"score", sqlite3_column_int64(st.s, 3)}};
     f.rowId = sqlite3_column_int64(st.s, 0);
+    f.board = st.ColText(1);
+    f.player = st.ColText(2);
+    f.score = sqlite3_column_int64(st.s, 3);
+    f.tries = static_cast<int>(sqlite3_column_int64(st.s, 5));
+    nlohmann::json body = {
+        {"board", f.board}, {"player", f.player}, {"id", id}, {"score", f.score}};
     HttpRequestOptions o;
+    if (sqlite3_column_type(st.s, 4) != SQLITE_NULL) {
+        auto record = nlohmann::json::parse(st.ColText(4), nullptr, false);
+        if (record.is_object()) {
+            body["record"] = std::move(record);
+            f.withRecord = true;
+            o.totalTimeoutMs = recordTimeoutMs;  // the service plays the game again first
+        } else {
+            sqlite3_reset(st.s);
+            DropRecord(f.rowId, "it is not a record");
+        }
+    }
     o.method = "POST";
     o.body = body.dump();
     o.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + proof}};
@@ -611,8 +683,20 @@ void ScoreServiceLeaderboard::Tick() {
             Log::Warning("leaderboard: the service no longer knows this player; asking anew");
             ForgetIdentity();
         }
-        if (acknowledged || refused) {
+        const bool tooLarge = !r.isNetworkError && r.status == 413;
+        if (sending_->withRecord && (refused || tooLarge)) {
+            // The record, not the score, may be what the service will not take.
+            DropRecord(sending_->rowId, r.error);
+            Answered();
+        } else if (acknowledged || refused) {
             if (refused) Log::Warning("leaderboard: the service refused a score: " + r.error);
+            if (acknowledged) {
+                // This device's board keeps what the service took, and its word on it.
+                auto j = nlohmann::json::parse(r.body, nullptr, false);
+                const bool verified = j.is_object() && j.contains("verified") &&
+                                      j["verified"].is_boolean() && j["verified"].get<bool>();
+                KeepBestScore(*db_, sending_->board, sending_->player, sending_->score, verified);
+            }
             Stmt del(db_->get(), "DELETE FROM score_outbox WHERE id = ?");
             if (del) {
                 del.Int(1, sending_->rowId);
@@ -620,6 +704,20 @@ void ScoreServiceLeaderboard::Tick() {
             }
             Answered();
         } else {
+            if (sending_->withRecord && !r.isNetworkError && r.status != 401 && r.status != 403) {
+                // Answered but not taken (a replay that could not run, say): after a few such
+                // answers the score goes on its own.
+                if (sending_->tries + 1 >= kRecordTries) {
+                    DropRecord(sending_->rowId,
+                               "not replayed after " + std::to_string(kRecordTries) + " tries");
+                } else {
+                    Stmt up(db_->get(), "UPDATE score_outbox SET tries = tries + 1 WHERE id = ?");
+                    if (up) {
+                        up.Int(1, sending_->rowId);
+                        sqlite3_step(up.s);
+                    }
+                }
+            }
             Failed();
         }
         sending_.reset();
@@ -634,7 +732,9 @@ void ScoreServiceLeaderboard::Tick() {
         loads_.erase(loads_.begin() + static_cast<std::ptrdiff_t>(i));
         ScoreBoard b;
         if (l.request->isNetworkError || l.request->isHttpError) {
-            b.error = l.request->error;
+            if (db_) b = ReadKeptScores(*db_, l.name, 100, player_);
+            b.error = l.request->error.empty() ? std::string("the service did not answer")
+                                               : l.request->error;
         } else {
             try {
                 b = ParseBoardAnswer(l.request->body);

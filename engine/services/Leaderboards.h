@@ -30,8 +30,18 @@ public:
     bool Exec(const char* sql);
 
 private:
+    void AddColumn(const char* table, const char* column, const char* type);
     sqlite3* db_ = nullptr;
 };
+
+// The board kept on this device (the `leaderboard` table): one row per player with their best,
+// and whether a service verified it. A lesser score changes nothing; the same score, verified,
+// marks it. False (logged) when it could not be written.
+bool KeepBestScore(ServiceDb& db, const std::string& name, const std::string& player,
+                   std::int64_t score, bool verified);
+// The kept board, best first; `player`'s row marked as theirs.
+ScoreBoard ReadKeptScores(const ServiceDb& db, const std::string& name, int count,
+                          const std::string& player);
 
 // One row per player with their best score; a game of 0 points is not kept. The player's own
 // row is marked.
@@ -74,6 +84,19 @@ public:
     bool IsInitialized() const override { return signedIn_; }
     void ShowLeaderboard(const std::string& name) override;
     void ReportScore(std::int64_t score, const std::string& name) override;
+    // The report carries the game's record (up to kMaxReportRecordBytes; a larger one stays
+    // behind) so that the service can play the game again and mark the score verified. Should
+    // the service not take the record (too large for it, refused, or not replayed after
+    // kRecordTries answers), the report goes again without it: a score is never lost to its
+    // record.
+    void ReportVerifiableScore(std::int64_t score, const std::string& name,
+                               const std::string& record) override;
+    static constexpr std::size_t kMaxReportRecordBytes = 240 * 1024;
+    static constexpr int kRecordTries = 3;
+    // A report with a record waits for the service's replay of it.
+    long recordTimeoutMs = 90000;
+    // Reads the service's board; when it cannot be reached, the scores this device kept of
+    // what the service took (with its word on each) stand in, with the error.
     void LoadScores(const std::string& name, int count,
                     std::function<void(const ScoreBoard&)> done) override;
     std::string PlayerName() const override { return player_; }
@@ -139,7 +162,12 @@ private:
         std::int64_t rowId = 0;
         std::shared_ptr<HttpRequest> request;
         bool social = false;
+        bool withRecord = false;
+        int tries = 0;  // earlier answered tries of this report with its record
+        std::string board, player;
+        std::int64_t score = 0;
     };
+    void DropRecord(std::int64_t rowId, const std::string& why);
     std::optional<Inflight> sending_;
     int failures_ = 0;
     std::chrono::system_clock::time_point nextTryAt_{};

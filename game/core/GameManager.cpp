@@ -83,7 +83,7 @@ void GameManager::Awake() {
 
 void GameManager::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
-    ReportFinalScore();  // the services outlive the scene
+    ReportFinalScore(false);  // the services outlive the scene
     // A scene reloaded during a pause must not leave the next one frozen.
     if (paused_) eng::Time::SetTimeScale(timeScaleBeforePause_);
 }
@@ -520,12 +520,14 @@ void GameManager::EndGame() {
         finalScoreToReport_ = true;
 }
 
-void GameManager::ReportFinalScore() {
+void GameManager::ReportFinalScore(bool withRecord) {
     if (!finalScoreToReport_) return;
     finalScoreToReport_ = false;
     if (score_ <= 0) return;  // a game of no points takes no place on the board
-    if (auto* reg = eng::services::ServiceRegistry::Current(); reg && reg->games)
-        reg->games->ReportScore(static_cast<std::int64_t>(score_), "PelkoLD");
+    auto* reg = eng::services::ServiceRegistry::Current();
+    if (!reg || !reg->games) return;
+    const std::string record = withRecord && recordOfEndingGame ? recordOfEndingGame() : "";
+    reg->games->ReportVerifiableScore(static_cast<std::int64_t>(score_), "PelkoLD", record);
 }
 
 void GameManager::GameOver(eng::AudioClipPtr customSound) {

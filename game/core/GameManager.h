@@ -180,6 +180,11 @@ public:
     const StatementMemory* statementMemory() const { return memory_.get(); }
     const std::vector<std::shared_ptr<Question>>& missedThisGame() const { return missedThisGame_; }
 
+    // Asked as a lost game's score is reported: the record of the session up to this game's
+    // end (JSON), which the report carries so that a score service can play it again. Set by
+    // the recorder beside the scene; unset, reports go without one.
+    std::function<std::string()> recordOfEndingGame;
+
     // Fired when a game is lost and the game-over screen shows (for the bot and tests).
     eng::Event<>& OnGameOver() { return onGameOver_; }
     // Fired when a new level starts after a beaten boss.
@@ -247,7 +252,9 @@ private:
     bool newBestScore_ = false;
     // The lost game's score waits for the game-over screen, after the last answer's penalty.
     bool finalScoreToReport_ = false;
-    void ReportFinalScore();
+    // With the game's record when the record can show the game's end (not a scene torn down
+    // in the middle of it).
+    void ReportFinalScore(bool withRecord = true);
     bool paused_ = false;
     float timeScaleBeforePause_ = 1.0f;
     // The arena's hurried way in: the speed scale it ramps up to, the game time it has run and

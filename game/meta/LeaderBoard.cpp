@@ -1,6 +1,9 @@
 #include "game/meta/LeaderBoard.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/loc/Localization.h"
 #include "engine/services/ServiceRegistry.h"
 #include "game/meta/OnlineText.h"
@@ -128,6 +131,7 @@ void LeaderboardPanel::Fill(const eng::services::ScoreBoard& board) {
             row.player->SetText(DisplayName(ShownName(e.player), false, 20));
         }
         if (row.score) row.score->SetText(std::to_string(e.score));
+        if (row.verified) row.verified->SetActive(e.verified);
         if (row.background)
             row.background->color = e.mine ? eng::Hex(0xffe08a) : eng::Hex(0xf1ece0);
     }
@@ -139,6 +143,16 @@ void LeaderboardPanel::Fill(const eng::services::ScoreBoard& board) {
         statusText->SetText(Phrase("LeaderboardEmpty", "-"));
     }
     statusText->gameObject().SetActive(!board.error.empty() || board.entries.empty());
+    // Scores kept on this device stand in for a board that cannot be read: the word on it
+    // goes under them rather than over them.
+    if (auto* rt = statusText->gameObject().GetComponent<eng::RectTransform>()) {
+        const bool under = !board.error.empty() && !board.entries.empty();
+        // The card's rows start 112 px under its top (its centre 410), 58 px each; the
+        // notice sits under the last one, clear of the close button.
+        const float shown = static_cast<float>(std::min(board.entries.size(), rows.size()));
+        const float y = std::max(410.0f - (112.0f + shown * 58.0f + 60.0f), -270.0f);
+        rt->SetAnchoredPosition(under ? glm::vec2{0, y} : glm::vec2{0, 40});
+    }
 }
 
 }  // namespace pelko

@@ -39,6 +39,7 @@ struct LeaderboardRow {
     eng::Handle<eng::UiText> rank;
     eng::Handle<eng::UiText> player;
     eng::Handle<eng::UiText> score;
+    eng::Handle<eng::GameObject> verified;  // shown for a score the service verified
 };
 
 class LeaderboardPanel : public eng::Component {

@@ -131,6 +131,14 @@ void GameRecorder::Start() {
         record_.frameTime = engine->Options().fixedFrameTime;
     }
     if (GameManager* gm = GameManager::Instance()) {
+        // A lost game's report carries the record up to that game's end: the game ends here
+        // as the next update would end it, so the record sent is the one written.
+        eng::Handle<GameRecorder> self = this;
+        gm->recordOfEndingGame = [self]() -> std::string {
+            if (!self) return {};
+            if (self->inGame_) self->EndGame(!self->LeftByPauseHome());
+            return self->record_.games.empty() ? std::string() : RecordToJson(self->record_);
+        };
         gm->OnNextLevel().AddListener(
             [this] {
                 if (!inGame_) return;
@@ -203,6 +211,10 @@ void GameRecorder::EndGame(bool lost) {
     if (onGame) onGame(record_);
 }
 
+bool GameRecorder::LeftByPauseHome() const {
+    return !record_.events.empty() && record_.events.back().press == "pausehome";
+}
+
 void GameRecorder::Save() {
     if (folder.empty() || record_.games.empty()) return;
     // The player's coins and progress come first: no record takes room from a store that
@@ -262,8 +274,7 @@ void GameRecorder::Update() {
         if (Active(ui->BossQuestionDisplayPanel) && fightingBoss_.empty() && gm->currentBoss)
             fightingBoss_ = gm->currentBoss->gameObject().name();
         // A game the player left by the pause panel's home was not lost; any other end was.
-        if (Active(ui->gameOverPanel) || !active)
-            EndGame(record_.events.empty() || record_.events.back().press != "pausehome");
+        if (Active(ui->gameOverPanel) || !active) EndGame(!LeftByPauseHome());
     }
     wasActive_ = active;
 }

@@ -41,6 +41,7 @@ private:
     void Note(std::string press);
     void BeginGame();
     void EndGame(bool lost);
+    bool LeftByPauseHome() const;
     void Save();
 
     GameRecord record_;

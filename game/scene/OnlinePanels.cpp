@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/services/ServiceRegistry.h"
 #include "engine/text/AssetsDir.h"
+#include "engine/ui/Accessibility.h"
 #include "game/characters/PlayableCharacters.h"
 #include "game/core/GameManager.h"
 #include "game/core/UiKit.h"
@@ -236,13 +237,21 @@ void BuildLeaderboard(eng::GameObject& root, eng::GameObject& managers, UIContro
         lr.background = row;
         lr.rank = kit::Text(r, "Rank", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {12, 0}, {48, 44}}, "", 26,
                             pal::Muted, {}, false);
-        lr.player = kit::Text(r, "Player", {{0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {64, 0}, {-200, 44}},
+        lr.player = kit::Text(r, "Player", {{0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {64, 0}, {-240, 44}},
                               "", 26, pal::Ink, {}, false);
         lr.player->SetWrap(false);
         lr.player->SetBestFit(true, 14);
         lr.score = kit::Text(r, "Score", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-14, 0}, {130, 44}}, "",
                              26, pal::Ink, {}, false);
         lr.score->SetAlignment(eng::TextHAlign::Right, eng::TextVAlign::Middle);
+        // A score the service played again: a check, read out as a word.
+        eng::UiImage* mark = kit::Icon(
+            r, "Verified", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-150, 0}, {34, 34}}, "check");
+        eng::UiText* said = kit::Text(mark->gameObject(), "Said", Place::Centered({0, 0}, {34, 34}),
+                                      "", 12, pal::Ink, {}, false);
+        said->gameObject().AddComponent<eng::UiAccessible>()->phrase = "LeaderboardVerified";
+        lr.verified = &mark->gameObject();
+        mark->gameObject().SetActive(false);
         r.SetActive(false);
         view->rows.push_back(lr);
     }

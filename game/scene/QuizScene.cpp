@@ -1,5 +1,7 @@
 #include "game/scene/QuizScene.h"
 
+#include "game/scene/ReplaySession.h"
+
 #include <string>
 #include <vector>
 
@@ -427,7 +429,7 @@ void BuildStatistics(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* cover = kit::Cover(root, "BrainScorePanel", eng::Color{0.04f, 0.06f, 0.1f, 0.8f});
     ui.BrainScorePanel = &cover->gameObject();
     eng::UiPanel* card = kit::Panel(cover->gameObject(), "Card",
-                                    Place::Centered({0, 30}, {470, 520}), pal::Card, 30.0f);
+                                    Place::Centered({0, 30}, {470, 650}), pal::Card, 30.0f);
     eng::GameObject& c = card->gameObject();
     kit::Text(c, "Title", Place::TopStretch(26, 56, 20), "სტატისტიკა", 38, pal::Ink, "Statistics");
     kit::Icon(c, "Brain", Place::Top(96, {120, 120}), "brain");
@@ -466,6 +468,14 @@ void BuildStatistics(eng::GameObject& root, UIController& ui) {
         kit::Text(c, "WrongPercentText", {{1, 1}, {1, 1}, {1, 1}, {-36, -334}, {195, 50}}, "0%", 40,
                   pal::False, {}, false);
     brain->wrongPercentText->SetAlignment(eng::TextHAlign::Right, eng::TextVAlign::Middle);
+    // The best game played again; greyed, with the reason under it, until there is one.
+    auto* watch = c.AddComponent<WatchBestGame>();
+    eng::UiButton* watchButton = kit::Button(c, "WatchBestButton", Place::Bottom(150, {400, 80}),
+                                             pal::True, "WatchBestGame", "play", 26);
+    watch->button = watchButton;
+    watch->reason = kit::Text(c, "WatchBestReason", Place::BottomStretch(100, 44, 30),
+                              "საუკეთესო თამაში ჯერ არ გაქვს.", 20, pal::Muted, "WatchBestNone");
+    watch->reason->SetBestFit(true, 12);
     AddCloseButton(c, cover->gameObject());
 }
 

@@ -329,7 +329,8 @@ std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOption
     }
     if (transfer->requestHeaders) set(CURLOPT_HTTPHEADER, transfer->requestHeaders.get());
     set(CURLOPT_CONNECTTIMEOUT_MS, std::max(0L, settings_.connectTimeoutMs));
-    set(CURLOPT_TIMEOUT_MS, std::max(0L, settings_.totalTimeoutMs));
+    set(CURLOPT_TIMEOUT_MS, std::max(0L, options.totalTimeoutMs > 0 ? options.totalTimeoutMs
+                                                                    : settings_.totalTimeoutMs));
     if (settings_.maxBodyBytes != 0)
         set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxBodyBytes));
     set(CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode

@@ -317,10 +317,12 @@ std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOption
     transfer->method = method;
     transfer->limit = settings_.maxBodyBytes;
     // The browser has one time-out for the whole transfer; the connect part is within it.
-    pelko_http_start(transfer->id, method.c_str(), request->url.c_str(), headers.c_str(),
-                     options.body.data(), static_cast<int>(options.body.size()),
-                     static_cast<int>(std::max(0L, settings_.totalTimeoutMs)),
-                     static_cast<double>(settings_.maxBodyBytes), post ? 0 : 1);
+    pelko_http_start(
+        transfer->id, method.c_str(), request->url.c_str(), headers.c_str(), options.body.data(),
+        static_cast<int>(options.body.size()),
+        static_cast<int>(std::max(
+            0L, options.totalTimeoutMs > 0 ? options.totalTimeoutMs : settings_.totalTimeoutMs)),
+        static_cast<double>(settings_.maxBodyBytes), post ? 0 : 1);
     transfers_.push_back(std::move(transfer));
     return request;
 }

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -24,6 +25,10 @@ void RunMainLoop(std::function<bool()> frame, bool vsync) {
 }
 
 void EngineStarted(Engine&) {}
+
+void WaitForStep(double seconds) {
+    if (seconds > 0) SDL_Delay(static_cast<Uint32>(std::min(seconds, 0.1) * 1000.0));
+}
 
 bool QuitEndsProgram() {
     return true;

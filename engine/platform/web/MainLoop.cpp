@@ -62,12 +62,13 @@ void EngineStarted(Engine& engine) {
     web::StartAccessibility(engine);  // the screen reader's mirror
 }
 
+void WaitForStep(double) {}
+
 bool QuitEndsProgram() {
     return false;
 }
 
-void WaitWhileIdle(Engine&) {
-}
+void WaitWhileIdle(Engine&) {}
 
 }  // namespace eng::platform
 
