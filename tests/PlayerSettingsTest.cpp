@@ -310,7 +310,9 @@ TEST_F(PlayerSettingsTest, WithLessMotionAMissNeitherShakesNorFlashes) {
     }
 }
 
-TEST_F(PlayerSettingsTest, WithLessMotionTheWorldKeepsItsPaceIntoTheArena) {
+// Less motion before a boss: the world keeps its pace into the arena, and the warning fades in and
+// out instead of growing and blinking.
+TEST_F(PlayerSettingsTest, WithLessMotionTheWorldKeepsItsPaceAndTheWarningDoesNotBlink) {
     for (bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "less motion" : "usual motion");
         auto data = std::make_shared<pelko::GameData>(
@@ -327,18 +329,41 @@ TEST_F(PlayerSettingsTest, WithLessMotionTheWorldKeepsItsPaceIntoTheArena) {
         quiz.ui->GameSelect();
         quiz.ui->GamePlayStart(0);
         float top = 1.0f;
+        // The boss warning: how often its opacity turned (a blink turns many times) and
+        // whether it was ever drawn at another size than its own.
+        eng::UiText* warning = quiz.ui->bossFightIncomingText.Get();
+        int turns = 0, direction = 0;
+        float lastAlpha = -1.0f;
+        bool resized = false;
         ASSERT_TRUE(quiz.engine().RunUntil(
             [&] {
                 if (Active(quiz.ui->QuestionDisplayPanel) && !quiz.gm->revealingTruth())
                     quiz.ui->AnswerQuestionGM(quiz.gm->currentQuestion()->Answer);
                 top = std::max(top, quiz.gm->worldSpeedScale());
+                if (warning->gameObject().activeInHierarchy()) {
+                    const float a = warning->alpha();
+                    const float s = warning->transform().LocalScale().x;
+                    resized = resized || std::abs(s - 1.0f) > 1e-3f;
+                    if (lastAlpha >= 0.0f && std::abs(a - lastAlpha) > 1e-4f) {
+                        const int d = a > lastAlpha ? 1 : -1;
+                        if (direction != 0 && d != direction) ++turns;
+                        direction = d;
+                    }
+                    lastAlpha = a;
+                }
                 return Active(quiz.ui->BossQuestionDisplayPanel);
             },
             200));
-        if (reduced)
+        EXPECT_GE(lastAlpha, 0.0f) << "the warning never showed";
+        if (reduced) {
             EXPECT_EQ(top, 1.0f) << "the world hurried";
-        else
+            EXPECT_LE(turns, 1) << "the warning blinked";
+            EXPECT_FALSE(resized) << "the warning grew or shrank";
+        } else {
             EXPECT_GT(top, 1.05f);
+            EXPECT_GE(turns, 4);
+            EXPECT_TRUE(resized);
+        }
     }
 }
 
