@@ -210,8 +210,10 @@ TEST_F(PlayerSettingsTest, ALargerTextSizeGrowsEveryLabelAndTheChosenSizeIsMarke
     EXPECT_EQ(AppData::TextSize(), 150);
     EXPECT_FLOAT_EQ(eng::FontLibrary::Default()->TextScale(), 1.5f);
     EXPECT_GT(title->Layout().fontSize, titleAt100);
-    EXPECT_GE(start->Layout().fontSize, std::lround(startAt100 * 1.5) - 1)
-        << "a text with room grows by the whole step";
+    // The start screen's subtitle grows as far as its line allows, and still fits it.
+    EXPECT_GT(start->Layout().fontSize, startAt100);
+    EXPECT_LE(start->Layout().fontSize, std::lround(startAt100 * 1.5));
+    EXPECT_FALSE(start->Layout().clipped);
     auto chosen = [&](const char* name) {
         return card->FindChild(name)->GetComponent<eng::UiPanel>()->color;
     };
@@ -237,6 +239,8 @@ TEST_F(PlayerSettingsTest, AtTheLargerSizeTextsStillFitTheirBoxes) {
          "შეამოწმე ინტერნეტი და სცადე ხელახლა ერთხელ კიდევ.",
          {300, 120},
          true},
+        // Made for its size, without best fit: it grows only as far as the box allows.
+        {"a title in a tight box", "თამაშის შესახებ", {300, 50}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

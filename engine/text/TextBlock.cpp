@@ -319,7 +319,13 @@ TextStyle ScaledStyle(const TextStyle& style, float scale) {
     TextStyle s = style;
     if (scale == 1.0f) return s;
     s.size = std::clamp(static_cast<int>(std::lround(style.size * scale)), 1, 512);
-    s.minSize = std::min(style.minSize, s.size);
+    if (!style.bestFit) {
+        // A text made for one size grows only as far as its box allows, never below that size.
+        s.bestFit = true;
+        s.minSize = std::min(style.size, s.size);
+    } else {
+        s.minSize = std::min(style.minSize, s.size);
+    }
     return s;
 }
 

@@ -164,8 +164,9 @@ private:
     int layouts_ = 0;
 };
 
-// `style` at the player's text size: the size grows by `scale`, the best-fit floor stays where
-// it was (so what fitted still fits).
+// `style` at the player's text size: the size grows by `scale`, and the text shrinks back
+// towards its old size where the box has no room: a best-fit floor stays where it was, and a
+// text without best fit shrinks no lower than its own size. What fitted still fits.
 TextStyle ScaledStyle(const TextStyle& style, float scale);
 
 // Lays out `text` without drawing, at the style's own size (TextBlock::Layout lays it out at
