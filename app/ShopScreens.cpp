@@ -120,7 +120,7 @@ void AddShopScreens(std::vector<ScreenDef>& screens) {
                            return true;
                        },
                        0.6f});
-    screens.push_back({"settings", "the sound and vibration switches",
+    screens.push_back({"settings", "the settings: switches, levels, text size, motion and contrast",
                        [](ScreenContext& ctx) {
                            if (!OpenMenuWith(ctx, 0)) return false;
                            AppData::SetVibration(false);

@@ -214,6 +214,10 @@ TEST_F(PlayerSettingsTest, ALargerTextSizeGrowsEveryLabelAndTheChosenSizeIsMarke
     EXPECT_GT(start->Layout().fontSize, startAt100);
     EXPECT_LE(start->Layout().fontSize, std::lround(startAt100 * 1.5));
     EXPECT_FALSE(start->Layout().clipped);
+    // Nothing on the settings card is cut at the largest size.
+    quiz.engine().RunFrames(1);
+    for (eng::UiText* t : card->GetComponentsInChildren<eng::UiText>())
+        EXPECT_FALSE(t->Layout().clipped) << t->gameObject().name() << ": " << t->text();
     auto chosen = [&](const char* name) {
         return card->FindChild(name)->GetComponent<eng::UiPanel>()->color;
     };
