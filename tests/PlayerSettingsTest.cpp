@@ -174,6 +174,18 @@ TEST_F(PlayerSettingsTest, TheLevelsChangeByTapAndKeyAndReachTheSoundsAtOnce) {
     EXPECT_EQ(sound->LoopAudioSource->level(), 0.0f);
     Tap(card, "EffectsVolumeUp");
     EXPECT_EQ(TextOf(card, "EffectsVolumeValue"), "10 %");
+    // A tap on the bar sets the level where it lands: three quarters along is 70 or 80 %.
+    eng::GameObject* bar = card->FindChild("MusicVolumeBar");
+    ASSERT_TRUE(bar);
+    const eng::Rect r = bar->GetComponent<eng::UiImage>()->rect();
+    input->SimulateTap({r.x + r.w * 0.75f, r.y + r.h * 0.5f});
+    quiz.engine().RunFrames(3);
+    EXPECT_GE(AppData::MusicVolume(), 70);
+    EXPECT_LE(AppData::MusicVolume(), 80);
+    input->SimulateTap({r.x + 1.0f, r.y + r.h * 0.5f});  // the very start: silent
+    quiz.engine().RunFrames(3);
+    EXPECT_EQ(AppData::MusicVolume(), 0);
+    EXPECT_EQ(sound->MainThemeAudioSourse->level(), 0.0f);
     // The master switch and the sound-effects switch stay as they were.
     EXPECT_TRUE(AppData::MasterSound());
     EXPECT_GT(AppData::Sound(), 0.0f);

@@ -11,6 +11,7 @@
 #include "engine/ui/Accessibility.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiGridLayout.h"
+#include "engine/ui/UiPressEvents.h"
 #include "engine/ui/UiScrollView.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
@@ -589,7 +590,8 @@ eng::UiText* RowLabel(eng::GameObject& card, const std::string& name, const Plac
 // A level's row: its name and "80 %", then - and + around a bar.
 void LevelRow(eng::GameObject& card, const std::string& name, const std::string& phrase,
               const std::string& text, float y, eng::Handle<eng::UiText>& valueText,
-              eng::Handle<eng::UiImage>& bar, std::function<void(int)> change) {
+              eng::Handle<eng::UiImage>& bar, std::function<void(int)> change,
+              std::function<void(int)> setLevel) {
     RowLabel(card, name + "Label", Row(24, y - 4, 130, 46), text, phrase);
     eng::UiText* value =
         kit::Text(card, name + "Value", {{1, 1}, {1, 1}, {1, 1}, {-24, -(y - 4)}, {110, 46}},
@@ -622,7 +624,23 @@ void LevelRow(eng::GameObject& card, const std::string& name, const std::string&
         const int n = step.steps;
         b->onClick.AddListener([change, n] { change(n); });
     }
-    eng::UiImage* track = kit::Icon(card, name + "Track", Row(104, y + 62, 104, 20), {});
+    // A tap or click on the bar sets the level there; the invisible strip around it is a
+    // finger's height.
+    eng::UiImage* hit = kit::Icon(card, name + "Bar", Row(100, y + 44, 100, 56), {});
+    hit->preserveAspect = false;
+    hit->color = eng::colors::Clear;
+    hit->raycastTarget = true;
+    eng::Handle<eng::UiImage> hitHandle = hit;
+    hit->gameObject().AddComponent<eng::UiPressEvents>()->onPointerClick.AddListener(
+        [hitHandle, setLevel](glm::vec2 at) {
+            if (!hitHandle) return;
+            const eng::Rect r = hitHandle->rect();
+            if (!(r.w > 8.0f)) return;
+            // The strip reaches 4 pixels past the bar at each end: those ends are 0 and 100.
+            const float f = std::clamp((at.x - r.x - 4.0f) / (r.w - 8.0f), 0.0f, 1.0f);
+            setLevel(static_cast<int>(std::lround(f * 10.0f)) * 10);
+        });
+    eng::UiImage* track = kit::Icon(hit->gameObject(), "Track", Row(4, 18, 4, 20), {});
     track->preserveAspect = false;
     track->color = eng::Hex(0xdde3ea);
     track->radius = 10.0f;
@@ -688,14 +706,24 @@ eng::GameObject* BuildSettings(eng::GameObject& root, UIController& ui) {
         b->onClick.AddListener(call(row.toggle));
     }
 
-    LevelRow(k, "MusicVolume", "MusicVolume", "მუსიკის ხმა", 248, settings->musicLevelText,
-             settings->musicLevelBar, [handle](int n) {
-                 if (handle) handle->ChangeMusicVolume(n);
-             });
-    LevelRow(k, "EffectsVolume", "EffectsVolume", "ეფექტების ხმა", 360, settings->effectsLevelText,
-             settings->effectsLevelBar, [handle](int n) {
-                 if (handle) handle->ChangeEffectsVolume(n);
-             });
+    LevelRow(
+        k, "MusicVolume", "MusicVolume", "მუსიკის ხმა", 248, settings->musicLevelText,
+        settings->musicLevelBar,
+        [handle](int n) {
+            if (handle) handle->ChangeMusicVolume(n);
+        },
+        [handle](int percent) {
+            if (handle) handle->SetMusicVolume(percent);
+        });
+    LevelRow(
+        k, "EffectsVolume", "EffectsVolume", "ეფექტების ხმა", 360, settings->effectsLevelText,
+        settings->effectsLevelBar,
+        [handle](int n) {
+            if (handle) handle->ChangeEffectsVolume(n);
+        },
+        [handle](int percent) {
+            if (handle) handle->SetEffectsVolume(percent);
+        });
 
     RowLabel(k, "TextSizeLabel", Row(24, 466, 24, 46), "ტექსტის ზომა", "TextSize");
     float x = 24;

@@ -55,13 +55,21 @@ void Settings::VibrationToggle() {
 }
 
 void Settings::ChangeMusicVolume(int steps) {
-    AppData::SetMusicVolume(AppData::MusicVolume() + steps * AppData::kVolumeStep);
+    SetMusicVolume(AppData::MusicVolume() + steps * AppData::kVolumeStep);
+}
+
+void Settings::ChangeEffectsVolume(int steps) {
+    SetEffectsVolume(AppData::EffectsVolume() + steps * AppData::kVolumeStep);
+}
+
+void Settings::SetMusicVolume(int percent) {
+    AppData::SetMusicVolume(percent);
     ApplyStored();
     Refresh_UI();
 }
 
-void Settings::ChangeEffectsVolume(int steps) {
-    AppData::SetEffectsVolume(AppData::EffectsVolume() + steps * AppData::kVolumeStep);
+void Settings::SetEffectsVolume(int percent) {
+    AppData::SetEffectsVolume(percent);
     ApplyStored();
     // A click at the new level, so the player hears what they chose.
     if (SoundController* sound = SoundController::Instance()) sound->PlayOnClickSound();

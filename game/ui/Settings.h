@@ -43,6 +43,9 @@ public:
     // By `steps` of AppData::kVolumeStep, within 0..100 %.
     void ChangeMusicVolume(int steps);
     void ChangeEffectsVolume(int steps);
+    // To `percent` (a tap on the bar), rounded to a step.
+    void SetMusicVolume(int percent);
+    void SetEffectsVolume(int percent);
     void SetTextSize(int percent);
     void ReducedMotionToggle();
     void HighContrastToggle();
