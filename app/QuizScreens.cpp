@@ -15,6 +15,7 @@
 #include "game/meta/ConnectionChecker.h"
 #include "game/scene/QuizScene.h"
 #include "game/scene/ReplaySession.h"
+#include "game/ui/Settings.h"
 #include "game/ui/StoreNotice.h"
 #include "game/ui/UIController.h"
 
@@ -171,6 +172,13 @@ void RememberEarlierGames() {
     }
 }
 
+// The largest text and the strong colours, as a player who needs them would set them.
+void LargeTextAndHighContrast() {
+    AppData::SetTextSize(150);
+    AppData::SetHighContrast(true);
+    Settings::ApplyStored();
+}
+
 }  // namespace
 
 void AddQuizScreens(std::vector<ScreenDef>& screens) {
@@ -218,6 +226,21 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                        [](ScreenContext& ctx) { return StartGame(ctx, 1); }, 2.0f});
     screens.push_back({"question", "a true/false statement under the countdown",
                        [](ScreenContext& ctx) { return StartGame(ctx, 0) && UntilQuestion(ctx); },
+                       1.0f});
+    screens.push_back({"question-large",
+                       "a true/false statement with text at 150 % and high contrast",
+                       [](ScreenContext& ctx) {
+                           if (!StartGame(ctx, 0)) return false;
+                           LargeTextAndHighContrast();
+                           return UntilQuestion(ctx);
+                       },
+                       1.0f});
+    screens.push_back({"bossquestion-large",
+                       "the boss's question with text at 150 % and high contrast (absurd)",
+                       [](ScreenContext& ctx) {
+                           LargeTextAndHighContrast();
+                           return ToBossQuestion(ctx, 5);
+                       },
                        1.0f});
     screens.push_back({"combo", "a combo after three right answers",
                        [](ScreenContext& ctx) { return RightAnswersInARow(ctx, 3); }, 0.6f});

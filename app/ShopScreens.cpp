@@ -14,6 +14,7 @@
 #include "game/meta/ShopManager.h"
 #include "game/scene/QuizScene.h"
 #include "game/ui/ScrollRectSnap.h"
+#include "game/ui/Settings.h"
 #include "game/ui/UIController.h"
 
 namespace pelko {
@@ -119,10 +120,20 @@ void AddShopScreens(std::vector<ScreenDef>& screens) {
                            return true;
                        },
                        0.6f});
-    screens.push_back({"settings", "the sound and vibration switches",
+    screens.push_back({"settings", "the settings: switches, levels, text size, motion and contrast",
                        [](ScreenContext& ctx) {
                            if (!OpenMenuWith(ctx, 0)) return false;
                            AppData::SetVibration(false);
+                           return Press("SettingsButton");
+                       },
+                       0.5f});
+    screens.push_back({"settings-large", "the settings with text at 150 % and less motion",
+                       [](ScreenContext& ctx) {
+                           if (!OpenMenuWith(ctx, 0)) return false;
+                           AppData::SetTextSize(150);
+                           AppData::SetReducedMotion(true);
+                           AppData::SetMusicVolume(70);
+                           Settings::ApplyStored();
                            return Press("SettingsButton");
                        },
                        0.5f});

@@ -34,6 +34,11 @@ void AudioSource::SetClip(AudioClipPtr clip) {
     clip_ = std::move(clip);
 }
 
+void AudioSource::SetLevel(float level) {
+    if (!std::isfinite(level)) return;
+    level_ = std::clamp(level, 0.0f, 1.0f);
+}
+
 void AudioSource::SetVolume(float volume) {
     if (!std::isfinite(volume)) return;
     volume_ = std::clamp(volume, 0.0f, 1.0f);

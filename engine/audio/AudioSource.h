@@ -23,6 +23,10 @@ public:
 
     float volume() const { return volume_; }
     void SetVolume(float volume);  // clamped to [0, 1]
+    // The player's level for what this source plays (the music, the effects), over its volume,
+    // so that fades of the volume keep the player's choice. Clamped to [0, 1].
+    float level() const { return level_; }
+    void SetLevel(float level);
     bool loop() const { return loop_; }
     void SetLoop(bool loop) { loop_ = loop; }
     // A muted source keeps playing (its clock runs) but is not heard.
@@ -58,6 +62,7 @@ private:
 
     AudioClipPtr clip_;
     float volume_ = 1.0f;
+    float level_ = 1.0f;
     bool loop_ = false;
     bool mute_ = false;
     bool playOnAwake_ = false;

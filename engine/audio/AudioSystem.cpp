@@ -243,7 +243,7 @@ void AudioSystem::Advance(double seconds) {
 float AudioSystem::VoiceGain(const Voice& v) const {
     const AudioSource* s = v.source;
     if (s->mute()) return 0.0f;
-    return v.clip->volume() * s->volume() * v.scale * mixer_.Gain();
+    return v.clip->volume() * s->volume() * s->level() * v.scale * mixer_.Gain();
 }
 
 void AudioSystem::Mix(std::size_t frames) {

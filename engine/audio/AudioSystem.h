@@ -7,7 +7,8 @@
 // runs with a fixed frame time are deterministic. With a device the blocks are queued to
 // SDL_mixer through its music hook; without one (no sound card, tests) they are only kept for
 // reading. The gain of a voice is
-//     clip volume * source volume * one-shot scale * mixer gain ("MainVolume") * listener volume.
+//     clip volume * source volume * source level * one-shot scale * mixer gain ("MainVolume")
+//     * listener volume.
 //
 // Audio runs in real time: the game's time scale does not slow sounds down.
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/text/AssetsDir.h"
@@ -32,6 +33,10 @@ FontLibrary::~FontLibrary() {
 std::shared_ptr<FontLibrary> FontLibrary::Default() {
     static std::shared_ptr<FontLibrary> library = std::make_shared<FontLibrary>();
     return library;
+}
+
+void FontLibrary::SetTextScale(float scale) {
+    textScale_ = std::isfinite(scale) ? std::clamp(scale, 1.0f, 2.0f) : 1.0f;
 }
 
 void FontLibrary::DefineChain(std::string name, std::vector<std::string> files) {

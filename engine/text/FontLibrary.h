@@ -35,6 +35,11 @@ public:
     static constexpr const char* kDefaultChain = "NotoSansGeorgian";
 
     const std::filesystem::path& FontsDir() const { return dir_; }
+
+    // The player's text size: every text laid out with this library is drawn this many times
+    // its authored size (best fit may still shrink it to its floor). Kept in 1..2.
+    void SetTextScale(float scale);
+    float TextScale() const { return textScale_; }
     bool Ready() const { return ttfReady_; }
 
     // `files` are regular-weight file names inside the fonts folder, in order of preference.
@@ -61,6 +66,7 @@ private:
 
     std::filesystem::path dir_;
     bool ttfReady_ = false;
+    float textScale_ = 1.0f;
     std::map<std::string, std::vector<std::string>, std::less<>> chains_;
     std::map<FaceKey, FacePtr> faces_;
     std::set<std::string> failed_;  // files that would not open: reported once

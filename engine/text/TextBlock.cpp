@@ -315,6 +315,20 @@ TextLayout Clip(Layouter& layouter, const std::vector<TextSpan>& spans, int size
 
 }  // namespace
 
+TextStyle ScaledStyle(const TextStyle& style, float scale) {
+    TextStyle s = style;
+    if (scale == 1.0f) return s;
+    s.size = std::clamp(static_cast<int>(std::lround(style.size * scale)), 1, 512);
+    if (!style.bestFit) {
+        // A text made for one size grows only as far as its box allows, never below that size.
+        s.bestFit = true;
+        s.minSize = std::min(style.size, s.size);
+    } else {
+        s.minSize = std::min(style.minSize, s.size);
+    }
+    return s;
+}
+
 TextLayout LayoutText(FontLibrary& fonts, const std::string& text, bool rich,
                       const TextStyle& style, glm::vec2 box) {
     const int size = std::clamp(style.size, 1, 512);
@@ -338,10 +352,13 @@ TextBlock::TextBlock(TextBlock&&) noexcept = default;
 TextBlock& TextBlock::operator=(TextBlock&&) noexcept = default;
 
 TextBlock::Key TextBlock::CurrentKey() const {
-    return Key{
-        text_,       rich_,          style_.font, style_.size,   style_.minSize, style_.bold,
-        style_.wrap, style_.bestFit, style_.clip, style_.hAlign, style_.vAlign,  style_.lineSpacing,
-        box_};
+    return Key{text_,          rich_,
+               style_.font,    style_.size,
+               style_.minSize, style_.bold,
+               style_.wrap,    style_.bestFit,
+               style_.clip,    style_.hAlign,
+               style_.vAlign,  style_.lineSpacing,
+               box_,           fonts_->TextScale()};
 }
 
 bool TextBlock::KeyMatches() const {
@@ -350,7 +367,8 @@ bool TextBlock::KeyMatches() const {
     return k.text == text_ && k.rich == rich_ && k.font == style_.font && k.size == style_.size &&
            k.minSize == style_.minSize && k.bold == style_.bold && k.wrap == style_.wrap &&
            k.bestFit == style_.bestFit && k.clip == style_.clip && k.hAlign == style_.hAlign &&
-           k.vAlign == style_.vAlign && k.lineSpacing == style_.lineSpacing && k.box == box_;
+           k.vAlign == style_.vAlign && k.lineSpacing == style_.lineSpacing && k.box == box_ &&
+           k.scale == fonts_->TextScale();
 }
 
 bool TextBlock::SameRaster(const TextLayout& a, const TextLayout& b) const {
@@ -371,7 +389,8 @@ const TextLayout& TextBlock::Layout() {
     if (!fonts_) return layout_;  // moved from
     if (key_ && KeyMatches()) return layout_;
     Key key = CurrentKey();
-    TextLayout fresh = LayoutText(*fonts_, text_, rich_, style_, box_);
+    TextLayout fresh =
+        LayoutText(*fonts_, text_, rich_, ScaledStyle(style_, fonts_->TextScale()), box_);
     ++layouts_;
     // A new box or alignment that moves the same runs keeps their textures.
     if (!SameRaster(layout_, fresh)) {

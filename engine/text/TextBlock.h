@@ -130,6 +130,7 @@ private:
         TextVAlign vAlign{};
         float lineSpacing = 0;
         glm::vec2 box{};
+        float scale = 1.0f;
     };
     struct TextureDeleter {
         void operator()(SDL_Texture* t) const;
@@ -163,7 +164,13 @@ private:
     int layouts_ = 0;
 };
 
-// Lays out `text` without drawing (what TextBlock::Layout does).
+// `style` at the player's text size: the size grows by `scale`, and the text shrinks back
+// towards its old size where the box has no room: a best-fit floor stays where it was, and a
+// text without best fit shrinks no lower than its own size. What fitted still fits.
+TextStyle ScaledStyle(const TextStyle& style, float scale);
+
+// Lays out `text` without drawing, at the style's own size (TextBlock::Layout lays it out at
+// ScaledStyle(style, fonts.TextScale())).
 TextLayout LayoutText(FontLibrary& fonts, const std::string& text, bool rich,
                       const TextStyle& style, glm::vec2 box);
 

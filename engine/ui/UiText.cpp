@@ -50,7 +50,7 @@ const TextLayout& UiText::Layout() {
 }
 
 glm::vec2 UiText::PreferredSize(float width) const {
-    TextStyle style = block_.Style();
+    TextStyle style = ScaledStyle(block_.Style(), block_.Fonts().TextScale());
     style.bestFit = false;
     const TextLayout l = LayoutText(block_.Fonts(), block_.Text(), block_.Rich(), style,
                                     {std::max(0.0f, width), 0.0f});

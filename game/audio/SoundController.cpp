@@ -88,6 +88,15 @@ void SoundController::Awake() {
     timers.assign(static_cast<std::size_t>(maxAudioCount > 0 ? maxAudioCount : 0), 0.0f);
 }
 
+void SoundController::ApplyVolumes() {
+    const float music = static_cast<float>(AppData::MusicVolume()) / 100.0f;
+    const float effects = static_cast<float>(AppData::EffectsVolume()) / 100.0f;
+    for (auto* source : {&MainThemeAudioSourse, &SecondMainThemeAudioSourse})
+        if (*source) (*source)->SetLevel(music);
+    for (auto* source : {&OneShotAudioSourse, &LoopAudioSource})
+        if (*source) (*source)->SetLevel(effects);
+}
+
 void SoundController::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
     Unregister();

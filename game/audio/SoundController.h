@@ -84,7 +84,12 @@ public:
     void ChangeMainThemeWithSecondTrackFade(const eng::AudioClipPtr& clip) override;
     void StopMainTheme() override;
 
+    // The player's music level on the themes, the effects level on everything else (from the
+    // store); at start and whenever the settings change them.
+    void ApplyVolumes();
+
     void Awake() override;
+    void Start() override { ApplyVolumes(); }
     void Update() override;
     void OnDestroy() override;
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #include "engine/core/FromChars.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SystemPrefs.h"
 #include "engine/prefs/Prefs.h"
 #include "game/core/Constants.h"
 
@@ -16,6 +18,11 @@ namespace {
 using eng::Prefs;
 
 constexpr std::string_view kMasterSoundKey = "MasterSound";
+constexpr std::string_view kMusicVolumeKey = "MusicVolume";
+constexpr std::string_view kEffectsVolumeKey = "EffectsVolume";
+constexpr std::string_view kTextSizeKey = "TextSize";
+constexpr std::string_view kReducedMotionKey = "ReducedMotion";
+constexpr std::string_view kHighContrastKey = "HighContrast";
 constexpr std::string_view kLoginChoiceKey = "LoginChoice";
 constexpr std::string_view kLoginNameKey = "LoginName";
 
@@ -157,6 +164,59 @@ bool AppData::MasterSound() {
 }
 void AppData::SetMasterSound(bool on) {
     Prefs::SetInt(kMasterSoundKey, on ? 1 : 0);
+}
+
+namespace {
+// A level as the sliders step it: a stored 37 reads as 40, anything out of range as its end.
+int Level(int percent) {
+    const int step = AppData::kVolumeStep;
+    return std::clamp((std::clamp(percent, 0, 100) + step / 2) / step * step, 0, 100);
+}
+
+int NearestTextSize(int percent) {
+    int best = AppData::kTextSizes[0];
+    for (int size : AppData::kTextSizes)
+        if (std::abs(size - percent) < std::abs(best - percent)) best = size;
+    return best;
+}
+}  // namespace
+
+int AppData::MusicVolume() {
+    return Level(Prefs::GetInt(kMusicVolumeKey, 100));
+}
+void AppData::SetMusicVolume(int percent) {
+    Prefs::SetInt(kMusicVolumeKey, Level(percent));
+}
+int AppData::EffectsVolume() {
+    return Level(Prefs::GetInt(kEffectsVolumeKey, 100));
+}
+void AppData::SetEffectsVolume(int percent) {
+    Prefs::SetInt(kEffectsVolumeKey, Level(percent));
+}
+
+int AppData::TextSize() {
+    return NearestTextSize(Prefs::GetInt(kTextSizeKey, 100));
+}
+void AppData::SetTextSize(int percent) {
+    Prefs::SetInt(kTextSizeKey, NearestTextSize(percent));
+}
+
+bool AppData::ReducedMotion() {
+    if (ReducedMotionChosen()) return Prefs::GetInt(kReducedMotionKey, 0) != 0;
+    return eng::platform::SystemReducedMotion();
+}
+bool AppData::ReducedMotionChosen() {
+    return Prefs::HasKey(kReducedMotionKey);
+}
+void AppData::SetReducedMotion(bool on) {
+    Prefs::SetInt(kReducedMotionKey, on ? 1 : 0);
+}
+
+bool AppData::HighContrast() {
+    return Prefs::GetInt(kHighContrastKey, 0) != 0;
+}
+void AppData::SetHighContrast(bool on) {
+    Prefs::SetInt(kHighContrastKey, on ? 1 : 0);
 }
 
 std::string AppData::LoginChoice() {

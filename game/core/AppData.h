@@ -1,7 +1,7 @@
 #pragma once
 // The player's data: coins, extra health, answer statistics, beaten bosses, combo milestones,
-// sound and vibration settings and the chosen language. Nothing is cached: every get reads the
-// preferences store and every set writes it.
+// sound, vibration, volume, text size, motion and contrast settings and the chosen language.
+// Nothing is cached: every get reads the preferences store and every set writes it.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +39,26 @@ public:
     // settings, so a muted game stays muted over a mode's visit and the next launch.
     static bool MasterSound();
     static void SetMasterSound(bool on);
+    // The player's levels in percent (0..100 in steps of kVolumeStep, default 100): the music
+    // (the themes) and the effects (every other sound). The master switch stays above both.
+    static constexpr int kVolumeStep = 10;
+    static int MusicVolume();
+    static void SetMusicVolume(int percent);
+    static int EffectsVolume();
+    static void SetEffectsVolume(int percent);
+    // The text size in percent: 100, 125 or 150 (a stored value in between reads as the
+    // nearest of them).
+    static constexpr int kTextSizes[] = {100, 125, 150};
+    static int TextSize();
+    static void SetTextSize(int percent);
+    // Less motion: no shakes or flashes, fades instead of moves, no hurry before a boss. The
+    // player's choice once made; until then what the system asks for (SystemReducedMotion).
+    static bool ReducedMotion();
+    static bool ReducedMotionChosen();
+    static void SetReducedMotion(bool on);
+    // Strong colours and thick outlines on the answer buttons and the cards.
+    static bool HighContrast();
+    static void SetHighContrast(bool on);
     // How the player chose to play ("guest", "facebook", "apple"; empty: not yet). A player who
     // has chosen is not asked again; `LoginName` is the name the boards know them by.
     static std::string LoginChoice();

@@ -148,7 +148,8 @@ float GameManager::BeginArenaApproach(float distance, bool easeOut) {
     const float usual = std::abs(distance) / speed;
     if (!(distance > 0.0f)) return usual;
     const float want = gameData->bossArenaApproachDuration;
-    if (!(want > 0.0f) || usual <= want) return usual;
+    // Less motion: the world keeps its usual pace into the arena.
+    if (!(want > 0.0f) || usual <= want || AppData::ReducedMotion()) return usual;
     // Each ramp of r seconds covers (k - 1) * r / 2 seconds' worth of the usual pace less than
     // k would throughout: k * T - (k - 1) * c = usual, with c = r / 2 per ramp.
     const float c = ApproachRamp(want) * (easeOut ? 1.0f : 0.5f);

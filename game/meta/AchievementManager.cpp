@@ -7,6 +7,7 @@
 #include "engine/core/Tween.h"
 #include "engine/loc/Localization.h"
 #include "game/audio/SoundController.h"
+#include "game/core/AppData.h"
 #include "game/core/GameManager.h"
 #include "game/meta/AchievementPictures.h"
 #include "game/meta/AchievementUI.h"
@@ -190,12 +191,22 @@ eng::Routine AchievementManager::MessageRoutine(AchievementData* data) {
         std::string font = FontOf(gm ? gm->Geo1NormalRich : "Geo1NormalRich");
         if (!font.empty()) achievementMessageDisplayDescription->SetFont(font);
     }
-    co_await eng::Tweens::Scale(panel, 1.0f, achievementMessageDisplayAnimDuration)
-        .WaitForCompletion();
+    // Less motion: the message is simply there for the same time, without growing or shrinking.
+    const bool still = AppData::ReducedMotion();
+    if (still) {
+        panel->transform().SetLocalScale(glm::vec3(1.0f));
+        co_await eng::WaitForSeconds{achievementMessageDisplayAnimDuration};
+    } else {
+        co_await eng::Tweens::Scale(panel, 1.0f, achievementMessageDisplayAnimDuration)
+            .WaitForCompletion();
+    }
     co_await eng::WaitForSeconds{achievementMessageDisplayDuration};
     if (!achievementMessageDisplay) co_return;
-    co_await eng::Tweens::Scale(panel, 0.0f, achievementMessageDisplayAnimDuration)
-        .WaitForCompletion();
+    if (still)
+        co_await eng::WaitForSeconds{achievementMessageDisplayAnimDuration};
+    else
+        co_await eng::Tweens::Scale(panel, 0.0f, achievementMessageDisplayAnimDuration)
+            .WaitForCompletion();
     if (achievementMessageDisplay) achievementMessageDisplay->SetActive(false);
     achievementMessageDisplayHideCoroutine.Reset();
 }

@@ -416,8 +416,12 @@ eng::Routine ShopManager::RefusalRoutine() {
     if (!notice) co_return;
     eng::Tweens::KillAll(notice);
     notice->SetActive(true);
-    notice->transform().SetLocalScale(glm::vec3(0.6f));
-    eng::Tweens::Scale(notice, 1.0f, 0.18f).SetEase(eng::Ease::OutBack);
+    if (AppData::ReducedMotion()) {
+        notice->transform().SetLocalScale(glm::vec3(1.0f));  // no spring with less motion
+    } else {
+        notice->transform().SetLocalScale(glm::vec3(0.6f));
+        eng::Tweens::Scale(notice, 1.0f, 0.18f).SetEase(eng::Ease::OutBack);
+    }
     co_await eng::WaitForSecondsRealtime{refusalNoticeDuration};
     if (refusalNotice) refusalNotice->SetActive(false);
     refusalRoutine_.Reset();

@@ -1,10 +1,13 @@
 #include "game/scene/ContentTextFit.h"
 
+#include <cmath>
 #include <exception>
+#include <iterator>
 
 #include "engine/json/Json.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextBlock.h"
+#include "game/core/AppData.h"
 #include "game/scene/QuizTextBoxes.h"
 
 namespace pelko {
@@ -16,11 +19,14 @@ std::string Size(glm::vec2 s) {
 
 // The fault line for `text` in `box`, or empty when it fits (shrunk or not).
 std::string Misfit(eng::FontLibrary& fonts, const std::string& text, const QuizTextBox& box,
-                   const std::string& at) {
-    eng::TextLayout l = eng::LayoutText(fonts, text, false, box.Style(), box.size);
+                   const std::string& at, float scale) {
+    const glm::vec2 size = box.SizeAt(scale);
+    eng::TextLayout l = eng::LayoutText(fonts, text, false, box.Style(scale), size);
     if (!l.clipped) return {};
-    return at + ": does not fit " + box.name + " (" + Size(box.size) + " px) even at " +
-           std::to_string(box.minSize) + " px; a player would see it cut";
+    return at + ": does not fit " + box.name + " (" + Size(size) + " px) even at " +
+           std::to_string(box.MinSize(scale)) + " px (text size " +
+           std::to_string(static_cast<int>(std::lround(scale * 100.0f))) +
+           " %); a player would see it cut";
 }
 
 // The statement of a true/false entry: the text without its answer character.
@@ -32,8 +38,12 @@ std::string Statement(const std::string& entry) {
 
 }  // namespace
 
+float LargestTextScale() {
+    return static_cast<float>(AppData::kTextSizes[std::size(AppData::kTextSizes) - 1]) / 100.0f;
+}
+
 std::vector<std::string> CheckTextFit(const std::string& text, const std::string& source,
-                                      bool bossDocument) {
+                                      bool bossDocument, float scale) {
     std::vector<std::string> faults;
     eng::ordered_json doc;
     try {
@@ -56,21 +66,22 @@ std::vector<std::string> CheckTextFit(const std::string& text, const std::string
         if (!bossDocument) {
             if (!item.is_string() || item.get_ref<const std::string&>().size() < 2) continue;
             std::string statement = Statement(item.get_ref<const std::string&>());
-            add(Misfit(*fonts, statement, StatementTextBox(), at));
-            add(Misfit(*fonts, statement, TruthStatementTextBox(), at));
+            add(Misfit(*fonts, statement, StatementTextBox(), at, scale));
+            add(Misfit(*fonts, statement, TruthStatementTextBox(), at, scale));
             continue;
         }
         if (!item.is_object()) continue;
         auto question = item.find("text");
         if (question != item.end() && question->is_string())
-            add(Misfit(*fonts, question->get<std::string>(), BossQuestionTextBox(), at + ".text"));
+            add(Misfit(*fonts, question->get<std::string>(), BossQuestionTextBox(), at + ".text",
+                       scale));
         auto answers = item.find("answers");
         if (answers == item.end() || !answers->is_array()) continue;
         for (std::size_t a = 0; a < answers->size(); ++a) {
             const auto& answer = (*answers)[a];
             if (!answer.is_string()) continue;
             add(Misfit(*fonts, answer.get<std::string>(), BossAnswerTextBox(),
-                       at + ".answers[" + std::to_string(a) + "]"));
+                       at + ".answers[" + std::to_string(a) + "]", scale));
         }
     }
     return faults;

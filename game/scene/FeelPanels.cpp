@@ -70,6 +70,9 @@ void BuildFeedback(eng::GameObject& root, UIController& ui) {
         kit::Text(c, "Statement", Place::Top(70, box.size), "", box.fontSize, pal::Ink);
     statement->SetBestFit(true, box.minSize);
     feedback->truthStatement = statement;
+    // The card and its statement grow together; the truth row stays at the card's foot.
+    GrowWithLargerText(c, box);
+    GrowWithLargerText(statement->gameObject(), box);
     eng::UiText* label =
         kit::Text(c, "RightAnswerLabel", {{0, 0}, {0, 0}, {0, 0}, {20, 24}, {216, 60}},
                   "სწორი პასუხი:", 22, pal::Muted, "RightAnswerIs", false);

@@ -8,9 +8,12 @@
 #include "engine/loc/Localization.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Accessibility.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiGridLayout.h"
+#include "engine/ui/UiPressEvents.h"
 #include "engine/ui/UiScrollView.h"
+#include "game/core/AppData.h"
 #include "game/core/GameManager.h"
 #include "game/core/UiKit.h"
 #include "game/meta/AchievementManager.h"
@@ -551,49 +554,196 @@ eng::UiSprite IconSprite(const std::string& icon) {
     return s;
 }
 
+// A switch drawn as a pill with its knob at the right (on) or the left (off).
+eng::UiSprite SwitchSprite(bool on) {
+    eng::UiSprite s;
+    s.name = on ? "switch_on" : "switch_off";
+    s.draw = [on](eng::DrawList& dl, const eng::Rect& r) {
+        const float h = std::min(r.h, r.w * 0.6f);
+        eng::Rect pill = eng::Rect::FromCenter(r.Center(), {h * 1.7f, h});
+        dl.FillRoundedRect(pill, h * 0.5f, on ? pal::True : eng::Hex(0x9aa5b1));
+        const float knob = h * 0.5f - 4.0f;
+        const float x = on ? pill.x + pill.w - h * 0.5f : pill.x + h * 0.5f;
+        dl.FillCircle({x, pill.y + h * 0.5f}, knob, pal::White);
+    };
+    return s;
+}
+
+// In the card: a box `y` below its top edge, `x` from the left and `right` from the right.
+Place Row(float x, float y, float right, float h) {
+    return {{0, 1}, {1, 1}, {0, 1}, {x, -y}, {-x - right, h}};
+}
+
+// In the card: a box of `size` with its top-left corner at (x, y) from the card's top-left.
+Place At(float x, float y, glm::vec2 size) {
+    return {{0, 1}, {0, 1}, {0, 1}, {x, -y}, size};
+}
+
+eng::UiText* RowLabel(eng::GameObject& card, const std::string& name, const Place& place,
+                      const std::string& text, const std::string& phrase) {
+    eng::UiText* label = kit::Text(card, name, place, text, 28, pal::Ink, phrase, false);
+    label->SetWrap(false);
+    label->SetBestFit(true, 14);
+    return label;
+}
+
+// A level's row: its name and "80 %", then - and + around a bar.
+void LevelRow(eng::GameObject& card, const std::string& name, const std::string& phrase,
+              const std::string& text, float y, eng::Handle<eng::UiText>& valueText,
+              eng::Handle<eng::UiImage>& bar, std::function<void(int)> change,
+              std::function<void(int)> setLevel) {
+    RowLabel(card, name + "Label", Row(24, y - 4, 130, 46), text, phrase);
+    eng::UiText* value =
+        kit::Text(card, name + "Value", {{1, 1}, {1, 1}, {1, 1}, {-24, -(y - 4)}, {110, 46}},
+                  "100 %", 28, pal::Ink, {}, false);
+    value->SetAlignment(eng::TextHAlign::Right, eng::TextVAlign::Middle);
+    value->SetWrap(false);
+    value->SetBestFit(true, 14);
+    valueText = value;
+    struct Step {
+        const char* suffix;
+        const char* phrase;
+        int steps;
+    };
+    const Step steps[] = {{"Down", "VolumeDown", -1}, {"Up", "VolumeUp", 1}};
+    for (const Step& step : steps) {
+        const bool down = step.steps < 0;
+        Place place = down ? At(24, y + 44, {64, 56})
+                           : Place{{1, 1}, {1, 1}, {1, 1}, {-24, -(y + 44)}, {64, 56}};
+        eng::UiButton* b = kit::Button(card, name + step.suffix, place, pal::Blue, {}, {});
+        b->gameObject().AddComponent<eng::UiAccessible>()->phrase = step.phrase;
+        // A drawn sign: every font has a hyphen, but few a true minus as wide as the plus.
+        Drawn(b->gameObject(), "Sign", Place::Centered({0, 0}, {26, 26}),
+              [down](eng::DrawList& dl, const eng::Rect& r) {
+                  const glm::vec2 c = r.Center();
+                  const float t = r.h * 0.2f;
+                  dl.FillRoundedRect(eng::Rect::FromCenter(c, {r.w, t}), t * 0.5f, pal::White);
+                  if (!down)
+                      dl.FillRoundedRect(eng::Rect::FromCenter(c, {t, r.h}), t * 0.5f, pal::White);
+              });
+        const int n = step.steps;
+        b->onClick.AddListener([change, n] { change(n); });
+    }
+    // A tap or click on the bar sets the level there; the invisible strip around it is a
+    // finger's height.
+    eng::UiImage* hit = kit::Icon(card, name + "Bar", Row(100, y + 44, 100, 56), {});
+    hit->preserveAspect = false;
+    hit->color = eng::colors::Clear;
+    hit->raycastTarget = true;
+    eng::Handle<eng::UiImage> hitHandle = hit;
+    hit->gameObject().AddComponent<eng::UiPressEvents>()->onPointerClick.AddListener(
+        [hitHandle, setLevel](glm::vec2 at) {
+            if (!hitHandle) return;
+            const eng::Rect r = hitHandle->rect();
+            if (!(r.w > 8.0f)) return;
+            // The strip reaches 4 pixels past the bar at each end: those ends are 0 and 100.
+            const float f = std::clamp((at.x - r.x - 4.0f) / (r.w - 8.0f), 0.0f, 1.0f);
+            setLevel(static_cast<int>(std::lround(f * 10.0f)) * 10);
+        });
+    eng::UiImage* track = kit::Icon(hit->gameObject(), "Track", Row(4, 18, 4, 20), {});
+    track->preserveAspect = false;
+    track->color = eng::Hex(0xdde3ea);
+    track->radius = 10.0f;
+    eng::UiImage* fill = kit::Icon(track->gameObject(), "Fill", Place::Fill(), {});
+    fill->preserveAspect = false;
+    fill->color = pal::Blue;
+    fill->radius = 10.0f;
+    fill->fillMethod = eng::UiImage::FillMethod::Horizontal;
+    bar = fill;
+}
+
 eng::GameObject* BuildSettings(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* cover = kit::Cover(root, "SettingsPanel", eng::Color{0.04f, 0.06f, 0.1f, 0.8f});
     eng::GameObject& c = cover->gameObject();
     eng::UiPanel* card =
-        kit::Panel(c, "Card", Place::Centered({0, 30}, {470, 470}), pal::Card, 30.0f);
+        kit::Panel(c, "Card", Place::Centered({0, 0}, {500, 860}), pal::Card, 30.0f);
     eng::GameObject& k = card->gameObject();
-    kit::Text(k, "Title", Place::TopStretch(26, 56, 20), "პარამეტრები", 38, pal::Ink, "Settings");
+    kit::Text(k, "Title", Place::TopStretch(18, 56, 20), "პარამეტრები", 38, pal::Ink, "Settings")
+        ->SetBestFit(true, 20);
     auto* settings = c.AddComponent<Settings>();
     settings->SoundOnSprite = IconSprite("sound_on");
     settings->SoundOffdSprite = IconSprite("sound_off");
     settings->VibrationOnSprite = IconSprite("vibration_on");
     settings->VibrationOffdSprite = IconSprite("vibration_off");
-    struct Row {
+    settings->SwitchOnSprite = SwitchSprite(true);
+    settings->SwitchOffSprite = SwitchSprite(false);
+    eng::Handle<Settings> handle = settings;
+    auto call = [handle](void (Settings::*method)()) {
+        return [handle, method] {
+            if (handle) (handle.Get()->*method)();
+        };
+    };
+
+    // The switches: an icon button and its name.
+    struct Switch {
         const char* name;
         const char* phrase;
         const char* text;
         float y;
+        bool drawn;  // a drawn on/off knob rather than an icon
+        eng::Handle<eng::UiImage> Settings::*image;
+        void (Settings::*toggle)();
     };
-    const Row rows[] = {{"SoundButton", "SoundEffects", "ხმოვანი ეფექტები", 110},
-                        {"VibrationButton", "Vibration", "ვიბრაცია", 220}};
-    eng::Handle<Settings> handle = settings;
-    for (const Row& row : rows) {
-        eng::UiButton* b = kit::Button(
-            k, row.name, {{0, 1}, {0, 1}, {0, 1}, {36, -row.y}, {92, 92}}, pal::Blue, {}, {});
-        eng::UiImage* img = kit::Icon(b->gameObject(), "Icon", Place::Fill(14), {});
-        kit::Text(k, std::string(row.name) + "Label",
-                  {{0, 1}, {1, 1}, {0, 1}, {148, -row.y - 16}, {-170, 60}}, row.text, 28, pal::Ink,
-                  row.phrase, false)
-            ->SetBestFit(true, 14);
-        if (std::string(row.name) == "SoundButton") {
-            settings->SoundImage = img;
-            b->onClick.AddListener([handle] {
-                if (handle) handle->SoundToggle();
-            });
-        } else {
-            settings->vibrationImage = img;
-            b->onClick.AddListener([handle] {
-                if (handle) handle->VibrationToggle();
-            });
+    const Switch switches[] = {
+        {"SoundButton", "SoundEffects", "ხმოვანი ეფექტები", 84, false, &Settings::SoundImage,
+         &Settings::SoundToggle},
+        {"VibrationButton", "Vibration", "ვიბრაცია", 164, false, &Settings::vibrationImage,
+         &Settings::VibrationToggle},
+        {"ReducedMotionButton", "ReducedMotion", "ნაკლები მოძრაობა", 592, true,
+         &Settings::reducedMotionImage, &Settings::ReducedMotionToggle},
+        {"HighContrastButton", "HighContrast", "მაღალი კონტრასტი", 672, true,
+         &Settings::highContrastImage, &Settings::HighContrastToggle},
+    };
+    for (const Switch& row : switches) {
+        eng::UiButton* b = kit::Button(k, row.name, At(24, row.y, {row.drawn ? 88.0f : 72.0f, 72}),
+                                       row.drawn ? eng::Hex(0xe8edf3) : pal::Blue, {}, {});
+        b->gameObject().AddComponent<eng::UiAccessible>()->phrase = row.phrase;
+        eng::UiImage* img = kit::Icon(b->gameObject(), "Icon", Place::Fill(row.drawn ? 6 : 12), {});
+        if (row.drawn) img->preserveAspect = false;
+        RowLabel(k, std::string(row.name) + "Label", Row(row.drawn ? 128 : 112, row.y, 24, 72),
+                 row.text, row.phrase);
+        (settings->*row.image) = img;
+        b->onClick.AddListener(call(row.toggle));
+    }
+
+    LevelRow(
+        k, "MusicVolume", "MusicVolume", "მუსიკის ხმა", 248, settings->musicLevelText,
+        settings->musicLevelBar,
+        [handle](int n) {
+            if (handle) handle->ChangeMusicVolume(n);
+        },
+        [handle](int percent) {
+            if (handle) handle->SetMusicVolume(percent);
+        });
+    LevelRow(
+        k, "EffectsVolume", "EffectsVolume", "ეფექტების ხმა", 360, settings->effectsLevelText,
+        settings->effectsLevelBar,
+        [handle](int n) {
+            if (handle) handle->ChangeEffectsVolume(n);
+        },
+        [handle](int percent) {
+            if (handle) handle->SetEffectsVolume(percent);
+        });
+
+    RowLabel(k, "TextSizeLabel", Row(24, 466, 24, 46), "ტექსტის ზომა", "TextSize");
+    float x = 24;
+    for (int size : AppData::kTextSizes) {
+        const std::string text = std::to_string(size) + " %";
+        eng::UiButton* b = kit::Button(k, "TextSize" + std::to_string(size), At(x, 516, {140, 60}),
+                                       settings->textSizeOtherColor, {}, {}, 28, text);
+        if (auto* label = b->gameObject().GetComponentInChildren<eng::UiText>()) {
+            label->color = pal::Ink;
+            label->SetShadow({0, 0});
         }
+        settings->textSizeButtons.emplace_back(b->gameObject().GetComponent<eng::UiPanel>());
+        b->onClick.AddListener([handle, size] {
+            if (handle) handle->SetTextSize(size);
+        });
+        x += 156;
     }
     settings->Refresh_UI();
-    eng::UiButton* close = kit::Button(k, "CloseButton", Place::Bottom(22, {220, 70}), pal::Blue,
+
+    eng::UiButton* close = kit::Button(k, "CloseButton", Place::Bottom(20, {220, 70}), pal::Blue,
                                        "Close", "close", 26);
     close->isBackButton = true;
     eng::Handle<eng::GameObject> panel = &c;

@@ -11,17 +11,20 @@
 #include "engine/core/Log.h"
 #include "engine/loc/Localization.h"
 #include "engine/platform/DataDir.h"
+#include "engine/platform/SystemPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/text/AssetsDir.h"
 #include "engine/ui/Accessibility.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiGridLayout.h"
 #include "game/audio/SoundController.h"
 #include "game/characters/CharacterTemplates.h"
 #include "game/characters/PlayableCharacters.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
+#include "game/core/SystemLanguage.h"
 #include "game/core/UiKit.h"
 #include "game/meta/ConnectionChecker.h"
 #include "game/meta/DailyRewards.h"
@@ -33,6 +36,8 @@
 #include "game/scene/OnlinePanels.h"
 #include "game/scene/QuizTextBoxes.h"
 #include "game/ui/ComboPanel.h"
+#include "game/ui/GrowWithTextSize.h"
+#include "game/ui/HighContrastLook.h"
 #include "game/ui/StoreNotice.h"
 #include "game/ui/TextChangingAnimation.h"
 #include "game/ui/UIController.h"
@@ -153,6 +158,16 @@ void BuildHud(eng::GameObject& root, UIController& ui) {
     // A screen reader hears the count only when time is nearly up.
     ui.TimerText->gameObject().AddComponent<eng::UiAccessible>()->role =
         eng::UiAccessible::Role::Timer;
+    // At a larger text size the bar's numbers grow as far as their places allow, and never
+    // below the size they were made at, so none is cut.
+    for (eng::UiText* t : {ui.HealthAmountText.Get(), coins, score, ui.TimerText.Get()}) {
+        t->SetWrap(false);
+        t->SetBestFit(true, t->fontSize());
+    }
+    if (auto* label = b.FindChild("ScoreLabel")->GetComponent<eng::UiText>()) {
+        label->SetWrap(false);
+        label->SetBestFit(true, label->fontSize());
+    }
     ui.TimerObj->SetActive(false);
 
     // The combo badge.
@@ -201,6 +216,10 @@ void BuildQuestionPanels(eng::GameObject& root, UIController& ui) {
     no->AddShortcut(SDLK_RIGHT);
     no->AddShortcut(SDLK_f);
     no->onClick.AddListener([&ui] { ui.AnswerQuestionGM(false); });
+    AddHighContrastLook(*card, contrast::StatementCard());
+    GrowWithLargerText(card->gameObject(), statement);
+    AddHighContrastLook(*yes->gameObject().GetComponent<eng::UiPanel>(), contrast::TrueButton());
+    AddHighContrastLook(*no->gameObject().GetComponent<eng::UiPanel>(), contrast::FalseButton());
     q->SetActive(false);
 
     // The four-answer boss question.
@@ -238,7 +257,11 @@ void BuildQuestionPanels(eng::GameObject& root, UIController& ui) {
             label->SetBestFit(true, answer.minSize);
         }
         ui.BossQuestionAnswers[static_cast<std::size_t>(i)] = AnswerGroup{label, btn};
+        AddHighContrastLook(*btn->gameObject().GetComponent<eng::UiPanel>(),
+                            contrast::BossAnswer());
     }
+    AddHighContrastLook(*bcard, contrast::BossCard());
+    GrowWithLargerText(bcard->gameObject(), bossText);
     b->SetActive(false);
 }
 
@@ -492,23 +515,41 @@ void BuildAbout(eng::GameObject& root, UIController& ui) {
     AddCloseButton(card->gameObject(), cover->gameObject());
 }
 
+// Gives the keyboard focus to a button each time its screen shows (the suggested choice).
+class FocusOnShow : public eng::Component {
+public:
+    eng::Handle<eng::UiButton> button;
+    void OnEnable() override {
+        if (eng::UiEventSystem* events = eng::UiEventSystem::Current())
+            if (button) events->SetFocus(button.Get());
+    }
+};
+
 void BuildLanguageChoice(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* cover = kit::Cover(root, "LanguageChangePanel", eng::Hex(0x14213d));
     ui.LanguageChangePanel = &cover->gameObject();
     kit::Icon(cover->gameObject(), "Globe", Place::Top(170, {140, 140}), "language");
     kit::Text(cover->gameObject(), "Title", Place::Top(330, {500, 60}), "ენა · Ena", 40,
               pal::White);
+    // The system's language comes first, green and focused: Enter takes it, a tap takes either.
+    const bool georgianFirst =
+        SuggestedLanguage(eng::platform::PreferredLocales()) == Constants::GeorgianLanguageName;
+    const Place first = Place::Centered({0, -20}, {380, 100});
+    const Place second = Place::Centered({0, -140}, {380, 100});
     eng::UiButton* ka =
-        kit::Button(cover->gameObject(), "GeorgianButton", Place::Centered({0, -20}, {380, 100}),
-                    pal::True, {}, {}, 36, "ქართული");
+        kit::Button(cover->gameObject(), "GeorgianButton", georgianFirst ? first : second,
+                    georgianFirst ? pal::True : pal::Blue, {}, {}, 36, "ქართული");
     ka->AddShortcut(SDLK_1);
     ka->onClick.AddListener(
         [&ui] { ui.OnLanguageChange(std::string(Constants::GeorgianLanguageName)); });
     eng::UiButton* lat =
-        kit::Button(cover->gameObject(), "LatinButton", Place::Centered({0, -140}, {380, 100}),
-                    pal::Blue, {}, {}, 36, "Qartuli (Latinurad)");
+        kit::Button(cover->gameObject(), "LatinButton", georgianFirst ? second : first,
+                    georgianFirst ? pal::Blue : pal::True, {}, {}, 36, "Qartuli (Latinurad)");
     lat->AddShortcut(SDLK_2);
-    lat->onClick.AddListener([&ui] { ui.OnLanguageChange(std::string("Latin")); });
+    lat->onClick.AddListener([&ui] { ui.OnLanguageChange(std::string(kLatinLanguageName)); });
+    eng::UiButton* suggested = georgianFirst ? ka : lat;
+    suggested->AddShortcut(SDLK_RETURN);
+    cover->gameObject().AddComponent<FocusOnShow>()->button = suggested;
     cover->gameObject().SetActive(false);
 }
 

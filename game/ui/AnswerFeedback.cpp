@@ -6,6 +6,7 @@
 #include "engine/core/Tween.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/UiTweens.h"
+#include "game/core/AppData.h"
 
 namespace pelko {
 namespace {
@@ -25,7 +26,8 @@ eng::RectTransform* Rt(eng::GameObject& o) {
 }  // namespace
 
 void AnswerFeedback::Flash(eng::Color c) {
-    if (!flash) return;
+    // Less motion: no flash at all; the floating points and the truth card still tell.
+    if (!flash || AppData::ReducedMotion()) return;
     eng::Tweens::KillAll(&flash->gameObject());
     flash->gameObject().SetActive(true);
     flash->color = c;
@@ -65,7 +67,7 @@ void AnswerFeedback::Rise(eng::UiText& text, eng::GameObject& mover, glm::vec2 s
 
 void AnswerFeedback::Shake(eng::GameObject& target) {
     eng::RectTransform* rt = Rt(target);
-    if (!rt) return;
+    if (!rt || AppData::ReducedMotion()) return;
     eng::Tweens::KillAll(&target, true);
     glm::vec2 home = rt->AnchoredPosition();
     auto progress = std::make_shared<float>(0.0f);
@@ -124,8 +126,12 @@ void AnswerFeedback::ShowTruth(const Question& question, bool timeOut) {
         eng::RectTransform* rt = Rt(*truthCard);
         eng::Tweens::KillAll(truthCard.Get(), true);
         if (cardHome_ == glm::vec2(0.0f)) cardHome_ = rt->AnchoredPosition();
-        rt->SetAnchoredPosition(cardHome_ + glm::vec2(0.0f, 24.0f));
-        eng::Tweens::AnchorMove(*rt, cardHome_, 0.18f);
+        if (AppData::ReducedMotion()) {
+            rt->SetAnchoredPosition(cardHome_);  // it simply appears where it stays
+        } else {
+            rt->SetAnchoredPosition(cardHome_ + glm::vec2(0.0f, 24.0f));
+            eng::Tweens::AnchorMove(*rt, cardHome_, 0.18f);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/text/AssetsDir.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/UiTweens.h"
+#include "game/core/AppData.h"
 
 namespace pelko {
 namespace {
@@ -46,13 +47,20 @@ void LevelBanner::Show(int level, GameSubjectType subject, bool announce) {
     eng::GameObject* panel = announcement.Get();
     eng::Tweens::KillAll(panel);
     panel->SetActive(true);
-    panel->transform().SetLocalScale(glm::vec3(0.6f, 0.6f, 1.0f));
     auto* element = panel->GetComponent<eng::UiElement>();
     if (element) {
         eng::Tweens::KillAll(element);
         element->SetAlpha(1.0f);
     }
-    eng::Tweens::Scale(panel, 1.0f, 0.25f).SetEase(eng::Ease::OutBack);
+    if (AppData::ReducedMotion() && element) {
+        // Less motion: it fades in where it stays instead of springing up.
+        panel->transform().SetLocalScale(glm::vec3(1.0f));
+        element->SetAlpha(0.0f);
+        eng::Tweens::Fade(*element, 1.0f, 0.25f);
+    } else {
+        panel->transform().SetLocalScale(glm::vec3(0.6f, 0.6f, 1.0f));
+        eng::Tweens::Scale(panel, 1.0f, 0.25f).SetEase(eng::Ease::OutBack);
+    }
     if (!element) return;
     eng::Handle<eng::GameObject> h = panel;
     eng::Tweens::Fade(*element, 0.0f, 0.35f).SetDelay(announceSeconds).OnComplete([h] {

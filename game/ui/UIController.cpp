@@ -15,6 +15,7 @@
 #include "engine/text/FontLibrary.h"
 #include "engine/text/RichText.h"
 #include "engine/ui/LocalizedText.h"
+#include "engine/ui/UiTweens.h"
 #include "game/characters/PelkoController.h"
 #include "game/characters/PlayableCharacters.h"
 #include "game/core/AppData.h"
@@ -427,6 +428,21 @@ void UIController::DisplayBossWarning() {
     eng::Tweens::KillAll(text.Get(), true);
     eng::Tweens::KillAll(banner);
     banner->SetActive(true);
+    if (AppData::ReducedMotion()) {
+        // Less motion: no growing and no blinking; it fades in, stays as long, and fades out.
+        banner->transform().SetLocalScale(glm::vec3(1.0f));
+        const float start = text->alpha();
+        text->SetAlpha(0.0f);
+        eng::Tweens::Fade(*text, start, 0.25f).OnComplete([text, start] {
+            if (!text) return;
+            eng::Tweens::Fade(*text, 0.0f, 0.35f).SetDelay(1.2f).OnComplete([text, start] {
+                if (!text) return;
+                text->gameObject().SetActive(false);
+                text->SetAlpha(start);
+            });
+        });
+        return;
+    }
     banner->transform().SetLocalScale(glm::vec3(0.0f));
     eng::Tweens::Scale(banner, 1.0f, 0.25f).OnComplete([text] {
         if (!text) return;

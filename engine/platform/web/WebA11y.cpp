@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/SystemPrefs.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Accessibility.h"
 
@@ -40,9 +41,9 @@ EMSCRIPTEN_KEEPALIVE int pelko_web_press(const char* id) {
     return a && id && a->Press(id) ? 1 : 0;
 }
 
-// The player's system asks for less motion. The game has no reduced-motion setting yet; this
-// is where it will be switched on, and until then the request changes nothing.
+// The player's system asks for less motion (prefers-reduced-motion, also when it changes). It
+// counts until the player chooses in the settings; their choice wins from then on.
 EMSCRIPTEN_KEEPALIVE void pelko_web_reduced_motion(int on) {
-    (void)on;
+    eng::platform::SetSystemReducedMotion(on != 0);
 }
 }
