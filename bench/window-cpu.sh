@@ -6,7 +6,7 @@
 #
 # Every program is launched in turn (each pelko once per screen, builds alternating under the
 # same load), left WARMUP seconds (default 3) to settle, then measured over SECONDS (default
-# 10): the CPU time it used (user + system, from /proc/PID/stat) and the frames it presented
+# 10) once it shows its screen: the CPU time it used (user + system, from /proc/PID/stat) and the frames it presented
 # (the "fps:" lines of --print-fps, once a second). It prints, per program and screen, the share
 # of one core, the frames presented a second and the CPU per presented frame, and VmRSS at the
 # end. A pelko is opened on a screen with --play-from (default screens: the start screen, a
@@ -55,6 +55,14 @@ measure() {
     : > "$log"
     "$@" > "$log" 2>&1 &
     local pid=$!
+    # A pelko first drives its scene to the screen (a minute at most), then settles.
+    if [[ " $* " == *" --play-from "* ]]; then
+        local waited=0
+        while ! grep -q "is shown" "$log" && [ $waited -lt 120 ] && kill -0 "$pid" 2>/dev/null; do
+            sleep 1
+            waited=$((waited + 1))
+        done
+    fi
     sleep "$warmup"
     local t0 lines0
     t0=$(cpu_ticks "$pid")
