@@ -52,7 +52,12 @@ std::string UsageText() {
            "                         the data folder's records/ (the last ten and best.json)\n"
            "  --safe-area TOP,BOTTOM keep TOP and BOTTOM pixels of the screen clear, as a\n"
            "                         notch or a home bar would (960 pixels high)\n"
-           "  --show-fps             show the frame time in the corner (any build)\n";
+           "  --show-fps             show the frame time in the corner (any build)\n"
+           "  --print-fps            print the frames shown and skipped each second\n"
+           "  --window-size WxH      the window's size; with --screenshot, the frame's size\n"
+           "                         (the 540x960 screen letterboxed in it)\n"
+           "  --play-from NAME       open a window on a --list-screens screen and play on\n"
+           "                         from there (no store is touched without --data-dir)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -160,13 +165,30 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             char end = 0;
             if (std::sscanf(v->c_str(), "%d,%d%c", &top, &bottom, &end) != 2 || top < 0 ||
                 bottom < 0 || top + bottom >= 960) {
-                error = "--safe-area needs TOP,BOTTOM in pixels, together under 960, got '" + *v +
-                        "'";
+                error =
+                    "--safe-area needs TOP,BOTTOM in pixels, together under 960, got '" + *v + "'";
                 return std::nullopt;
             }
             cl.safeArea = std::make_pair(top, bottom);
         } else if (a == "--show-fps") {
             cl.showFps = true;
+        } else if (a == "--print-fps") {
+            cl.printFps = true;
+        } else if (a == "--window-size") {
+            const std::string* v = value("--window-size");
+            if (!v) return std::nullopt;
+            int w = 0, h = 0;
+            char end = 0;
+            if (std::sscanf(v->c_str(), "%dx%d%c", &w, &h, &end) != 2 || w < 1 || h < 1 ||
+                w > 8192 || h > 8192) {
+                error = "--window-size needs WIDTHxHEIGHT in pixels, 1 to 8192, got '" + *v + "'";
+                return std::nullopt;
+            }
+            cl.windowSize = std::make_pair(w, h);
+        } else if (a == "--play-from") {
+            const std::string* v = value("--play-from");
+            if (!v) return std::nullopt;
+            cl.playFrom = *v;
         } else if (a == "--list-screens") {
             cl.listScreens = true;
         } else if (a == "--validate-content") {
@@ -222,6 +244,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
+    if (!cl.playFrom.empty() && cl.headless) {
+        error = "--play-from opens a window; it cannot be --headless";
+        return std::nullopt;
+    }
     if (cl.frames && !cl.headless) {
         error = "--frames needs --headless";
         return std::nullopt;
@@ -248,11 +274,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     int modes = (cl.autoplay ? 1 : 0) + (!cl.screenshot.empty() ? 1 : 0) +
                 (cl.validateContent ? 1 : 0) + (cl.listScreens ? 1 : 0) +
-                (cl.replay.empty() ? 0 : 1);
+                (cl.replay.empty() ? 0 : 1) + (cl.playFrom.empty() ? 0 : 1);
     if (modes > 1) {
         error =
-            "--autoplay, --replay, --screenshot, --list-screens and --validate-content are "
-            "separate modes; give one";
+            "--autoplay, --replay, --screenshot, --play-from, --list-screens and "
+            "--validate-content are separate modes; give one";
         return std::nullopt;
     }
     return cl;

@@ -34,6 +34,12 @@ struct CommandLine {
     std::optional<std::pair<int, int>> safeArea;
     // --show-fps: the frame-time read-out in any build.
     bool showFps = false;
+    // --print-fps: once a second, the frames presented and the unchanged ones skipped (stdout).
+    bool printFps = false;
+    // --window-size WxH: the window's size; with --screenshot, the size of the frame saved.
+    std::optional<std::pair<int, int>> windowSize;
+    // --play-from NAME: a window opened on one of the --screenshot screens, played on from there.
+    std::string playFrom;
     std::string contentDir;  // --content-dir: the folder to validate instead of the bundled one
 
     // Outside services (override the "services" section of game_data.json).

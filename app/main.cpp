@@ -24,6 +24,7 @@
 #include "engine/platform/Runtime.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Letterbox.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/services/Leaderboards.h"
 #include "engine/services/ServiceRegistry.h"
 #include "engine/services/Shell.h"
@@ -58,6 +59,10 @@ eng::RuntimeOptions Options(const pelko::CommandLine& cl, const std::filesystem:
     o.localeFiles.push_back(eng::FindContentDir() / "locale.json");
     // The loading cover's colour at once; the scene (and its cover) is built after.
     if (!headless) o.render->splash = pelko::kLoadingCoverColor;
+    if (cl.windowSize && o.render && !headless) {
+        o.render->windowWidth = cl.windowSize->first;
+        o.render->windowHeight = cl.windowSize->second;
+    }
     return o;
 }
 
@@ -77,10 +82,12 @@ pelko::QuizSceneOptions SceneOptions(const pelko::CommandLine& cl) {
 // both call this. False once the game has ended.
 class WindowFrame {
 public:
-    explicit WindowFrame(eng::Runtime& runtime)
+    explicit WindowFrame(eng::Runtime& runtime, bool printFps = false)
         : runtime_(runtime),
           freq_(static_cast<double>(SDL_GetPerformanceFrequency())),
-          last_(SDL_GetPerformanceCounter()) {}
+          last_(SDL_GetPerformanceCounter()),
+          printFps_(printFps),
+          reportStart_(last_) {}
 
     bool Step() {
         eng::Engine& engine = runtime_.engine();
@@ -112,6 +119,7 @@ public:
             drawn_ = true;
             eng::shell::FirstFrameDrawn();
         }
+        if (printFps_) PrintFps();
         if (!engine.QuitRequested()) return true;
         if (eng::platform::QuitEndsProgram()) return false;
         // A page cannot close its tab: quitting goes back to the start of the game.
@@ -123,6 +131,26 @@ public:
     bool vsync() const { return runtime_.render() && runtime_.render()->window().vsync(); }
 
 private:
+    // One line a second: what the window showed and what it was spared.
+    void PrintFps() {
+        const eng::RenderSystem* rs = runtime_.render();
+        if (!rs) return;
+        ++loops_;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double seconds = static_cast<double>(now - reportStart_) / freq_;
+        if (seconds < 1.0) return;
+        const std::uint64_t shown = rs->framesPresented(), skipped = rs->framesSkipped();
+        std::printf("fps: %.1f presented, %.1f unchanged skipped, %.1f loops a second\n",
+                    static_cast<double>(shown - shown_) / seconds,
+                    static_cast<double>(skipped - skipped_) / seconds,
+                    static_cast<double>(loops_) / seconds);
+        std::fflush(stdout);
+        shown_ = shown;
+        skipped_ = skipped;
+        loops_ = 0;
+        reportStart_ = now;
+    }
+
     eng::Runtime& runtime_;
     static constexpr double kSnapSeconds = 0.002;
     static constexpr double kMostOwedSeconds = 0.25;
@@ -131,6 +159,10 @@ private:
     Uint64 last_;
     double owed_ = 0.0;  // real time not yet played
     bool drawn_ = false;
+    bool printFps_ = false;
+    Uint64 reportStart_ = 0;
+    std::uint64_t shown_ = 0, skipped_ = 0;
+    long loops_ = 0;
 };
 
 // The outside services: the "services" settings of game_data.json with the command line's
@@ -203,7 +235,36 @@ int RunWindowed(const pelko::CommandLine& cl, const std::filesystem::path& dataD
     InstallServices(cl, engine, dataDir);
     UseQuizScene(cl, engine, dataDir);
     engine.LoadScene();
-    auto frame = std::make_shared<WindowFrame>(*runtime);
+    auto frame = std::make_shared<WindowFrame>(*runtime, cl.printFps);
+    const bool vsync = frame->vsync();
+    eng::platform::RunMainLoop([runtime, frame] { return frame->Step(); }, vsync);
+    return 0;
+}
+
+// A window opened on one of the screenshot screens, then the game goes on from there in real
+// time: to look at a screen in motion, and to measure what it costs the machine.
+int RunPlayFrom(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
+    const pelko::ScreenDef* screen = pelko::FindScreen(cl.playFrom);
+    if (!screen) {
+        std::fprintf(stderr, "pelko: no screen named '%s' (see --list-screens)\n",
+                     cl.playFrom.c_str());
+        return 2;
+    }
+    auto runtime = std::make_shared<eng::Runtime>(
+        Options(cl, cl.dataDir.empty() ? std::filesystem::path() : dataDir, false));
+    if (!runtime->render() || !runtime->render()->hasRenderer()) {
+        std::fprintf(stderr, "pelko: no renderer to show the screen with\n");
+        return 1;
+    }
+    pelko::ScreenContext ctx{*runtime, cl.language};
+    if (!screen->show(ctx)) {
+        std::fprintf(stderr, "pelko: the screen '%s' could not be shown\n", cl.playFrom.c_str());
+        return 1;
+    }
+    runtime->engine().RunSeconds(screen->settleSeconds);
+    std::printf("play-from: the screen '%s' is shown\n", cl.playFrom.c_str());
+    std::fflush(stdout);
+    auto frame = std::make_shared<WindowFrame>(*runtime, cl.printFps);
     const bool vsync = frame->vsync();
     eng::platform::RunMainLoop([runtime, frame] { return frame->Step(); }, vsync);
     return 0;
@@ -454,13 +515,18 @@ int RunScreenshot(const pelko::CommandLine& cl, const std::filesystem::path& dat
         return 1;
     }
     runtime.engine().RunSeconds(screen->settleSeconds);
-    if (!runtime.render()->Screenshot(cl.screenshot)) return 1;
+    const int w = cl.windowSize ? cl.windowSize->first : eng::kLogicalWidth;
+    const int h = cl.windowSize ? cl.windowSize->second : eng::kLogicalHeight;
+    if (!runtime.render()->Screenshot(cl.screenshot, w, h)) return 1;
+    const eng::RenderSystem::FrameStats& stats = runtime.render()->lastFrame();
+    const unsigned long long calls = stats.drawCalls, triangles = stats.triangles;
     if (!cl.vectorScreenshot.empty()) {
         runtime.render()->SetUseAtlas(false);
-        if (!runtime.render()->Screenshot(cl.vectorScreenshot)) return 1;
+        if (!runtime.render()->Screenshot(cl.vectorScreenshot, w, h)) return 1;
     }
-    std::printf("%s: screen '%s' (%s renderer)\n", cl.screenshot.c_str(), name.c_str(),
-                runtime.render()->window().rendererName().c_str());
+    std::printf("%s: screen '%s' (%s renderer, %llu draw calls, %llu triangles)\n",
+                cl.screenshot.c_str(), name.c_str(),
+                runtime.render()->window().rendererName().c_str(), calls, triangles);
     runtime.engine().Quit();
     return 0;
 }
@@ -470,7 +536,7 @@ int Dispatch(const pelko::CommandLine& cl) {
         cl.dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(cl.dataDir);
     // Playing keeps coins and progress: without a private folder for them, say so and stop.
     const bool playing = !cl.listScreens && !cl.validateContent && cl.screenshot.empty() &&
-                         !cl.autoplay && cl.replay.empty();
+                         !cl.autoplay && cl.replay.empty() && cl.playFrom.empty();
     if (playing && dataDir.empty()) {
         std::fprintf(stderr,
                      "pelko: no folder for the player's data: set HOME (or an absolute "
@@ -496,6 +562,7 @@ int Dispatch(const pelko::CommandLine& cl) {
     if (cl.validateContent) return RunValidateContent(cl);
     if (!cl.screenshot.empty()) return RunScreenshot(cl, dataDir);
     if (cl.autoplay) return RunAutoplay(cl, dataDir);
+    if (!cl.playFrom.empty()) return RunPlayFrom(cl, dataDir);
     if (!cl.replay.empty()) return RunReplay(cl);
     if (cl.headless) return RunHeadless(cl, dataDir);
     return RunWindowed(cl, dataDir);

@@ -13,6 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Time.h"
 #include "engine/core/Tween.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -394,6 +395,53 @@ TEST_F(StillFrameTest, AStillSceneIsPresentedOnceAndTheLoopMaySleep) {
     }
 }
 
+// What a full-screen opaque cover hides is not part of the frame: it moving is no new frame,
+// and a picture that joins an atlas page behind it does not make one either.
+TEST_F(StillFrameTest, MotionUnderAnOpaqueFullScreenCoverIsNoNewFrame) {
+    eng::ShapeRenderer* r = Add({Shape::Circle({0, 0}, 1.0f, eng::colors::Red)}, {0, 0, 0});
+    Color cover = eng::Hex(0x14213d);
+    rs->AddDrawable(eng::RenderSpace::Screen, 0, 0, [&cover](eng::DrawList& dl) {
+        dl.FillRect({0.0f, 0.0f, static_cast<float>(eng::kLogicalWidth),
+                     static_cast<float>(eng::kLogicalHeight)},
+                    cover);
+        dl.FillCircle({270.0f, 480.0f}, 40.0f, eng::colors::White);
+    });
+    for (int i = 0; i < 5; ++i) engine.Step();
+    std::uint64_t shown = rs->framesPresented();
+    for (int i = 0; i < 10; ++i) {
+        r->transform().SetPosition({0.1f * static_cast<float>(i), 0.0f, 0.0f});
+        // New shapes each frame, some of them seen twice: pictures join the atlas under the cover.
+        r->shapes.push_back(
+            Shape::Circle({0.0f, 0.3f * static_cast<float>(i % 3)}, 0.5f, eng::colors::Blue));
+        engine.Step();
+    }
+    EXPECT_EQ(rs->framesPresented(), shown) << "nothing that shows has changed";
+
+    // Translucent, the cover shows what moves under it.
+    cover.a = 0.8f;
+    engine.Step();
+    shown = rs->framesPresented();
+    r->transform().SetPosition({-1.0f, 0.0f, 0.0f});
+    engine.Step();
+    EXPECT_EQ(rs->framesPresented(), shown + 1);
+
+    cover.a = 1.0f;
+    engine.Step();
+    auto surface = rs->RenderToSurface();
+    ASSERT_TRUE(surface);
+    auto at = [&surface](int x, int y) {
+        const auto* px = static_cast<const std::uint8_t*>(surface->pixels) +
+                         static_cast<std::ptrdiff_t>(y) * surface->pitch + x * 4;
+        return Color{px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
+    };
+    // Its very edge is the cover's colour too: no soft edge lets the world through there.
+    for (auto [x, y] : {std::pair{0, 0}, {539, 959}, {0, 480}, {270, 0}}) {
+        const Color c = at(x, y);
+        EXPECT_NEAR(c.r, cover.r, 1.5f / 255.0f) << x << "," << y;
+        EXPECT_NEAR(c.b, cover.b, 1.5f / 255.0f) << x << "," << y;
+    }
+}
+
 // A routine waiting on the clock, a running tween: the loop wakes for them in time.
 class Waiter : public eng::Component {
 public:
@@ -420,6 +468,27 @@ TEST_F(StillFrameTest, ATimerOrATweenBoundsTheSleep) {
     engine.Step();
     EXPECT_EQ(engine.IdleSeconds(), 0.0) << "a running tween wants every frame";
     t.Kill();
+}
+
+TEST_F(StillFrameTest, APausedGamesTweensDoNotKeepTheLoopAwake) {
+    Add({Shape::Circle({0, 0}, 1.0f, eng::colors::Red)}, {0, 0, 0});
+    eng::Tween game = eng::Tweens::Float(0.0f, 1.0f, 10.0f, [](float) {});
+    for (int i = 0; i < 5; ++i) engine.Step();
+    ASSERT_EQ(engine.IdleSeconds(), 0.0) << "a running tween wants every frame";
+
+    eng::Time::SetTimeScale(0.0f);
+    engine.Step();
+    EXPECT_DOUBLE_EQ(engine.IdleSeconds(), eng::Engine::kMaxIdleSleep)
+        << "on game time it stands still while the game is paused";
+    eng::Tween real = eng::Tweens::Float(0.0f, 1.0f, 10.0f, [](float) {}).SetUpdate(true);
+    engine.Step();
+    EXPECT_EQ(engine.IdleSeconds(), 0.0) << "one on real time goes on";
+    real.Kill();
+    engine.Step();
+    EXPECT_GT(engine.IdleSeconds(), 0.0);
+    eng::Time::SetTimeScale(1.0f);
+    EXPECT_EQ(engine.IdleSeconds(), 0.0) << "unpaused, the game's tween moves again";
+    game.Kill();
 }
 
 TEST_F(StillFrameTest, AKeyWakesTheSleepAndIsAnsweredInTheNextFrame) {

@@ -231,6 +231,12 @@ TEST_F(WidgetsTest, TheFrameTimeReadOutSmoothsAndShowsWhenAsked) {
     EXPECT_TRUE(fps->label->gameObject().activeSelf());
     EXPECT_EQ(fps->label->text(), "16.7 ms (60 fps)");
     EXPECT_EQ(fps->label->fontSize(), 19);
+    // Written twice a second, not every frame: a still screen stays still with it.
+    fps->label->SetText("earlier");
+    Frames(10);
+    EXPECT_EQ(fps->label->text(), "earlier");
+    Frames(30);
+    EXPECT_EQ(fps->label->text(), "16.7 ms (60 fps)");
     pelko::FPSDisplay::SetForced(false);
     Frames(1);
     EXPECT_FALSE(fps->label->gameObject().activeSelf());

@@ -1,8 +1,9 @@
 // A blank SDL2 window with a renderer, as the game opens one: the floor for the game's memory in
 // a window, and for the time to its first frame. It shows the window with its first presented
 // frame (as the game does), says when that was, presents empty frames and prints its resident
-// memory after the given seconds.
-//   pelko_blank_window [seconds=5]
+// memory after the given seconds. With --print-fps it says once a second how many frames it
+// presented, in the words the game uses (bench/window-cpu.sh reads them).
+//   pelko_blank_window [seconds=5] [--print-fps]
 #include <SDL.h>
 
 #include <cstdio>
@@ -32,6 +33,7 @@ long RssKb() {
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    const bool printFps = argc > 2 && std::string(argv[2]) == "--print-fps";
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "pelko_blank_window: %s\n", SDL_GetError());
         return 1;
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
     const Uint64 start = SDL_GetTicks64();
     bool quit = false;
     bool shown = false;
+    Uint64 reportStart = SDL_GetTicks64();
+    long frames = 0;
     while (!quit && SDL_GetTicks64() - start < static_cast<Uint64>(seconds * 1000.0)) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
@@ -59,6 +63,14 @@ int main(int argc, char** argv) {
         SDL_RenderClear(renderer);
         if (!shown) SDL_ShowWindow(window);  // in the game's order: shown, then presented
         SDL_RenderPresent(renderer);
+        ++frames;
+        if (printFps && SDL_GetTicks64() - reportStart >= 1000) {
+            const double s = static_cast<double>(SDL_GetTicks64() - reportStart) / 1000.0;
+            std::printf("fps: %.1f presented\n", static_cast<double>(frames) / s);
+            std::fflush(stdout);
+            frames = 0;
+            reportStart = SDL_GetTicks64();
+        }
         if (!shown) {  // counted, as the game counts, once the frame is out
             shown = true;
             std::printf("blank window: first frame shown %ld ms after start\n",

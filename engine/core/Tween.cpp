@@ -337,6 +337,13 @@ bool TweenManager::IsTweening(const TweenTarget& target) const {
     return false;
 }
 
+double TweenManager::IdleSeconds() const {
+    const bool gameTimeMoves = Time::TimeScale() > 0.0f;
+    for (const auto& s : tweens_)
+        if (!s->Ended() && (s->realTime || gameTimeMoves)) return 0.0;
+    return kNoDeadline;
+}
+
 size_t TweenManager::ActiveCount() const {
     size_t n = 0;
     for (const auto& s : tweens_)

@@ -140,8 +140,9 @@ public:
 
     void AfterRoutines() override;
     void SceneCleared() override { KillAll(); }
-    // A running tween moves something every frame.
-    double IdleSeconds() const override { return ActiveCount() > 0 ? 0.0 : kNoDeadline; }
+    // A running tween moves something every frame; one on game time stands still while the
+    // game is paused (a time scale of 0), and whatever unpauses it wakes the loop itself.
+    double IdleSeconds() const override;
 
     // One tween step: game-time tweens advance by `gameDelta`, real-time ones by `realDelta`.
     void Advance(float gameDelta, float realDelta);

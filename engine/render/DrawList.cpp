@@ -256,31 +256,69 @@ void DrawList::Triangle(int i0, int i1, int i2) {
     indices_.insert(indices_.end(), {i0, i1, i2});
 }
 
+void DrawList::CloseBatch(int firstIndex, int endIndex, bool opaque) {
+    if (endIndex <= firstIndex) return;
+    const int nv = static_cast<int>(vertices_.size()) - recordedVertices_;
+    Batch* last = batches_.empty() ? nullptr : &batches_.back();
+    // A batch reaches to the end of the vertices recorded so far, so the next one may join it.
+    const bool joins = last && last->texture == texture_ && last->textureId == textureId_ &&
+                       SDL_RectEquals(&last->clip, &clip_) && last->opaque == opaque &&
+                       last->firstVertex + last->vertexCount >= recordedVertices_;
+    // Indices are kept relative to their batch's first vertex, as SDL wants them.
+    const int first = joins ? last->firstVertex : recordedVertices_;
+    for (int i = firstIndex; i < endIndex; ++i) indices_[static_cast<size_t>(i)] -= first;
+    if (joins) {
+        last->vertexCount = recordedVertices_ + nv - last->firstVertex;
+        last->indexCount += endIndex - firstIndex;
+    } else {
+        batches_.push_back({texture_, textureId_, clip_, recordedVertices_, nv, firstIndex,
+                            endIndex - firstIndex, opaque});
+    }
+}
+
 void DrawList::Flush() {
     if (!renderer_) return;  // a tessellation-only list keeps what it has
     if (recording_) {
-        const int nv = static_cast<int>(vertices_.size()) - recordedVertices_;
         const int ni = static_cast<int>(indices_.size()) - recordedIndices_;
         if (ni <= 0) {
             vertices_.resize(static_cast<size_t>(recordedVertices_));
             return;
         }
-        Batch* last = batches_.empty() ? nullptr : &batches_.back();
-        const bool joins = last && last->texture == texture_ && last->textureId == textureId_ &&
-                           SDL_RectEquals(&last->clip, &clip_);
-        // Indices are kept relative to their batch's first vertex, as SDL wants them.
-        const int first = joins ? last->firstVertex : recordedVertices_;
-        for (size_t i = static_cast<size_t>(recordedIndices_); i < indices_.size(); ++i)
-            indices_[i] -= first;
-        if (joins) {
-            last->vertexCount += nv;
-            last->indexCount += ni;
+        const int end = static_cast<int>(indices_.size());
+        if (opaqueRuns_ && !texture_) {
+            // Consecutive triangles of one kind make one run; order is kept. A small opaque
+            // triangle goes with the run it is in: a call of its own would cost more than its
+            // blending.
+            enum Kind { Blend, Opaque, Either };
+            auto kindOf = [this](int t) {
+                glm::vec2 lo{1e30f}, hi{-1e30f};
+                for (int k = 0; k < 3; ++k) {
+                    const SDL_Vertex& v =
+                        vertices_[static_cast<size_t>(indices_[static_cast<size_t>(t + k)])];
+                    if (v.color.a != 255) return Blend;
+                    lo = glm::min(lo, glm::vec2(v.position.x, v.position.y));
+                    hi = glm::max(hi, glm::vec2(v.position.x, v.position.y));
+                }
+                const glm::vec2 size = hi - lo;
+                return size.x * size.y >= 1024.0f ? Opaque : Either;
+            };
+            int start = recordedIndices_;
+            Kind first = kindOf(start);
+            bool kind = first == Opaque;
+            for (int t = start + 3; t < end; t += 3) {
+                const Kind k3 = kindOf(t);
+                if (k3 == Either || (k3 == Opaque) == kind) continue;
+                const bool k = k3 == Opaque;
+                CloseBatch(start, t, kind);
+                start = t;
+                kind = k;
+            }
+            CloseBatch(start, end, kind);
         } else {
-            batches_.push_back(
-                {texture_, textureId_, clip_, recordedVertices_, nv, recordedIndices_, ni});
+            CloseBatch(recordedIndices_, end, false);
         }
         recordedVertices_ = static_cast<int>(vertices_.size());
-        recordedIndices_ = static_cast<int>(indices_.size());
+        recordedIndices_ = end;
         return;
     }
     if (!indices_.empty()) {
@@ -314,20 +352,34 @@ void DrawList::Submit() {
     recording_ = false;
     if (renderer_) {
         const SDL_Rect* set = nullptr;
+        bool blending = true;
         for (const Batch& b : batches_) {
             if (!set || !SDL_RectEquals(set, &b.clip)) {
                 SDL_RenderSetClipRect(renderer_, &b.clip);
                 set = &b.clip;
             }
+            if (!b.texture && b.opaque == blending) {
+                blending = !b.opaque;
+                SDL_SetRenderDrawBlendMode(renderer_,
+                                           blending ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            }
             SDL_RenderGeometry(renderer_, b.texture, vertices_.data() + b.firstVertex,
                                b.vertexCount, indices_.data() + b.firstIndex, b.indexCount);
             ++drawCalls_;
         }
+        if (!blending) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_RenderSetClipRect(renderer_, &clip_);
     }
     DiscardRecording();
     vertices_.clear();
     indices_.clear();
+}
+
+void DrawList::DropRecorded() {
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    recordedVertices_ = recordedIndices_ = 0;
 }
 
 void DrawList::Clear() {
@@ -363,6 +415,7 @@ std::uint64_t DrawList::RecordedDigest() const {
         bytes(&b.clip, sizeof b.clip);
         mix(static_cast<std::uint64_t>(b.vertexCount) << 32 |
             static_cast<std::uint32_t>(b.indexCount));
+        mix(b.opaque ? 1u : 0u);
     }
     bytes(vertices_.data(), vertices_.size() * sizeof(SDL_Vertex));
     bytes(indices_.data(), indices_.size() * sizeof(int));
@@ -626,12 +679,44 @@ void DrawList::RoundedRectPoints(const Rect& r, float radius, std::vector<glm::v
 
 // ---- filled shapes ----
 
+bool DrawList::CoversOutput(const Rect& r) const {
+    // Only the output's own clip: an inner clip would keep what lies outside it.
+    if (clips_.size() != 1) return false;
+    const Affine2& m = effective_;
+    if (std::abs(m.b) > 1e-6f || std::abs(m.c) > 1e-6f) return false;
+    const glm::vec2 a = m.Apply({r.x, r.y}), b = m.Apply({r.x + r.w, r.y + r.h});
+    const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+    const SDL_Rect& c = clips_[0];
+    return lo.x <= static_cast<float>(c.x) && lo.y <= static_cast<float>(c.y) &&
+           hi.x >= static_cast<float>(c.x + c.w) && hi.y >= static_cast<float>(c.y + c.h);
+}
+
 void DrawList::FillRect(const Rect& r, Color color) {
+    if (Rgba(color, 1.0f).a == 255 && CoversOutput(r)) {
+        // An opaque rectangle over the whole output: its edges are the output's, with no soft
+        // edge to show, and it hides everything drawn before it, which is then not sent at all
+        // (nor counted in the frame's digest: motion under a full cover is no new frame).
+        if (recording_) DropRecorded();
+        const SDL_Rect& c = clips_[0];
+        const glm::vec2 lo{static_cast<float>(c.x), static_cast<float>(c.y)};
+        const glm::vec2 hi{static_cast<float>(c.x + c.w), static_cast<float>(c.y + c.h)};
+        UseSolid();
+        const int base = PushVertex(lo, color, 1.0f);
+        PushVertex({hi.x, lo.y}, color, 1.0f);
+        PushVertex(hi, color, 1.0f);
+        PushVertex({lo.x, hi.y}, color, 1.0f);
+        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        trianglesSubmitted_ += 2;
+        return;
+    }
     glm::vec2 pts[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
     FillConvexPolygon(pts, color);
 }
 
 void DrawList::FillRectGradient(const Rect& r, Color bottom, Color top) {
+    // Opaque over the whole output, it hides what was drawn before (see FillRect).
+    if (recording_ && CoversOutput(r) && Rgba(bottom, 1.0f).a == 255 && Rgba(top, 1.0f).a == 255)
+        DropRecorded();
     Vertex vs[4] = {{{r.x, r.y}, bottom, {}},
                     {{r.x + r.w, r.y}, bottom, {}},
                     {{r.x + r.w, r.y + r.h}, top, {}},

@@ -92,7 +92,8 @@ public:
     void Image(const Texture& texture, const Rect& rect, Color tint = colors::White,
                const Rect& uv = {0.0f, 0.0f, 1.0f, 1.0f}, bool flipX = false, bool flipY = false);
 
-    // Filled shapes.
+    // Filled shapes. An opaque rectangle over the whole output (with no inner clip) hides what
+    // was recorded before it: that is dropped unsent.
     void FillRect(const Rect& r, Color color);
     // Top and bottom colours blend vertically: skies and shading.
     void FillRectGradient(const Rect& r, Color bottom, Color top);
@@ -138,6 +139,10 @@ public:
     // renderer copies them without resampling (it rounds to whole pixels anyway).
     void SetAtlas(ShapeAtlas* atlas, bool solidBatches = false, bool snap = false);
     ShapeAtlas* atlas() const { return atlas_; }
+    // Recording: runs of untextured triangles whose every corner is opaque are sent without
+    // blending (the same pixels). SDL's software renderer blends each such triangle through a
+    // scratch surface of its size, and skies and grounds are big.
+    void SetOpaqueRuns(bool on) { opaqueRuns_ = on; }
 
     // Sends what is pending to the renderer (while recording: closes the batch).
     void Flush();
@@ -171,6 +176,10 @@ private:
                        std::vector<glm::vec2>& out, bool includeEnd) const;
     void RoundedRectPoints(const Rect& r, float radius, std::vector<glm::vec2>& out) const;
     void ToPx(std::span<const glm::vec2> local, std::vector<glm::vec2>& out) const;
+    // Whether local rectangle r covers the whole output clip (and no inner clip is set).
+    bool CoversOutput(const Rect& r) const;
+    // Recording: forgets everything recorded so far (an opaque cover hides it).
+    void DropRecorded();
     void UseTexture(SDL_Texture* t, std::uint64_t id = 0);
     void UseSolid();
     // A picture drawn over its box through the current transform; false: draw it as a mesh.
@@ -216,7 +225,11 @@ private:
         std::uint64_t textureId;
         SDL_Rect clip;
         int firstVertex, vertexCount, firstIndex, indexCount;
+        bool opaque;  // drawn without blending
     };
+    // Closes the pending triangles [firstIndex, end) into batches of `opaque` runs.
+    void CloseBatch(int firstIndex, int endIndex, bool opaque);
+    bool opaqueRuns_ = false;
     bool recording_ = false;
     int recordedVertices_ = 0;  // vertices_[0, this) belong to closed batches
     int recordedIndices_ = 0;

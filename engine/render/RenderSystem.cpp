@@ -409,6 +409,7 @@ std::uint64_t RenderSystem::RecordFrame(glm::ivec2 out) {
     // One batch per page where each draw call costs (GPUs); software rasterises solid colour
     // quicker untextured.
     dl_.SetAtlas(useAtlas_ ? atlas_.get() : nullptr, !software_, software_);
+    dl_.SetOpaqueRuns(software_);
     dl_.BeginRecording();
     dl_.Reset(lb.LogicalToWindowTransform(), glm::vec2(out),
               Rect{static_cast<float>(area.x), static_cast<float>(area.y),
@@ -535,7 +536,11 @@ SurfacePtr RenderSystem::RenderToSurface(int width, int height) {
 }
 
 bool RenderSystem::Screenshot(const std::filesystem::path& path) {
-    SurfacePtr s = RenderToSurface();
+    return Screenshot(path, kLogicalWidth, kLogicalHeight);
+}
+
+bool RenderSystem::Screenshot(const std::filesystem::path& path, int width, int height) {
+    SurfacePtr s = RenderToSurface(width, height);
     if (!s) {
         Log::Error("Screenshot: no frame to write to '" + path.string() + "'");
         return false;

@@ -166,6 +166,7 @@ public:
     SurfacePtr RenderToSurface(int windowWidth, int windowHeight);
     // The same frame as a PNG; false (and an error in the log) when it cannot be written.
     bool Screenshot(const std::filesystem::path& path);
+    bool Screenshot(const std::filesystem::path& path, int windowWidth, int windowHeight);
 
     struct FrameStats {
         int drawn = 0;   // renderers and drawables drawn

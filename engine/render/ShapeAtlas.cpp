@@ -119,7 +119,8 @@ const ShapeAtlas::Picture* ShapeAtlas::Get(std::uint64_t key, int step, float sc
         Log::Warning(std::string("Atlas: cannot upload a picture: ") + SDL_GetError());
         return nullptr;
     }
-    pg.texture->Touch();
+    // The page's serial stays: texels no earlier frame could show are all that changed (a page
+    // starting over is what changes shown ones, ResetPage).
     ++pg.pictures;
     pg.lastUsed = frame_;
     ++rasterised_;
@@ -201,6 +202,7 @@ void ShapeAtlas::ResetPage(int page) {
     p.shelves.assign(1, Shelf{0, kWhite + kPadding, kWhite + kPadding});
     p.top = kWhite + kPadding;
     p.pictures = 0;
+    p.texture->Touch();
     ++pageResets_;
 }
 

@@ -57,6 +57,11 @@ void FPSDisplay::Update() {
         rt->SetAnchoredPosition({25, -25});
         rt->SetSizeDelta({static_cast<float>(eng::Screen::width()), static_cast<float>(h) * 1.4f});
     }
+    // Twice a second is as often as anyone reads it; a text changed every frame would also
+    // have every frame drawn, a still screen included.
+    refresh -= eng::Time::UnscaledDeltaTime();
+    if (refresh > 0.0f && !label->text().empty()) return;
+    refresh = kRefreshSeconds;
     label->SetText(Format(deltaTime));
 }
 

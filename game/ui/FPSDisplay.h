@@ -13,6 +13,8 @@ public:
     eng::Color color{0.0f, 1.0f, 0.0f, 1.0f};
     bool hideInBuild = false;
     float deltaTime = 0.0f;  // smoothed frame time, seconds
+    static constexpr float kRefreshSeconds = 0.5f;
+    float refresh = 0.0f;  // real seconds until the text is written again
     eng::Handle<eng::UiText> label;
 
     static bool DevelopmentBuild();
