@@ -2,16 +2,17 @@
 # The web build in headless Chromium beside the desktop build under Xvfb, in one run:
 #   - time to the first drawn frame and to the start screen (navigation start in the browser,
 #     process start on the desktop);
-#   - the quiz scene's frame time, p50 and p99 from requestAnimationFrame at 390 x 844.
+#   - the quiz scene's frame time, p50 and p99 from requestAnimationFrame at 390 x 844, at pixel
+#     ratio 1 and 2, with the script's own time per frame and the draw calls.
 #
-#   bench/web-startup.sh [-n ROUNDS] [SITE_DIR] [PELKO]     (defaults: build/web, build/release/pelko)
-#   PELKO_BENCH_DPR=1 bench/web-startup.sh ...               the phone at pixel ratio 1 (default 2)
+#   bench/web-startup.sh [-n ROUNDS] [SITE_DIR] [PELKO]     (defaults: 3, build/web, build/release/pelko)
 #
-# Rounds alternate the two so both see the same load; medians are printed with the ratio of the
-# web's times to the desktop's. Both are second launches of a player who chose a language.
+# Rounds alternate the two so both see the same load; each figure is the median of the rounds
+# with their spread (lowest-highest), and the ratio of the web's times to the desktop's. Both are
+# second launches of a player who chose a language.
 set -u
 cd "$(dirname "$0")/.."
-rounds=5
+rounds=3
 while getopts "n:" opt; do
     case $opt in
         n) rounds=$OPTARG ;;
@@ -39,22 +40,38 @@ for ((r = 0; r < rounds; r++)); do
     first=$(sed -n 's/.*first frame shown \([0-9]*\) ms after start.*/\1/p' "$log" | head -1)
     scene=$(sed -n 's/.*first scene frame shown \([0-9]*\) ms after start.*/\1/p' "$log" | head -1)
     echo "${first:-NA} ${scene:-NA}" >>"$work/desktop"
-    node tests/web/run.js --site "$site" --out "$work/shots" --bench >>"$work/web" 2>"$work/web.err" ||
-        { cat "$work/web.err" >&2; exit 1; }
+    for dpr in 1 2; do
+        PELKO_BENCH_DPR=$dpr node tests/web/run.js --site "$site" --out "$work/shots" --bench \
+            >>"$work/web" 2>"$work/web.err" || { cat "$work/web.err" >&2; exit 1; }
+    done
 done
 
 python3 - "$work/desktop" "$work/web" <<'PY'
 import json, statistics, sys
 desk = [l.split() for l in open(sys.argv[1]) if l.strip()]
 web = [json.loads(l) for l in open(sys.argv[2]) if l.strip().startswith('{')]
+def nums(xs):
+    return [float(x) for x in xs if x not in ('NA', None)]
 def med(xs):
-    xs = [float(x) for x in xs if x not in ('NA', None)]
+    xs = nums(xs)
     return statistics.median(xs) if xs else float('nan')
-d_first, d_scene = med(r[0] for r in desk), med(r[1] for r in desk)
-w_first, w_start = med(w['firstFrameMs'] for w in web), med(w['startScreenMs'] for w in web)
-print(f"rounds: {len(web)}")
-print(f"first frame:   desktop {d_first:.0f} ms   web {w_first:.0f} ms   web/desktop {w_first / d_first:.2f}")
-print(f"start screen:  desktop {d_scene:.0f} ms   web {w_start:.0f} ms   web/desktop {w_start / d_scene:.2f}  (goal <= 2)")
-print(f"quiz frame time at 390x844 (pixel ratio {web[0].get('deviceScaleFactor', 2)}): p50 {med(w['frameP50Ms'] for w in web):.2f} ms  "
-      f"p99 {med(w['frameP99Ms'] for w in web):.2f} ms  (goal p50 <= 16.7)")
+def fig(xs, unit=' ms', digits=0):
+    xs = nums(xs)
+    if not xs:
+        return 'NA'
+    return f"{statistics.median(xs):.{digits}f}{unit} ({min(xs):.{digits}f}-{max(xs):.{digits}f})"
+print(f"rounds: {len(desk)}   figures: median (lowest-highest)")
+d_first, d_scene = [r[0] for r in desk], [r[1] for r in desk]
+w_first, w_start = [w['firstFrameMs'] for w in web], [w['startScreenMs'] for w in web]
+print(f"first frame:   desktop {fig(d_first)}   web {fig(w_first)}   web/desktop {med(w_first) / med(d_first):.2f}")
+print(f"start screen:  desktop {fig(d_scene)}   web {fig(w_start)}   web/desktop {med(w_start) / med(d_scene):.2f}  (goal <= 2)")
+for dpr in (1, 2):
+    rows = [w for w in web if w.get('deviceScaleFactor') == dpr]
+    if not rows:
+        continue
+    get = lambda k: [w.get(k) for w in rows]
+    print(f"quiz frame at 390x844, pixel ratio {dpr}: p50 {fig(get('frameP50Ms'), digits=1)}  "
+          f"p99 {fig(get('frameP99Ms'), digits=1)}  (goal p50 <= 16.7)")
+    print(f"    script per frame p50 {fig(get('stepP50Ms'), digits=1)}  draw calls {fig(get('drawCallsPerFrame'), '', 1)}  "
+          f"texture uploads {fig(get('uploadsPerFrame'), '', 1)}")
 PY

@@ -84,7 +84,10 @@
     Tracked.prototype = Original.prototype;
     window[name] = Tracked;
   }
-  function resumeAudio() {
+  // The game opens its sound device only after the first gesture (engine/core/web/Host.cpp):
+  // this flag tells it so where the browser has no navigator.userActivation.
+  function resumeAudio(e) {
+    if (e && e.isTrusted && window.Module) window.Module.pelkoGesture = true;
     for (const ctx of audioContexts) {
       if (ctx.state === 'suspended' && !document.hidden) ctx.resume().catch(() => {});
     }

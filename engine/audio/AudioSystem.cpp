@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/MappedFile.h"
 #include "engine/core/Time.h"
@@ -135,6 +136,11 @@ void AudioSystem::OpenDevice() {
         Log::Warning("Audio: the sound device is already in use; this audio system runs without");
         return;
     }
+    if (options_.mode == AudioMode::Device && !host::MaySoundStart()) {
+        waitingForGesture_ = true;  // Render opens it once the player has touched the page
+        return;
+    }
+    waitingForGesture_ = false;
     if (options_.mode == AudioMode::Device && options_.openInBackground) {
         deviceTaken_ = true;  // held while the thread tries
         opening_ = std::make_unique<Opening>();
@@ -213,6 +219,7 @@ void AudioSystem::CloseDevice() {
 }
 
 void AudioSystem::Render() {
+    if (waitingForGesture_ && host::MaySoundStart()) OpenDevice();
     CollectOpening(false);
     if (!warnedOfCutFile_ && MappedFile::CutReads() != 0) {
         warnedOfCutFile_ = true;

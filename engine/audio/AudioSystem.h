@@ -134,6 +134,7 @@ private:
     std::string driver_ = "null";
     std::unique_ptr<Device> device_;
     std::unique_ptr<Opening> opening_;
+    bool waitingForGesture_ = false;  // the device opens at the first frame the host allows it
     bool warnedOfCutFile_ = false;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
     AudioSystem* previous_ = nullptr;

@@ -14,4 +14,9 @@ bool CanStartThreads();
 // shared memory is missing (a browser page).
 const char* StoreJournalMode();
 
+// Whether the sound device may open now: always on the desktop; in a browser page only once the
+// player has touched, clicked or pressed a key (an audio context made earlier starts suspended,
+// and the browser warns of it).
+bool MaySoundStart();
+
 }  // namespace eng::host

@@ -14,6 +14,7 @@
 // never logged.
 // Single-threaded: create, Get and Poll on the main thread.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +129,31 @@ private:
 
     // Completes a finished transfer; true when it was sent on to a redirect's target instead.
     bool Finish(Transfer& transfer, int curlCode);
+
+    // The bookkeeping both transports share (HttpShared.cpp).
+    // The checks before a transfer: the address resolved into request.url, the method, and a
+    // file:// GET queued for Poll. True when the request is settled (failed or queued); false
+    // hands it to the transport.
+    bool Prepare(const std::shared_ptr<HttpRequest>& request, std::string url,
+                 const std::string& method);
+    // The checks before a transport resolves an address itself: true when settled (the address
+    // in *out, or empty with the reason in *error); false leaves the trimmed *input to it.
+    bool PreResolve(std::string_view url, std::string* input, std::string* out,
+                    std::string* error) const;
+    // Completes the file:// reads asked for since the last Poll.
+    void ReadLocalFiles();
+    // Ends every request in flight as cancelled; `stop` halts a transfer's transport and gives
+    // its request. The transport clears transfers_ after.
+    void CancelEach(const std::function<HttpRequest&(Transfer&)>& stop);
+    // A request failed before or while it ran; it is done.
+    static std::shared_ptr<HttpRequest> FailRequest(const std::shared_ptr<HttpRequest>& request,
+                                                    const std::string& method, std::string error);
+    // A transfer ended with an answer: the body kept, a status of 400 or more an HTTP error.
+    static void Answered(HttpRequest& request, const std::string& method, long status,
+                         std::string body, const std::string& reason);
+    // A transfer ended without a whole answer: a partial body is dropped, never handed on.
+    static void Broke(HttpRequest& request, const std::string& method, long status,
+                      std::string error);
     // libcurl and its queue, made when the first transfer needs them.
     bool EnsureQueue();
 

@@ -212,6 +212,11 @@ bool SafeHeaderPart(std::string_view s) {
     return s.find_first_of("\r\n") == std::string_view::npos && s.find('\0') == s.npos;
 }
 
+bool HeaderAllowed(std::string_view name, std::string_view value) {
+    return !name.empty() && SafeHeaderPart(name) && SafeHeaderPart(value) &&
+           name.find(':') == std::string_view::npos;
+}
+
 }  // namespace http_detail
 
 using namespace http_detail;
@@ -259,6 +264,106 @@ std::shared_ptr<HttpRequest> HttpClient::PostJson(std::string url, std::string j
     o.headers = std::move(headers);
     o.headers.emplace_back("Content-Type", "application/json");
     return Send(std::move(url), std::move(o));
+}
+
+bool HttpClient::PreResolve(std::string_view url, std::string* input, std::string* out,
+                            std::string* error) const {
+    auto settle = [&](std::string why) {
+        out->clear();
+        *error = std::move(why);
+        return true;
+    };
+    *input = std::string(Trim(url));
+    if (input->empty()) return settle("empty address");
+    if (input->find('\0') != std::string::npos) return settle("address contains a NUL character");
+    if (std::string why; ResolveFileAddress(*input, settings_.contentBase, out, &why)) {
+        if (out->empty()) *error = std::move(why);
+        return true;
+    }
+    if (!HasScheme(*input) && settings_.contentBase.empty())
+        return settle("relative address '" + *input + "' needs a content base, and none is set");
+    return false;
+}
+
+bool HttpClient::Prepare(const std::shared_ptr<HttpRequest>& request, std::string url,
+                         const std::string& method) {
+    std::string error;
+    auto resolved = Resolve(url, &error);
+    if (!resolved) {
+        request->url = std::move(url);
+        FailRequest(request, method, std::move(error));
+        return true;
+    }
+    request->url = std::move(*resolved);
+    const bool post = method == "POST";
+    if (!post && method != "GET") {
+        FailRequest(request, method, "method '" + method + "' is not supported");
+        return true;
+    }
+    if (post && !(request->url.starts_with("http://") || request->url.starts_with("https://"))) {
+        FailRequest(request, method, "POST needs an http or https address");
+        return true;
+    }
+    if (IsFileScheme(request->url)) {
+        localReads_.push_back(request);  // read on the next Poll(), like any transfer
+        return true;
+    }
+    return false;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::FailRequest(const std::shared_ptr<HttpRequest>& request,
+                                                     const std::string& method, std::string error) {
+    Log::Warning("http: " + method + " " + request->url + " failed: " + error);
+    Fail(*request, std::move(error));
+    request->done_ = true;
+    return request;
+}
+
+void HttpClient::ReadLocalFiles() {
+    // file:// reads complete on the poll after they were asked for, as a transfer would.
+    for (auto& request : localReads_) {
+        ReadFileAddress(*request, settings_.maxBodyBytes);
+        request->done_ = true;
+    }
+    localReads_.clear();
+}
+
+void HttpClient::Answered(HttpRequest& request, const std::string& method, long status,
+                          std::string body, const std::string& reason) {
+    request.status = status;
+    request.body = std::move(body);
+    if (status >= 400) {
+        request.isHttpError = true;
+        request.error = "HTTP " + std::to_string(status);
+        if (!reason.empty()) request.error += " " + reason;
+        Log::Warning("http: " + method + " " + request.url + " answered " + request.error);
+    }
+    request.done_ = true;
+}
+
+void HttpClient::Broke(HttpRequest& request, const std::string& method, long status,
+                       std::string error) {
+    request.status = status;
+    Fail(request, std::move(error));
+    Log::Warning("http: " + method + " " + request.url + " failed: " + request.error);
+    request.done_ = true;
+}
+
+std::size_t HttpClient::Pending() const {
+    return transfers_.size() + localReads_.size();
+}
+
+void HttpClient::CancelEach(const std::function<HttpRequest&(Transfer&)>& stop) {
+    const std::size_t n = transfers_.size() + localReads_.size();
+    if (n == 0) return;
+    auto cancel = [](HttpRequest& request) {
+        Fail(request, "request cancelled");
+        request.done_ = true;
+    };
+    for (auto& transfer : transfers_) cancel(stop(*transfer));
+    for (auto& request : localReads_) cancel(*request);
+    Log::Info("http: cancelled " + std::to_string(n) + " request(s)");
+    localReads_.clear();
 }
 
 }  // namespace eng

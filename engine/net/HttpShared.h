@@ -27,5 +27,7 @@ void ReadFileAddress(HttpRequest& request, std::size_t limit);
 void Fail(HttpRequest& request, std::string error);
 // A header line must not smuggle another header or a request line.
 bool SafeHeaderPart(std::string_view s);
+// A request header a transport may send: a name without a colon, neither part breaking a line.
+bool HeaderAllowed(std::string_view name, std::string_view value);
 
 }  // namespace eng::http_detail

@@ -112,17 +112,12 @@ eng::UiButton* Button(eng::GameObject& parent, const std::string& name, const Pl
         // A screen reader says what the icon stands for: the button's own phrase (ShopButton:
         // "Shop") or the icon's.
         static const std::map<std::string, std::string, std::less<>> kIconPhrases = {
-            {"back", "Back"},
-            {"coin", "Coins"},
-            {"friends", "Friends"},
-            {"home", "Home"},
-            {"leaderboard", "Leaderboard"},
-            {"pause", "Pause"},
-            {"play", "Play"},
-            {"settings", "Settings"},
-            {"share", "Share"},
-            {"shop", "Shop"},
-            {"trophy", "Achievements"},
+            {"account", "Account"}, {"back", "Back"},           {"brain", "Statistics"},
+            {"coin", "Coins"},      {"friends", "Friends"},     {"home", "Home"},
+            {"info", "About"},      {"language", "Language"},   {"leaderboard", "Leaderboard"},
+            {"pause", "Pause"},     {"play", "Play"},           {"settings", "Settings"},
+            {"share", "Share"},     {"shop", "Shop"},           {"sound_off", "Sound"},
+            {"sound_on", "Sound"},  {"trophy", "Achievements"},
         };
         std::string phrase = name;
         if (phrase.size() > 6 && phrase.ends_with("Button")) phrase.resize(phrase.size() - 6);

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // The web build played in Debian's headless Chromium over the DevTools protocol.
 //
-//   node tests/web/run.js --site build/web --out build/web-test [--only NAME] [--bench]
+//   node tests/web/run.js --site build/web --out build/web-test [--only NAME] [--bench [--profile FILE]]
 //
 // Where to tap comes from the game's own screen-reader snapshot (pelkoPage.snapshot): each
 // button's id, label and rectangle, so no test knows a pixel of the layout. Screenshots of the
@@ -14,7 +14,7 @@ const { chromium } = require('playwright-core');
 
 const repo = path.resolve(__dirname, '..', '..');
 const opts = { site: path.join(repo, 'build', 'web'), out: path.join(repo, 'build', 'web-test'),
-               only: null, bench: false, port: 0 };
+               only: null, bench: false, profile: null, port: 0 };
 for (let i = 2; i < process.argv.length; i++) {
   const a = process.argv[i];
   if (a === '--site') opts.site = path.resolve(process.argv[++i]);
@@ -22,6 +22,7 @@ for (let i = 2; i < process.argv.length; i++) {
   else if (a === '--only') opts.only = process.argv[++i];
   else if (a === '--port') opts.port = Number(process.argv[++i]);
   else if (a === '--bench') opts.bench = true;
+  else if (a === '--profile') opts.profile = path.resolve(process.argv[++i]);
   else { console.error('run.js: unknown argument ' + a); process.exit(2); }
 }
 fs.mkdirSync(opts.out, { recursive: true });
@@ -38,8 +39,7 @@ function findChromium() {
 }
 function chromiumArgs() {
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--autoplay-policy=no-user-gesture-required'];
+                '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return args;
 }
@@ -120,6 +120,7 @@ class Game {
     this.name = name;
     this.touch = touch;
     this.log = [];
+    this.unnamed = new Set();
     page.on('console', (m) => this.log.push(`[${m.type()}] ${m.text()}`));
     page.on('pageerror', (e) => this.log.push('[pageerror] ' + e.message));
   }
@@ -129,7 +130,16 @@ class Game {
                                     null, { timeout: 120000 });
   }
   snapshot() { return this.page.evaluate(() => window.pelkoPage.snapshot); }
-  async items() { const s = await this.snapshot(); return (s && s.items) || []; }
+  async items() {
+    const s = await this.snapshot();
+    const items = (s && s.items) || [];
+    // A screen reader must hear what a button does, never the object's own name.
+    for (const i of items) {
+      const name = i.id.split('/').pop().replace(/#\d+$/, '');
+      if (i.kind === 'button' && i.text === name) this.unnamed.add(i.id);
+    }
+    return items;
+  }
   // Waits until an item matches; `test` gets the item and the whole list.
   async waitFor(what, test, timeout = 60000) {
     const end = Date.now() + timeout;
@@ -178,6 +188,12 @@ async function withGame(browser, device, name, fn, contextOptions = {}) {
   const game = new Game(page, name, device.hasTouch);
   try {
     await fn(game, context);
+    if (opts.bench) return;  // the bench times a build, whatever it says
+    // Sound waits for the first gesture: the browser never has to refuse an audio context.
+    const refused = game.log.find((l) => /AudioContext was not allowed/i.test(l));
+    expect(!refused, 'no audio context before a gesture, got: ' + refused);
+    expect(game.unnamed.size === 0, 'a spoken label on every button, not its name: ' +
+           [...game.unnamed].join(', '));
   } catch (e) {
     try { await game.shot(`FAILED-${name}`); } catch (e2) { /* page gone */ }
     e.message += '\n--- page log ---\n' + game.log.slice(-40).join('\n');
@@ -464,6 +480,62 @@ scenario('refused storage: a clear message, the game still plays', async (b, url
   });
 });
 
+// The social login in a browser without a configured network: the card does not offer it (the
+// "or" between the ways in stands in its place), opens no tab, and the guest's way in works.
+scenario('social login: not offered where it is not configured', async (b, url) => {
+  await withGame(b, PHONE, 'social', async (game, context) => {
+    await game.open(url);
+    await game.tapButton('LatinButton');
+    await game.button('LoginPanel/Card/GuestButton', 90000);
+    await game.shot('phone-Latin-login');
+    const items = await game.items();
+    expect(!items.some((i) => i.id.includes('FacebookButton') || i.id.includes('DeviceCodePanel')),
+           'no social login offered: ' + JSON.stringify(items.map((i) => i.id)));
+    expect(items.some((i) => i.id.endsWith('OrDivider/Or')), 'the card whole without it');
+    expect(context.pages().length === 1, 'no tab opened');
+    await startScreen(game);  // it taps the guest's way in itself
+  });
+});
+
+// Sharing the coins from the start screen: the text on the clipboard (permission granted, as a
+// player's tap grants it), the card offered as a download where there is no Web Share API, and
+// the game saying it was copied.
+scenario('share: the clipboard, the card and the message', async (b, url) => {
+  await withGame(b, PHONE, 'share', async (game) => {
+    await game.open(url);
+    await game.tapButton('LatinButton');
+    await startScreen(game);
+    const hasWebShare = await game.page.evaluate(() => typeof navigator.share === 'function' &&
+                                                       typeof navigator.canShare === 'function');
+    const download = hasWebShare ? null : game.page.waitForEvent('download', { timeout: 30000 });
+    if (hasWebShare) {
+      // Where the browser has it, the card goes to the Web Share API: record what it is given.
+      await game.page.evaluate(() => {
+        window.pelkoShared = [];
+        navigator.canShare = () => true;
+        navigator.share = (data) => { window.pelkoShared.push(data.files.map((f) => f.name)); return Promise.resolve(); };
+      });
+    }
+    await game.tapButton('StartTheGamePanel/ShareBalanceButton');
+    const phrases = JSON.parse(fs.readFileSync(path.join(repo, 'content', 'locale.json'), 'utf8')).phrases;
+    const copied = typeof phrases.ShareCopied.Latin === 'string' ? phrases.ShareCopied.Latin : phrases.ShareCopied.Latin.text;
+    await game.waitFor('the copied message', (i) => i.text.includes(copied), 20000);
+    await game.shot('phone-Latin-share');
+    const clip = await game.page.evaluate(() => navigator.clipboard.readText());
+    expect(clip && clip.length > 10, 'the shared text on the clipboard, got ' + JSON.stringify(clip));
+    if (download) {
+      const d = await download;
+      expect(/\.png$/.test(d.suggestedFilename()), 'a PNG card, got ' + d.suggestedFilename());
+      const file = path.join(opts.out, 'share-card.png');
+      await d.saveAs(file);
+      const head = fs.readFileSync(file).subarray(0, 8);
+      expect(head.equals(Buffer.from([137, 80, 78, 71, 13, 10, 26, 10])), 'the card is a PNG');
+    } else {
+      await game.page.waitForFunction(() => window.pelkoShared.length > 0, null, { timeout: 30000 });
+    }
+  }, { permissions: ['clipboard-read', 'clipboard-write'] });
+});
+
 // The page itself, with any game behind it: loading, the reader's mirror, the worker, the icons.
 scenario('page: loader, mirror, manifest and the worker', async (b, url) => {
   await withGame(b, PHONE, 'page', async (game, context) => {
@@ -599,7 +671,33 @@ async function bench(b, url, truths) {
   // PELKO_BENCH_DPR: the phone's pixel ratio (2 unless set), to tell fill rate from the rest.
   const dpr = Number(process.env.PELKO_BENCH_DPR || PHONE.deviceScaleFactor);
   results.deviceScaleFactor = dpr;
-  await withGame(b, { ...PHONE, deviceScaleFactor: dpr }, 'bench', async (game) => {
+  await withGame(b, { ...PHONE, deviceScaleFactor: dpr }, 'bench', async (game, context) => {
+    // Where a frame's time goes: the script's own time in each animation-frame callback (the
+    // game's step and its WebGL calls), the draw calls and texture uploads per frame.
+    await context.addInitScript(() => {
+      const c = { step: [], draws: 0, vertices: 0, uploads: 0, on: false };
+      window.pelkoBenchCounters = c;
+      const raf = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (f) => raf((t) => {
+        const t0 = performance.now();
+        f(t);
+        if (c.on) c.step.push(performance.now() - t0);
+      });
+      for (const Ctx of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+        if (!Ctx) continue;
+        for (const name of ['drawArrays', 'drawElements']) {
+          const o = Ctx.prototype[name];
+          Ctx.prototype[name] = function (mode, a, b) {
+            if (c.on) { c.draws++; c.vertices += name === 'drawArrays' ? b : a; }
+            return o.apply(this, arguments);
+          };
+        }
+        for (const name of ['texImage2D', 'texSubImage2D']) {
+          const o = Ctx.prototype[name];
+          Ctx.prototype[name] = function () { if (c.on) c.uploads++; return o.apply(this, arguments); };
+        }
+      }
+    });
     // A second visit of a player who chose a language, as the desktop's second launch.
     await game.open(url);
     await game.tapButton('GeorgianButton');
@@ -613,6 +711,13 @@ async function bench(b, url, truths) {
     results.firstFrameMs = Math.round(marks.firstFrame);
     results.startScreenMs = Math.round(marks.startScreen);
     await toFirstStatementFromStart(game, truths).catch(() => {});
+    const cdp = opts.profile ? await context.newCDPSession(game.page) : null;
+    if (cdp) {
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+      await cdp.send('Profiler.start');
+    }
+    await game.page.evaluate(() => { window.pelkoBenchCounters.on = true; });
     const frames = await game.page.evaluate(() => new Promise((done) => {
       const times = [];
       let last = performance.now();
@@ -623,12 +728,44 @@ async function bench(b, url, truths) {
       }
       requestAnimationFrame(tick);
     }));
-    frames.sort((a, c) => a - c);
-    const q = (p) => frames[Math.min(frames.length - 1, Math.floor(p * frames.length))];
-    results.frameP50Ms = Number(q(0.5).toFixed(2));
-    results.frameP99Ms = Number(q(0.99).toFixed(2));
+    const counters = await game.page.evaluate(() => {
+      const c = window.pelkoBenchCounters;
+      c.on = false;
+      return { step: c.step, draws: c.draws, vertices: c.vertices, uploads: c.uploads };
+    });
+    if (cdp) writeProfile((await cdp.send('Profiler.stop')).profile, opts.profile);
+    const q = (xs, p) => {
+      const s = [...xs].sort((a, c) => a - c);
+      return Number((s[Math.min(s.length - 1, Math.floor(p * s.length))] || 0).toFixed(2));
+    };
+    results.frameP50Ms = q(frames, 0.5);
+    results.frameP99Ms = q(frames, 0.99);
+    results.stepP50Ms = q(counters.step, 0.5);
+    results.stepP99Ms = q(counters.step, 0.99);
+    results.drawCallsPerFrame = Number((counters.draws / frames.length).toFixed(1));
+    results.verticesPerFrame = Math.round(counters.vertices / frames.length);
+    results.uploadsPerFrame = Number((counters.uploads / frames.length).toFixed(1));
   });
   return results;
+}
+
+// The functions the sampled script time went to, most first (a --profiling-funcs build names
+// the game's own), as text.
+function writeProfile(profile, file) {
+  const self = new Map();
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  const dt = profile.timeDeltas || [];
+  let total = 0;
+  (profile.samples || []).forEach((id, k) => {
+    const n = byId.get(id);
+    const name = n ? n.callFrame.functionName || '(anonymous)' : '?';
+    const ms = (dt[k] || 0) / 1000;
+    total += ms;
+    self.set(name, (self.get(name) || 0) + ms);
+  });
+  const rows = [...self.entries()].sort((a, c) => c[1] - a[1]).slice(0, 60)
+    .map(([name, ms]) => `${ms.toFixed(1).padStart(9)} ms ${(100 * ms / total).toFixed(1).padStart(5)}%  ${name}`);
+  fs.writeFileSync(file, `total ${total.toFixed(0)} ms sampled\n` + rows.join('\n') + '\n');
 }
 
 // ---- run ----

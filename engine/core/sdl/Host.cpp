@@ -17,4 +17,8 @@ const char* StoreJournalMode() {
     return "wal";
 }
 
+bool MaySoundStart() {
+    return true;
+}
+
 }  // namespace eng::host

@@ -223,16 +223,11 @@ std::optional<std::string> HttpClient::Resolve(std::string_view url, std::string
         if (error) *error = std::move(text);
         return std::nullopt;
     };
-    const std::string input(Trim(url));
-    if (input.empty()) return fail("empty address");
-    if (input.find('\0') != std::string::npos) return fail("address contains a NUL character");
-    if (std::string resolved, why;
-        ResolveFileAddress(input, settings_.contentBase, &resolved, &why)) {
-        if (resolved.empty()) return fail(std::move(why));
-        return resolved;
+    std::string input, settled, why;
+    if (PreResolve(url, &input, &settled, &why)) {
+        if (settled.empty()) return fail(std::move(why));
+        return settled;
     }
-    if (!HasScheme(input) && settings_.contentBase.empty())
-        return fail("relative address '" + input + "' needs a content base, and none is set");
     if (!EnsureCurl()) return fail("libcurl is not available");
 
     std::unique_ptr<CURLU, UrlDeleter> handle(Curl().url());
@@ -267,37 +262,16 @@ std::optional<std::string> HttpClient::Resolve(std::string_view url, std::string
 std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOptions options) {
     auto request = std::make_shared<HttpRequest>();
     const std::string method = options.method;
-    auto finishEarly = [&](std::string error) {
-        Log::Warning("http: " + method + " " + request->url + " failed: " + error);
-        Fail(*request, std::move(error));
-        request->done_ = true;
-        return request;
-    };
-
-    std::string error;
-    auto resolved = Resolve(url, &error);
-    if (!resolved) {
-        request->url = std::move(url);
-        return finishEarly(std::move(error));
-    }
-    request->url = std::move(*resolved);
+    auto finishEarly = [&](std::string error) { return FailRequest(request, method, error); };
+    if (Prepare(request, std::move(url), method)) return request;
     const bool post = method == "POST";
-    if (!post && method != "GET") return finishEarly("method '" + method + "' is not supported");
-    if (post && !(request->url.starts_with("http://") || request->url.starts_with("https://")))
-        return finishEarly("POST needs an http or https address");
-    if (IsFileScheme(request->url)) {
-        localReads_.push_back(request);  // read on the next Poll(), like any transfer
-        return request;
-    }
     if (!EnsureQueue()) return finishEarly("the transfer queue is not available");
 
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
     transfer->method = method;
     for (const auto& [name, value] : options.headers) {
-        if (name.empty() || !SafeHeaderPart(name) || !SafeHeaderPart(value) ||
-            name.find(':') != std::string::npos)
-            return finishEarly("a request header is malformed");
+        if (!HeaderAllowed(name, value)) return finishEarly("a request header is malformed");
         curl_slist* next =
             Curl().slist_append(transfer->requestHeaders.get(), (name + ": " + value).c_str());
         if (!next) return finishEarly("out of memory for the request headers");
@@ -349,12 +323,7 @@ std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOption
 }
 
 void HttpClient::Poll() {
-    // file:// reads complete on the poll after they were asked for, as a transfer would.
-    for (auto& request : localReads_) {
-        ReadFileAddress(*request, settings_.maxBodyBytes);
-        request->done_ = true;
-    }
-    localReads_.clear();
+    ReadLocalFiles();
     if (!multi_ || transfers_.empty()) return;
     int running = 0;
     if (CURLMcode rc = Curl().multi_perform(multi_.get(), &running); rc != CURLM_OK)
@@ -395,12 +364,8 @@ bool HttpClient::Finish(Transfer& transfer, int curlCode) {
                 refusal = "too many redirects (more than " + std::to_string(kMaxRedirects) + ")";
             }
             if (!refusal.empty()) {
-                request.status = status;
                 request.headers = std::move(transfer.headers);
-                Fail(request, refusal);
-                request.isNetworkError = true;
-                Log::Warning("http: " + refusal);
-                request.done_ = true;
+                Broke(request, transfer.method, status, refusal);
                 return false;
             }
             ++transfer.redirects;
@@ -413,57 +378,33 @@ bool HttpClient::Finish(Transfer& transfer, int curlCode) {
                     CURLE_OK &&
                 Curl().multi_add_handle(multi_.get(), transfer.easy.get()) == CURLM_OK)
                 return true;
-            Fail(request, "could not follow the redirect to " + target);
-            request.done_ = true;
+            Broke(request, transfer.method, status, "could not follow the redirect to " + target);
             return false;
         }
     }
-    request.status = status;
     request.headers = std::move(transfer.headers);
-
     if (code != CURLE_OK) {
+        std::string error;
         if (transfer.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
-            request.error = OverLimit(transfer.limit);
+            error = OverLimit(transfer.limit);
         } else if (transfer.errorBuffer[0] != '\0') {
-            request.error = transfer.errorBuffer;
+            error = transfer.errorBuffer;
         } else {
-            request.error = Curl().easy_strerror(code);
+            error = Curl().easy_strerror(code);
         }
-        request.isNetworkError = true;  // a partial body is dropped, never handed on
-        Log::Warning("http: " + transfer.method + " " + request.url + " failed: " + request.error);
+        Broke(request, transfer.method, status, std::move(error));
     } else {
-        request.body = std::move(transfer.body);
-        if (status >= 400) {
-            request.isHttpError = true;
-            request.error = "HTTP " + std::to_string(status);
-            if (!transfer.reason.empty()) request.error += " " + transfer.reason;
-            Log::Warning("http: " + transfer.method + " " + request.url + " answered " +
-                         request.error);
-        }
+        Answered(request, transfer.method, status, std::move(transfer.body), transfer.reason);
     }
-    request.done_ = true;
     return false;
 }
 
-std::size_t HttpClient::Pending() const {
-    return transfers_.size() + localReads_.size();
-}
-
 void HttpClient::CancelAll() {
-    const std::size_t n = transfers_.size() + localReads_.size();
-    if (n == 0) return;
-    auto cancel = [](HttpRequest& request) {
-        Fail(request, "request cancelled");
-        request.done_ = true;
-    };
-    for (auto& transfer : transfers_) {
-        if (multi_) Curl().multi_remove_handle(multi_.get(), transfer->easy.get());
-        cancel(*transfer->request);
-    }
-    for (auto& request : localReads_) cancel(*request);
-    Log::Info("http: cancelled " + std::to_string(n) + " request(s)");
+    CancelEach([this](Transfer& transfer) -> HttpRequest& {
+        if (multi_) Curl().multi_remove_handle(multi_.get(), transfer.easy.get());
+        return *transfer.request;
+    });
     transfers_.clear();
-    localReads_.clear();
 }
 
 }  // namespace eng

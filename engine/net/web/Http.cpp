@@ -254,17 +254,12 @@ std::optional<std::string> HttpClient::Resolve(std::string_view url, std::string
         if (error) *error = std::move(text);
         return std::nullopt;
     };
-    const std::string input(Trim(url));
-    if (input.empty()) return fail("empty address");
-    if (input.find('\0') != std::string::npos) return fail("address contains a NUL character");
-    if (std::string resolved, why;
-        ResolveFileAddress(input, settings_.contentBase, &resolved, &why)) {
-        if (resolved.empty()) return fail(std::move(why));
-        return resolved;
+    std::string input, settled, why;
+    if (PreResolve(url, &input, &settled, &why)) {
+        if (settled.empty()) return fail(std::move(why));
+        return settled;
     }
     const std::string& base = settings_.contentBase;
-    if (!HasScheme(input) && base.empty())
-        return fail("relative address '" + input + "' needs a content base, and none is set");
     char* raw = pelko_url_resolve(input.c_str(), HasScheme(input) ? "" : base.c_str());
     std::string resolved = raw ? raw : "!";
     std::free(raw);
@@ -282,32 +277,12 @@ std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOption
     static int nextId = 0;
     auto request = std::make_shared<HttpRequest>();
     const std::string method = options.method;
-    auto finishEarly = [&](std::string error) {
-        Log::Warning("http: " + method + " " + request->url + " failed: " + error);
-        Fail(*request, std::move(error));
-        request->done_ = true;
-        return request;
-    };
-    std::string error;
-    auto resolved = Resolve(url, &error);
-    if (!resolved) {
-        request->url = std::move(url);
-        return finishEarly(std::move(error));
-    }
-    request->url = std::move(*resolved);
+    if (Prepare(request, std::move(url), method)) return request;
     const bool post = method == "POST";
-    if (!post && method != "GET") return finishEarly("method '" + method + "' is not supported");
-    if (post && !(request->url.starts_with("http://") || request->url.starts_with("https://")))
-        return finishEarly("POST needs an http or https address");
-    if (IsFileScheme(request->url)) {
-        localReads_.push_back(request);  // read on the next Poll(), like any transfer
-        return request;
-    }
     std::string headers;
     for (const auto& [name, value] : options.headers) {
-        if (name.empty() || !SafeHeaderPart(name) || !SafeHeaderPart(value) ||
-            name.find(':') != std::string::npos)
-            return finishEarly("a request header is malformed");
+        if (!HeaderAllowed(name, value))
+            return FailRequest(request, method, "a request header is malformed");
         if (!headers.empty()) headers += '\n';
         headers += name + ":" + value;
     }
@@ -328,11 +303,7 @@ std::shared_ptr<HttpRequest> HttpClient::Send(std::string url, HttpRequestOption
 }
 
 void HttpClient::Poll() {
-    for (auto& request : localReads_) {
-        ReadFileAddress(*request, settings_.maxBodyBytes);
-        request->done_ = true;
-    }
-    localReads_.clear();
+    ReadLocalFiles();
     for (std::size_t i = 0; i < transfers_.size();) {
         if (!pelko_http_done(transfers_[i]->id)) {
             ++i;
@@ -363,50 +334,23 @@ bool HttpClient::Finish(Transfer& transfer, int) {
         refused = "redirect from " + request.url + " to " + finalUrl +
                   " refused: only the same scheme, host and port are followed";
     if (!refused.empty()) {
-        request.status = status;
-        request.isNetworkError = true;
-        request.error = refused;
-        Log::Warning("http: " + transfer.method + " " + request.url + " failed: " + request.error);
+        Broke(request, transfer.method, status, refused);
     } else if (!error.empty()) {
-        request.status = 0;
-        request.isNetworkError = true;  // a partial body is dropped, never handed on
-        request.error = overLimit ? OverLimit(transfer.limit) : error;
-        Log::Warning("http: " + transfer.method + " " + request.url + " failed: " + request.error);
+        Broke(request, transfer.method, 0, overLimit ? OverLimit(transfer.limit) : error);
     } else {
-        request.status = status;
-        request.body.assign(body, length);
-        if (status >= 400) {
-            request.isHttpError = true;
-            request.error = "HTTP " + std::to_string(status);
-            if (!reason.empty()) request.error += " " + reason;
-            Log::Warning("http: " + transfer.method + " " + request.url + " answered " +
-                         request.error);
-        }
+        Answered(request, transfer.method, status,
+                 length ? std::string(body, length) : std::string(), reason);
     }
     std::free(body);
-    request.done_ = true;
     return false;
 }
 
-std::size_t HttpClient::Pending() const {
-    return transfers_.size() + localReads_.size();
-}
-
 void HttpClient::CancelAll() {
-    const std::size_t n = transfers_.size() + localReads_.size();
-    if (n == 0) return;
-    auto cancel = [](HttpRequest& request) {
-        Fail(request, "request cancelled");
-        request.done_ = true;
-    };
-    for (auto& transfer : transfers_) {
-        pelko_http_cancel(transfer->id);
-        cancel(*transfer->request);
-    }
-    for (auto& request : localReads_) cancel(*request);
-    Log::Info("http: cancelled " + std::to_string(n) + " request(s)");
+    CancelEach([](Transfer& transfer) -> HttpRequest& {
+        pelko_http_cancel(transfer.id);
+        return *transfer.request;
+    });
     transfers_.clear();
-    localReads_.clear();
 }
 
 }  // namespace eng
