@@ -52,7 +52,10 @@ std::string UsageText() {
            "                         the data folder's records/ (the last ten and best.json)\n"
            "  --safe-area TOP,BOTTOM keep TOP and BOTTOM pixels of the screen clear, as a\n"
            "                         notch or a home bar would (960 pixels high)\n"
-           "  --show-fps             show the frame time in the corner (any build)\n";
+           "  --show-fps             show the frame time in the corner (any build)\n"
+           "  --fullscreen           start in full screen (F11 toggles it while playing)\n"
+           "  --windowed             start in a window; without either, the game opens as\n"
+           "                         it was left (place, size and full screen are kept)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -167,6 +170,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.safeArea = std::make_pair(top, bottom);
         } else if (a == "--show-fps") {
             cl.showFps = true;
+        } else if (a == "--fullscreen") {
+            cl.fullscreen = true;
+        } else if (a == "--windowed") {
+            cl.fullscreen = false;
         } else if (a == "--list-screens") {
             cl.listScreens = true;
         } else if (a == "--validate-content") {

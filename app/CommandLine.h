@@ -34,6 +34,8 @@ struct CommandLine {
     std::optional<std::pair<int, int>> safeArea;
     // --show-fps: the frame-time read-out in any build.
     bool showFps = false;
+    // --fullscreen / --windowed: this launch's choice over the window kept from the last one.
+    std::optional<bool> fullscreen;
     std::string contentDir;  // --content-dir: the folder to validate instead of the bundled one
 
     // Outside services (override the "services" section of game_data.json).

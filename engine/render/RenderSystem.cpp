@@ -91,6 +91,16 @@ bool Window::OpenWindowed(const RenderOptions& o) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoInit_ = true;
     int w = o.windowWidth, h = o.windowHeight;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (o.placement)
+        if (auto p = ClampToDisplays(*o.placement, ConnectedDisplays())) {
+            x = p->x;
+            y = p->y;
+            w = p->width;
+            h = p->height;
+            windowed_ = *p;
+            windowed_->fullscreen = false;
+        }
     if (w <= 0 || h <= 0) {
         // The logical screen at up to 1:1, shrunk to fit the desktop with room for the frame.
         float scale = 1.0f;
@@ -104,8 +114,7 @@ bool Window::OpenWindowed(const RenderOptions& o) {
     // which would flash an empty one on screen.
     std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (!o.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                               h, flags);
+    window_ = SDL_CreateWindow(o.title.c_str(), x, y, w, h, flags);
     if (!window_) return false;
     std::uint32_t rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
@@ -173,6 +182,30 @@ void Window::SetFullscreen(bool on) {
         Log::Warning(std::string("Render: cannot change fullscreen: ") + SDL_GetError());
 }
 
+std::optional<WindowPlacement> Window::placement() const {
+    if (!window_ || headless_) return std::nullopt;
+    WindowPlacement p;
+    if (fullscreen()) {
+        if (windowed_) p = *windowed_;
+        p.fullscreen = true;
+        return p;
+    }
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    return p;
+}
+
+void Window::NoteMoved() {
+    if (!window_ || headless_ || fullscreen()) return;
+    // A maximised window is remembered at its normal place, which SDL does not tell: keep the
+    // last normal one.
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    WindowPlacement p;
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    windowed_ = p;
+}
+
 // ---- RenderSystem ----
 
 RenderSystem::RenderSystem(RenderOptions options)
@@ -208,9 +241,13 @@ RenderSystem::RenderSystem(RenderOptions options)
         return basis;
     });
     Input::Reset();
+    // Pads work in a window and headless alike (a headless run has no focused window to wait
+    // for); the browser's come through the same API.
+    Input::StartGamepads(headless());
 }
 
 RenderSystem::~RenderSystem() {
+    Input::StopGamepads();
     if (!headless() && framesPresented_ + framesSkipped_ > 0)
         Log::Info("Render: " + std::to_string(framesPresented_) + " frames presented, " +
                   std::to_string(framesSkipped_) + " unchanged ones skipped");
@@ -265,6 +302,10 @@ void RenderSystem::HandleEvent(const SDL_Event& e) {
             default:
                 break;
         }
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_MOVED ||
+         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_SHOWN))
+        window_->NoteMoved();
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
     Input::HandleEvent(e, letterbox());
 }

@@ -29,6 +29,10 @@ bool QuitEndsProgram() {
     return true;
 }
 
+bool RemembersWindow() {
+    return true;
+}
+
 void WaitWhileIdle(Engine& engine) {
     engine.WaitWhileIdle();
 }

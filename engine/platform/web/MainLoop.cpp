@@ -62,6 +62,10 @@ void EngineStarted(Engine& engine) {
     web::StartAccessibility(engine);  // the screen reader's mirror
 }
 
+bool RemembersWindow() {
+    return false;
+}
+
 bool QuitEndsProgram() {
     return false;
 }
