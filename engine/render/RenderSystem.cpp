@@ -13,6 +13,7 @@
 #include "engine/nav/CameraBasis.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Input.h"
+#include "engine/render/WindowManager.h"
 
 namespace eng {
 
@@ -113,9 +114,11 @@ bool Window::OpenWindowed(const RenderOptions& o) {
     // Hidden until the first frame is drawn: SDL may make the window again for the renderer,
     // which would flash an empty one on screen.
     std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    if (!o.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(o.title.c_str(), x, y, w, h, flags);
     if (!window_) return false;
+    if (!windowed_) NoteMoved();
+    // Full screen once the window exists (still hidden): the window manager maps it so.
+    if (!o.windowed) SetFullscreen(true);
     std::uint32_t rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_ = SDL_CreateRenderer(window_, -1, rflags);
@@ -136,6 +139,8 @@ void Window::Show() {
     if (shown_ || headless_ || !window_) return;
     SDL_ShowWindow(window_);
     shown_ = true;
+    // An X server places a window as it maps it: full screen by hand is placed again after.
+    if (byHand_) FullscreenByHand(true);
 }
 
 void Window::Close() {
@@ -172,14 +177,37 @@ glm::ivec2 Window::outputSize() const {
 }
 
 bool Window::fullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                          SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return window_ && (byHand_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                      SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void Window::SetFullscreen(bool on) {
-    if (!window_ || headless_) return;
+    if (!window_ || headless_ || on == fullscreen()) return;
+    if (byHand_ || (on && !WindowManagerRunning(window_))) {
+        FullscreenByHand(on);
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log::Warning(std::string("Render: cannot change fullscreen: ") + SDL_GetError());
+}
+
+void Window::FullscreenByHand(bool on) {
+    if (on) {
+        SDL_Rect bounds;
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+        if (!byHand_) NoteMoved();  // the place to come back to (once: not the full one)
+        byHand_ = true;
+        // No window manager draws borders: the window only has to cover the display.
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        return;
+    }
+    byHand_ = false;
+    if (windowed_) {
+        SDL_SetWindowSize(window_, windowed_->width, windowed_->height);
+        SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+    }
 }
 
 std::optional<WindowPlacement> Window::placement() const {

@@ -114,6 +114,9 @@ private:
     bool videoInit_ = false;
     bool shown_ = false;
     std::optional<WindowPlacement> windowed_;  // the last place out of full screen
+    // Full screen made by hand (no window manager): borderless, at the display's bounds.
+    bool byHand_ = false;
+    void FullscreenByHand(bool on);
 };
 
 class RenderSystem : public System {
