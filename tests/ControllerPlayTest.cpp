@@ -12,6 +12,8 @@
 
 #include <SDL.h>
 
+#include "engine/platform/DataDir.h"
+#include "engine/platform/Runtime.h"
 #include "engine/render/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiButton.h"
@@ -19,7 +21,11 @@
 #include "engine/ui/UiKeyClaim.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
+#include "game/scene/ModeScenes.h"
+#include "game/ui/RelaxModeManager.h"
 #include "game/ui/UIController.h"
+#include "game/world/GameManagerInfinitum.h"
+#include "game/world/ProgressRunner.h"
 #include "tests/support/QuizHarness.h"
 
 namespace {
@@ -320,6 +326,77 @@ TEST_F(ControllerPlayTest, AClaimedPadButtonPressesNoFocusedButton) {
     claim->SetEnabled(false);
     Press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_FALSE(Active(ui->LanguageChangePanel));
+}
+
+// The relax and levels modes by pad: A starts, A taps the head or jumps, and never presses the
+// button that has the focus (home would end the game).
+class ControllerModesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        eng::RuntimeOptions o = eng::HeadlessRuntimeOptions();
+        o.localeFiles.push_back(eng::FindContentDir() / "locale.json");
+        runtime = std::make_unique<eng::Runtime>(o);
+        runtime->localization().SetCurrentLanguage("Georgian");
+        engine().SetSceneBuilder([](eng::Scene& s) { s.CreateObject("QuizStandIn"); });
+        pelko::RegisterModeScenes(engine());
+        engine().LoadScene();
+        pad = std::make_unique<VirtualPad>(&rumbles);
+        ASSERT_TRUE(pad->attached()) << SDL_GetError();
+        ASSERT_TRUE(engine().RunUntil([] { return eng::Input::gamepadCount() == 1; }, 2));
+    }
+    void TearDown() override {
+        pad.reset();
+        runtime.reset();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    eng::Engine& engine() { return runtime->engine(); }
+    void Press(SDL_GameControllerButton b) {
+        pad->Set(b, true);
+        engine().RunFrames(2);
+        pad->Set(b, false);
+        engine().RunFrames(2);
+    }
+    void FocusHome() {
+        eng::GameObject* home = engine().GetScene().Find("HomeButton");
+        ASSERT_TRUE(home);
+        eng::UiEventSystem::Current()->SetFocus(home->GetComponent<eng::UiButton>());
+        ASSERT_TRUE(eng::UiEventSystem::Current()->focusVisible());
+    }
+
+    Rumbles rumbles;
+    std::unique_ptr<eng::Runtime> runtime;
+    std::unique_ptr<VirtualPad> pad;
+};
+
+TEST_F(ControllerModesTest, RelaxTapsWithA) {
+    ASSERT_TRUE(engine().LoadScene(pelko::kRelaxSceneName));
+    engine().RunFrames(2);
+    auto* relax = engine().GetScene().FindObjectOfType<pelko::RelaxModeManager>();
+    ASSERT_TRUE(relax);
+    Press(SDL_CONTROLLER_BUTTON_A);  // the start card's button
+    ASSERT_TRUE(relax->gameRunning());
+    FocusHome();
+    const auto money = pelko::AppData::currentMoney();
+    for (int i = 0; i < 3; ++i) Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(relax->gameRunning()) << "A pressed the focused home button";
+    EXPECT_EQ(relax->scoreText->text(), "0003");
+    EXPECT_EQ(pelko::AppData::currentMoney(), money + 3);
+}
+
+TEST_F(ControllerModesTest, LevelsJumpWithA) {
+    ASSERT_TRUE(engine().LoadScene(pelko::kProgressSceneName));
+    engine().RunFrames(2);
+    auto* gm = pelko::GameManagerInfinitum::Instance();
+    auto* runner = engine().GetScene().FindObjectOfType<pelko::ProgressRunner>();
+    ASSERT_TRUE(gm && runner);
+    Press(SDL_CONTROLLER_BUTTON_A);  // the level card's button
+    ASSERT_TRUE(gm->gameActive);
+    FocusHome();
+    ASSERT_TRUE(engine().RunUntil([runner] { return runner->grounded(); }, 2));
+    Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_FALSE(runner->grounded()) << "A is the jump";
+    EXPECT_TRUE(gm->gameActive) << "A pressed the focused home button";
 }
 
 }  // namespace

@@ -48,10 +48,12 @@ void RelaxModeHead::Awake() {
 }
 
 void RelaxModeHead::Update() {
-    if (relaxMode && relaxMode->gameRunning() &&
+    const bool running = relaxMode && relaxMode->gameRunning();
+    if (running && runningBefore_ &&
         (eng::Input::GetKeyDown(SDL_SCANCODE_SPACE) ||
          eng::Input::GetPadButtonDown(SDL_CONTROLLER_BUTTON_A)))
         OnHeadPressed();
+    runningBefore_ = running;
 }
 
 void RelaxModeHead::OnEnable() {
