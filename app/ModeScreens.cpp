@@ -1,5 +1,6 @@
 // The relax and level-progress modes' screens for `--screenshot`: each opens the quiz, goes into
 // the mode's scene the way its start-screen button does, and plays it to the state it shows.
+#include <cctype>
 #include <string>
 
 #include "Screens.h"
@@ -73,7 +74,7 @@ ProgressLevel* Level(ScreenContext& ctx) {
 // Starts the stored level with its start button and plays it with taps on the screen; with
 // `toTheEnd` false it stops `seconds` in, else when the run is over. `crash` lets the first
 // obstacle through.
-bool PlayLevel(ScreenContext& ctx, float seconds, bool toTheEnd, bool crash) {
+bool PlayLevel(ScreenContext& ctx, float seconds, bool toTheEnd, bool crash, float untilX = -1.0f) {
     if (!OpenMode(ctx, kProgressSceneName)) return false;
     eng::Engine& engine = ctx.runtime.engine();
     ProgressLevel* level = Level(ctx);
@@ -89,9 +90,10 @@ bool PlayLevel(ScreenContext& ctx, float seconds, bool toTheEnd, bool crash) {
             const float x = runner->transform().Position().x;
             if (!crash && runner->grounded() && ProgressLevel::JumpNow(level->current(), x))
                 events->SimulateTap({270, 420});
+            if (untilX >= 0.0f) return x >= untilX;
             return !toTheEnd && eng::Time::GameTimeExact() > seconds;
         },
-        toTheEnd ? 200.0f : seconds + 1.0f);
+        toTheEnd || untilX >= 0.0f ? 200.0f : seconds + 1.0f);
     return ok;
 }
 
@@ -100,6 +102,17 @@ bool PlayLevel(ScreenContext& ctx, float seconds, bool toTheEnd, bool crash) {
 void AddModeScreens(std::vector<ScreenDef>& screens) {
     screens.push_back({"relax-start", "the relax mode before a game: the head and its blobs",
                        [](ScreenContext& ctx) { return OpenMode(ctx, kRelaxSceneName); }, 0.5f});
+    // The head in the look of each character a player can wear.
+    for (const char* skin : {"Nino", "Fekhburteli", "Babua", "Mecnieri", "Roboti", "Astronavti"}) {
+        std::string name = std::string("relax-") + skin;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        screens.push_back({name, std::string("the relax head of a player who wears ") + skin,
+                           [skin](ScreenContext& ctx) {
+                               return WearCharacter(std::string("Pelko_") + skin) &&
+                                      OpenMode(ctx, kRelaxSceneName);
+                           },
+                           0.5f});
+    }
     screens.push_back({"relax", "a relax game under way: blobs flying off the tapped head",
                        [](ScreenContext& ctx) { return PlayRelax(ctx, 12, 0.0f); }, 0.15f});
     screens.push_back({"relax-over", "the relax game-over panel with the coins earned",
@@ -130,6 +143,12 @@ void AddModeScreens(std::vector<ScreenDef>& screens) {
                        [](ScreenContext& ctx) {
                            AppData::SetcurrentLevel(3);
                            return PlayLevel(ctx, 7.3f, false, false);
+                       },
+                       0.0f});
+    screens.push_back({"progress-pit", "a level under way: Pelko leaping over a pit",
+                       [](ScreenContext& ctx) {
+                           AppData::SetcurrentLevel(1);
+                           return PlayLevel(ctx, 0.0f, false, false, 29.6f);
                        },
                        0.0f});
     screens.push_back({"progress-won", "a level won: the coins it paid and the next level",

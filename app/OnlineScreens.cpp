@@ -178,6 +178,37 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                            return UntilActive(ctx, ui->IntroPanel);
                        },
                        0.6f});
+    screens.push_back({"intro-worn", "the greeting of a player who wears a bought character",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           ScriptProfile(d);
+                           if (!WearCharacter("Pelko_Nino") || !OpenOnline(ctx, d)) return false;
+                           UIController* ui = FindUIController();
+                           if (!UntilActive(ctx, ui->LoginPanel)) return false;
+                           FacebookManager::Instance()->TryToLoginWithFacebook();
+                           return UntilActive(ctx, ui->IntroPanel);
+                       },
+                       0.6f});
+    screens.push_back({"account", "the login card from the start screen: who plays, the sign-out",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           ScriptProfile(d);
+                           if (!OpenOnline(ctx, d)) return false;
+                           UIController* ui = FindUIController();
+                           if (!UntilActive(ctx, ui->LoginPanel)) return false;
+                           FacebookManager::Instance()->TryToLoginWithFacebook();
+                           if (!UntilActive(ctx, ui->IntroPanel)) return false;
+                           ui->IntroPanel->SetActive(false);
+                           ctx.runtime.engine().Step();
+                           eng::GameObject* account =
+                               ui->StartTheGamePanel->FindChild("AccountButton");
+                           auto* button =
+                               account ? account->GetComponent<eng::UiButton>() : nullptr;
+                           if (!button) return false;
+                           button->Click();
+                           return UntilActive(ctx, ui->LoginPanel);
+                       },
+                       0.5f});
     screens.push_back({"login-problem", "the pop-up after a failed login",
                        [](ScreenContext& ctx) {
                            Doubles& d = Shared();
@@ -232,6 +263,20 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                        [](ScreenContext& ctx) {
                            Doubles& d = Shared();
                            if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
+                           AppData::SetcurrentMoney(1250);
+                           UIController* ui = FindUIController();
+                           ui->shareConfirmation->cardFolder =
+                               std::filesystem::temp_directory_path() / "pelko-share-cards";
+                           ui->AcceptShare();
+                           return UntilActive(ctx, ui->shareConfirmation->panel);
+                       },
+                       0.6f});
+    screens.push_back({"share-worn", "the share card of a player who wears a bought character",
+                       [](ScreenContext& ctx) {
+                           Doubles& d = Shared();
+                           if (!WearCharacter("Pelko_Astronavti") || !OpenOnline(ctx, d) ||
+                               !PastLogin(ctx))
+                               return false;
                            AppData::SetcurrentMoney(1250);
                            UIController* ui = FindUIController();
                            ui->shareConfirmation->cardFolder =

@@ -241,6 +241,14 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                        1.0f});
     screens.push_back({"combo", "a combo after three right answers",
                        [](ScreenContext& ctx) { return RightAnswersInARow(ctx, 3); }, 0.6f});
+    screens.push_back({"gains", "the points and coins of a right answer rising, the combo beside",
+                       [](ScreenContext& ctx) {
+                           if (!RightAnswersInARow(ctx, 3)) return false;
+                           GameManager* gm = FindGameManager();
+                           FindUIController()->AnswerQuestionGM(gm->currentQuestion()->Answer);
+                           return true;
+                       },
+                       0.25f});
     screens.push_back({"combo-5", "the combo badge's widest milestone, five right answers",
                        [](ScreenContext& ctx) { return RightAnswersInARow(ctx, 5); }, 0.6f});
     screens.push_back({"boss", "the boss arriving in its arena (absurd)",
@@ -315,7 +323,8 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
              NoticeScreen{"store-set-aside", "a damaged store was kept aside and a fresh one used",
                           eng::StoreTrouble::SetAside,
                           "/home/nino/.local/share/pelko/prefs.db.corrupt-20270104-101500"},
-             NoticeScreen{"store-disk-full", "the disk is full: progress is kept until there is room",
+             NoticeScreen{"store-disk-full",
+                          "the disk is full: progress is kept until there is room",
                           eng::StoreTrouble::DiskFull, "/home/nino/.local/share/pelko/prefs.db"},
          }) {
         const eng::StoreTrouble trouble = n.trouble;

@@ -43,6 +43,10 @@ void AddBossScreens(std::vector<ScreenDef>& screens);
 void AddFeelScreens(std::vector<ScreenDef>& screens);
 void AddModeScreens(std::vector<ScreenDef>& screens);
 
+// Stores `templateName` (a shop character, "Pelko_Nino") as bought and worn, as the shop would;
+// false when the bundled shop has no such character.
+bool WearCharacter(const std::string& templateName);
+
 // The runtime's own showcase: text, widgets, a rig in motion, vector shapes.
 void BuildGalleryScene(eng::Scene& scene);
 

@@ -9,6 +9,9 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/services/Doubles.h"
 #include "engine/services/ServiceRegistry.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiEventSystem.h"
+#include "engine/ui/UiText.h"
 #include "game/core/AppData.h"
 #include "game/core/GameManager.h"
 #include "game/meta/AppleManager.h"
@@ -18,6 +21,7 @@
 #include "game/meta/LeaderBoard.h"
 #include "game/meta/LoginManager.h"
 #include "game/meta/ShareConfirmation.h"
+#include "game/meta/ShopManager.h"
 #include "game/scene/QuizScene.h"
 #include "game/ui/UIController.h"
 #include "support/QuizHarness.h"
@@ -35,9 +39,10 @@ struct Online {
     std::shared_ptr<svc::RecordingShareSheet> share = std::make_shared<svc::RecordingShareSheet>();
     pelko::test::Quiz quiz;
 
-    void Open(bool loginAtStart = true) {
+    void Open(bool loginAtStart = true, const std::filesystem::path& dataDir = {}) {
         pelko::test::QuizOptions o;
         o.loginAtStart = loginAtStart;
+        o.dataDir = dataDir;
         o.beforeScene = [this](eng::Engine& engine) {
             auto& reg = engine.EmplaceSystem<svc::ServiceRegistry>();
             reg.social = social;
@@ -655,6 +660,110 @@ TEST(OnlineFriends, AGuestIsLedToTheLoginPanel) {
     f.Steps();
     EXPECT_FALSE(Active(p.panel));
     EXPECT_TRUE(Active(f.quiz.ui->LoginPanel));
+}
+
+// ------------------------------------------------------------------ signing out
+
+void Tap(pelko::test::Quiz& quiz, eng::GameObject* o) {
+    ASSERT_TRUE(o && o->activeInHierarchy()) << (o ? o->name() : "no such button");
+    pelko::test::TapCentre(quiz, o, 0.4f);
+}
+
+// The shown controls and texts placed directly on the card keep clear of each other.
+void ExpectNothingOverlaps(eng::GameObject& card) {
+    std::vector<eng::UiElement*> shown;
+    for (eng::Transform* t : card.transform().Children())
+        if (t->gameObject().activeInHierarchy())
+            if (auto* el = t->gameObject().GetComponent<eng::UiElement>()) shown.push_back(el);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->rect().Overlaps(shown[j]->rect()))
+                << shown[i]->gameObject().name() << " overlaps " << shown[j]->gameObject().name();
+}
+
+TEST(OnlineSignOut, TheAccountCardSignsOutKeepingTheCoinsAndPurchasesOfThisDevice) {
+    pelko::test::TempDir dir;
+    {
+        Online o;
+        o.social->graph[kAllFields] = Profile({{"first_name", "Nino"}});
+        o.Open(true, dir.Path());
+        ASSERT_TRUE(o.Until([&] { return Active(o.quiz.ui->LoginPanel); }));
+        eng::GameObject* card = o.quiz.ui->LoginPanel->FindChild("Card");
+        ASSERT_TRUE(card);
+        // Nobody has chosen yet: nothing to sign out of.
+        EXPECT_FALSE(Active(card->FindChild("SignOutButton")));
+        Tap(o.quiz, card->FindChild("FacebookButton"));
+        ASSERT_TRUE(o.Until([&] { return Active(o.quiz.ui->IntroPanel); }));
+        Tap(o.quiz, o.quiz.ui->IntroPanel->FindChild("Card/ContinueButton"));
+        ASSERT_EQ(pelko::AppData::LoginChoice(), "facebook");
+        ASSERT_TRUE(o.social->IsLoggedIn());
+        pelko::AppData::SetcurrentMoney(777);
+        pelko::ShopManager::SetShopItemUnlockStatus(0, 2, true);
+
+        // The account button opens the card, which says who plays and offers the sign-out.
+        Tap(o.quiz, o.quiz.ui->StartTheGamePanel->FindChild("AccountButton"));
+        ASSERT_TRUE(Active(o.quiz.ui->LoginPanel));
+        ASSERT_TRUE(Active(card->FindChild("SignOutButton")));
+        auto* who = card->FindChild("SignedInText")->GetComponent<eng::UiText>();
+        ASSERT_TRUE(who && who->gameObject().activeInHierarchy());
+        EXPECT_NE(who->text().find("Nino"), std::string::npos) << who->text();
+        EXPECT_FALSE(Active(card->FindChild("Body")));
+        ExpectNothingOverlaps(*card);
+
+        // By key as well as by tap: Tab reaches it, Enter presses it.
+        eng::UiEventSystem* events = eng::UiEventSystem::Current();
+        auto* signOut = card->FindChild("SignOutButton")->GetComponent<eng::UiButton>();
+        for (int i = 0; i < 8 && events->focused() != signOut; ++i) {
+            events->SimulateKey(SDLK_TAB);
+            o.Steps(2);
+        }
+        ASSERT_EQ(events->focused(), signOut);
+        events->SimulateKey(SDLK_RETURN);
+        o.Steps(3);
+
+        EXPECT_EQ(pelko::AppData::LoginChoice(), "");
+        EXPECT_EQ(pelko::AppData::LoginName(), "");
+        EXPECT_EQ(o.social->logOutCalls, 1);
+        EXPECT_FALSE(o.social->IsLoggedIn());
+        EXPECT_TRUE(o.fb().myFirstName.empty());
+        // Back at the card, as a new player meets it.
+        EXPECT_TRUE(Active(o.quiz.ui->LoginPanel));
+        EXPECT_FALSE(Active(o.quiz.ui->IntroPanel));
+        EXPECT_FALSE(Active(card->FindChild("SignOutButton")));
+        EXPECT_TRUE(Active(card->FindChild("Body")));
+        ExpectNothingOverlaps(*card);
+        // What this device bought stays.
+        EXPECT_EQ(pelko::AppData::currentMoney(), 777);
+        EXPECT_TRUE(pelko::ShopManager::GetShopItemUnlockStatus(0, 2));
+    }
+    // The next launch asks again, and the wallet is still there.
+    Online again;
+    again.Open(true, dir.Path());
+    ASSERT_TRUE(again.Until([&] { return Active(again.quiz.ui->LoginPanel); }));
+    EXPECT_EQ(pelko::AppData::currentMoney(), 777);
+    EXPECT_TRUE(pelko::ShopManager::GetShopItemUnlockStatus(0, 2));
+    EXPECT_EQ(eng::Prefs::GetString("AppleUserId"), "");
+}
+
+TEST(OnlineSignOut, AnAppleLoginForgetsItsUserIdAndAGuestCanSignOutToo) {
+    for (const char* way : {"apple", "guest"}) {
+        SCOPED_TRACE(way);
+        Online o;
+        o.Open();
+        ASSERT_TRUE(o.Until([&] { return Active(o.quiz.ui->LoginPanel); }));
+        if (std::string(way) == "apple")
+            o.quiz.gm->loginManager->appleManager->OnLoginClick();
+        else
+            Tap(o.quiz, o.quiz.ui->LoginPanel->FindChild("Card/GuestButton"));
+        ASSERT_TRUE(o.Until([&] { return Active(o.quiz.ui->IntroPanel); }));
+        Tap(o.quiz, o.quiz.ui->IntroPanel->FindChild("Card/ContinueButton"));
+        ASSERT_EQ(pelko::AppData::LoginChoice(), way);
+        Tap(o.quiz, o.quiz.ui->StartTheGamePanel->FindChild("AccountButton"));
+        Tap(o.quiz, o.quiz.ui->LoginPanel->FindChild("Card/SignOutButton"));
+        EXPECT_EQ(pelko::AppData::LoginChoice(), "");
+        EXPECT_EQ(eng::Prefs::GetString("AppleUserId"), "");
+        EXPECT_TRUE(Active(o.quiz.ui->LoginPanel));
+    }
 }
 
 }  // namespace

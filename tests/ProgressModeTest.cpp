@@ -4,8 +4,13 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "engine/anim/Armature.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -198,6 +203,65 @@ TEST_F(ProgressSceneTest, APitIsAFallAndTheShieldCarriesThroughObstacles) {
     ASSERT_TRUE(Run(false, 20.0f));
     EXPECT_FALSE(runner->crashed());
     EXPECT_TRUE(ui->gameWonPanel->activeSelf());
+}
+
+TEST_F(ProgressSceneTest, APitIsDrawnAsTheGroundsCutEdgesAndADropNotTheSkyBehind) {
+    pelko::LevelData pits;
+    pits.speed = 4.0f;
+    pits.length = 30.0f;
+    pits.gaps = {{10.0f, 11.2f}, {18.0f, 20.4f}};
+    level->levels = {pits};
+    gm->Restart();
+    engine().RunFrames(2);
+    eng::GameObject* root = engine().GetScene().Find("Level");
+    ASSERT_TRUE(root);
+    std::vector<eng::GameObject*> holes, lefts, rights, grounds;
+    for (eng::Transform* t : root->transform().Children()) {
+        const std::string& n = t->gameObject().name();
+        if (n == "Pit") holes.push_back(&t->gameObject());
+        if (n == "PitLeftEdge") lefts.push_back(&t->gameObject());
+        if (n == "PitRightEdge") rights.push_back(&t->gameObject());
+        if (n == "Ground") grounds.push_back(&t->gameObject());
+    }
+    ASSERT_EQ(holes.size(), pits.gaps.size());
+    ASSERT_EQ(lefts.size(), pits.gaps.size());
+    ASSERT_EQ(rights.size(), pits.gaps.size());
+    ASSERT_FALSE(grounds.empty());
+    auto* earth = grounds.front()->GetComponent<eng::Renderer2D>();
+    ASSERT_TRUE(earth);
+    const eng::Bounds ground = earth->bounds();
+    for (std::size_t i = 0; i < pits.gaps.size(); ++i) {
+        SCOPED_TRACE(i);
+        const glm::vec2 gap = pits.gaps[i];
+        auto* hole = holes[i]->GetComponent<eng::Armature>();
+        auto* left = lefts[i]->GetComponent<eng::Armature>();
+        auto* right = rights[i]->GetComponent<eng::Armature>();
+        ASSERT_TRUE(hole && left && right);
+        // The hole fills the gap from the road down past the ground: no sky shows through.
+        const eng::Bounds b = hole->bounds();
+        EXPECT_LE(b.min().x, gap.x + 0.01f);
+        EXPECT_GE(b.max().x, gap.y - 0.01f);
+        EXPECT_LT(b.size.x, (gap.y - gap.x) + 0.4f) << "the hole stays in its gap";
+        EXPECT_LE(b.min().y, ground.min().y + 0.01f);
+        EXPECT_GE(b.max().y, level->groundY - 0.01f);
+        // It darkens with depth rather than being one flat colour.
+        std::set<std::tuple<float, float, float, float>> fills;
+        for (const eng::SlotData& slot : hole->rig()->slots)
+            for (const eng::Shape& shape : slot.shapes)
+                if (shape.fill)
+                    fills.insert({shape.fill->r, shape.fill->g, shape.fill->b, shape.fill->a});
+        EXPECT_GE(fills.size(), 4u);
+        // Each side's edge sits on its ground's end and reaches over into the drop, drawn over
+        // the ground.
+        EXPECT_LT(left->bounds().min().x, gap.x);
+        EXPECT_GT(left->bounds().max().x, gap.x);
+        EXPECT_LT(right->bounds().min().x, gap.y);
+        EXPECT_GT(right->bounds().max().x, gap.y);
+        EXPECT_GE(left->bounds().max().y, level->groundY);
+        for (eng::Armature* e : {left, right})
+            EXPECT_GT(std::pair(e->sortingLayer, e->sortingOrder),
+                      std::pair(earth->sortingLayer, earth->sortingOrder));
+    }
 }
 
 TEST_F(ProgressSceneTest, SlowMotionLastsItsRealSecondsAndNeverOutlivesTheLevel) {

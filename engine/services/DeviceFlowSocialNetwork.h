@@ -79,7 +79,7 @@ public:
     void Tick() override;
 
     // Forgets the login (and its file).
-    void LogOut();
+    void LogOut() override;
 
 private:
     enum class Phase { Idle, Code, Waiting, Polling, UserId };

@@ -38,6 +38,7 @@ public:
     std::vector<std::string> appRequests;
     std::vector<std::vector<std::string>> appRequestRecipients;
     int initCalls = 0;
+    int logOutCalls = 0;
 
     void ReleaseLogin() { holdLogin = false; }
 
@@ -61,6 +62,10 @@ public:
         return pendingLogin_ ? prompt : std::nullopt;
     }
     void CancelLogin() override;
+    void LogOut() override {
+        ++logOutCalls;
+        loggedIn_ = false;
+    }
     void Tick() override;
 
 private:

@@ -70,6 +70,8 @@ public:
     virtual std::optional<DeviceCodePrompt> PendingPrompt() const { return std::nullopt; }
     // Gives up a login that is waiting; its callback reports a cancel.
     virtual void CancelLogin() {}
+    // Forgets the login kept on this device (a sign-out); the next login asks again.
+    virtual void LogOut() {}
     // Advanced once per frame by the registry.
     virtual void Tick() {}
 };

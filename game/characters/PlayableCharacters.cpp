@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
 #include "game/characters/PelkoController.h"
+#include "game/core/GameData.h"
+#include "game/core/GameManager.h"
 #include "game/meta/ShopManager.h"
 
 namespace pelko {
@@ -67,6 +69,38 @@ std::shared_ptr<Pose> Freeze(const CharacterLook& look) {
 }
 
 }  // namespace
+
+std::string WornCharacterTemplate(const GameData& data) {
+    const GameData::ShopItemDataTab* tab = data.shopItems.Find(shopTabsTypes::Character);
+    if (!tab || tab->TabData.empty()) return "Pelko";
+    const int index = ShopManager::SelectedIndex(shopTabsTypes::Character, tab);
+    return tab->TabData[static_cast<std::size_t>(index)].prefab.name;
+}
+
+std::string SkinOfTemplate(std::string_view templateName) {
+    constexpr std::string_view prefix = "Pelko_";
+    if (!templateName.starts_with(prefix)) return {};
+    std::string skin(templateName.substr(prefix.size()));
+    for (char& c : skin)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return skin;
+}
+
+void DressAsWornCharacter(eng::Armature& figure) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->gameData) return;
+    CharacterLook look = FindCharacterLook(WornCharacterTemplate(*gm->gameData));
+    if (!look.rig) return;
+    if (figure.rig() == look.rig.get() && figure.skinName() == look.skin) return;
+    std::string playing = figure.LastAnimationName();
+    figure.SetRig(look.rig);
+    figure.SetSkin(look.skin);
+    if (!playing.empty() && figure.HasAnimation(playing)) figure.Play(playing, 0);
+}
+
+void WornCharacterFigure::OnEnable() {
+    if (auto* figure = gameObject().GetComponent<eng::Armature>()) DressAsWornCharacter(*figure);
+}
 
 CharacterLook FindCharacterLook(std::string_view templateName) {
     auto it = Looks().find(templateName);

@@ -11,7 +11,13 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/UiImage.h"
 
+namespace eng {
+class Armature;
+}
+
 namespace pelko {
+
+class GameData;
 
 // What a playable character looks like: the rig and the skin on it ("" the rig's own look).
 struct CharacterLook {
@@ -27,6 +33,22 @@ void RegisterPlayableCharacters(eng::TemplateLibrary& lib, const std::filesystem
 // The look of a playable character's template; the hero's own look for "Pelko"; null rig for
 // an unknown name.
 CharacterLook FindCharacterLook(std::string_view templateName);
+
+// The template of the character the player wears: the shop's selected character, "Pelko" when
+// the stored choice is outside the list (an older shop) or there is no list.
+std::string WornCharacterTemplate(const GameData& data);
+// The skin of a playable character's template: "" for "Pelko", "nino" for "Pelko_Nino".
+std::string SkinOfTemplate(std::string_view templateName);
+// Dresses a figure of the hero's skeleton as the worn character, keeping what it plays; the
+// game manager's configuration says who that is (none: the figure is left as it is).
+void DressAsWornCharacter(eng::Armature& figure);
+
+// A figure of the player's own (the greeting, the share card) wears the worn character each
+// time it shows.
+class WornCharacterFigure : public eng::Component {
+public:
+    void OnEnable() override;
+};
 
 // A card picture of a character: its head and shoulders in its idle pose, fitted to the card.
 eng::UiSprite CharacterPortrait(const CharacterLook& look, std::string name);

@@ -262,6 +262,21 @@ void FacebookManager::CancelLogin() {
     if (eng::services::SocialNetwork* sdk = Sdk()) sdk->CancelLogin();
 }
 
+void FacebookManager::LogOut() {
+    if (eng::services::SocialNetwork* sdk = Sdk()) {
+        sdk->CancelLogin();
+        sdk->LogOut();
+    }
+    AmILoggedIn = false;
+    myFbId.clear();
+    myName.clear();
+    myFirstName.clear();
+    myLastName.clear();
+    myEmail.clear();
+    friendsList = FriendsList::NotRead;
+    invitableFriends.clear();
+}
+
 void FacebookManager::Update() {
     eng::services::SocialNetwork* sdk = Sdk();
     auto prompt = sdk ? sdk->PendingPrompt() : std::nullopt;

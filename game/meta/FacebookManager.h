@@ -89,6 +89,8 @@ public:
     eng::Event<> onInvitableFriendsAnswered;
     // Gives up a device-code login that waits for the player.
     void CancelLogin();
+    // Forgets the login kept on this device and the profile read with it (a sign-out).
+    void LogOut();
 
     void Awake() override;
     void Start() override;

@@ -33,21 +33,27 @@ void BuildFeedback(eng::GameObject& root, UIController& ui) {
     feedback->flash = flash;
     if (eng::GameObject* bar = game.FindChild("TopBar")) feedback->shakeTarget = bar;
 
-    // The gains appear under the bar and rise into the score and the coin count.
-    eng::UiText* points = kit::Text(game, "PointsFloat", TopLeft({250, 132}, {150, 44}), "+0", 34,
-                                    pal::True, {}, false);
-    points->SetOutline(3, pal::White);
-    points->gameObject().SetActive(false);
-    feedback->pointsText = points;
-    eng::GameObject* coin = kit::Node(game, "CoinFloat", TopLeft({118, 132}, {120, 44}));
-    kit::Icon(*coin, "Icon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {34, 34}}, "coin");
+    // The gains appear under the bar, in the gap between the level badge (left) and the combo
+    // badge (right), and rise into the bar; the timer is hidden once a question is answered.
+    // Their texts fit their boxes, so larger text shrinks instead of reaching either badge.
+    eng::GameObject* coin = kit::Node(game, "CoinFloat", TopLeft({222, 132}, {70, 44}));
+    kit::Icon(*coin, "Icon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {28, 28}}, "coin");
     eng::UiText* coinText =
-        kit::Text(*coin, "Text", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {38, 0}, {80, 40}}, "+0", 28,
+        kit::Text(*coin, "Text", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {40, 40}}, "+0", 26,
                   pal::Accent, {}, false);
     coinText->SetOutline(3, pal::Ink);
+    coinText->SetWrap(false);
+    coinText->SetBestFit(true, 12);
     coin->SetActive(false);
     feedback->coinFloat = coin;
     feedback->coinText = coinText;
+    eng::UiText* points = kit::Text(game, "PointsFloat", TopLeft({296, 132}, {52, 44}), "+0", 30,
+                                    pal::True, {}, false);
+    points->SetOutline(3, pal::White);
+    points->SetWrap(false);
+    points->SetBestFit(true, 12);
+    points->gameObject().SetActive(false);
+    feedback->pointsText = points;
 
     // The truth of a missed statement, where the question card was.
     eng::GameObject* truth = kit::Node(root, "TruthPanel", Place::Fill());

@@ -8,8 +8,10 @@
 #include "engine/core/Scene.h"
 #include "engine/services/ServiceRegistry.h"
 #include "engine/text/AssetsDir.h"
+#include "game/characters/PlayableCharacters.h"
 #include "game/core/GameManager.h"
 #include "game/core/UiKit.h"
+#include "game/meta/AccountCard.h"
 #include "game/meta/AppleManager.h"
 #include "game/meta/DailyRewards.h"
 #include "game/meta/FacebookManager.h"
@@ -60,9 +62,15 @@ void BuildLogin(eng::GameObject& root, eng::GameObject& managers, UIController& 
         kit::Panel(c, "Card", Place::Centered({0, -40}, {470, 520}), pal::Card, 30);
     eng::GameObject& k = card->gameObject();
     kit::Text(k, "Heading", Place::TopStretch(28, 50, 20), "შესვლა", 36, pal::Ink, "LoginTitle");
-    kit::Text(k, "Body", Place::TopStretch(84, 70, 30),
-              "შედი, რომ შენი სახელი ლიდერბორდზე გამოჩნდეს.", 22, pal::Muted, "LoginText")
-        ->SetBestFit(true, 14);
+    eng::UiText* body =
+        kit::Text(k, "Body", Place::TopStretch(84, 70, 30),
+                  "შედი, რომ შენი სახელი ლიდერბორდზე გამოჩნდეს.", 22, pal::Muted, "LoginText");
+    body->SetBestFit(true, 14);
+    // Who plays, in the invitation's place, once a way to play is chosen.
+    eng::UiText* signedIn =
+        kit::Text(k, "SignedInText", Place::TopStretch(84, 70, 30), "", 24, pal::Ink, {});
+    signedIn->SetRich(false);
+    signedIn->SetBestFit(true, 14);
 
     eng::GameObject* fbObj = managers.scene().CreateObject("FacebookManager", &managers);
     auto* fb = fbObj->AddComponent<FacebookManager>();
@@ -102,6 +110,23 @@ void BuildLogin(eng::GameObject& root, eng::GameObject& managers, UIController& 
                                        "LoginGuest", {}, 26);
     guest->AddShortcut(SDLK_g);
     guest->onClick.AddListener([&ui] { ui.GuestLogIn(); });
+
+    // The sign-out, under the ways in, while a choice is kept on this device.
+    auto* account = c.AddComponent<AccountCard>();
+    eng::UiButton* signOut = kit::Button(k, "SignOutButton", Place::Bottom(40, {400, 76}),
+                                         pal::Muted, "SignOut", "power", 26);
+    if (eng::UiText* label = signOut->gameObject().GetComponentInChildren<eng::UiText>())
+        label->SetBestFit(true, 14);
+    eng::Handle<AccountCard> accountHandle = account;
+    signOut->onClick.AddListener([accountHandle] {
+        if (accountHandle) accountHandle->SignOut();
+    });
+    account->card = &k;
+    account->body = &body->gameObject();
+    account->signedInText = signedIn;
+    account->guestButton = &guest->gameObject();
+    account->signOutButton = signOut;
+    account->rowHeight = 96.0f;
 
     // The device code, over the buttons while the login waits for the player.
     eng::UiPanel* code = kit::Panel(k, "DeviceCodePanel", Place::Fill(), pal::Card, 30, false);
@@ -143,7 +168,8 @@ void BuildIntro(eng::GameObject& root, UIController& ui, OnlinePanels& out) {
     eng::UiPanel* card =
         kit::Panel(cover->gameObject(), "Card", Place::Centered({0, 0}, {470, 560}), pal::Card, 30);
     eng::GameObject& k = card->gameObject();
-    Figure(k, "IntroFigure", {0, 90}, 70, "walk");
+    // The player's own figure: the character they wear.
+    Figure(k, "IntroFigure", {0, 90}, 70, "walk")->gameObject().AddComponent<WornCharacterFigure>();
     ui.IntroPanelText =
         kit::Text(k, "IntroPanelText", Place::TopStretch(260, 150, 30), "", 32, pal::Ink);
     ui.IntroPanelText->SetRich(true);
@@ -300,7 +326,9 @@ void BuildShareConfirmation(eng::GameObject& root, eng::GameObject& managers, UI
     eng::GameObject& s = shareCard->gameObject();
     kit::Text(s, "Title", Place::TopStretch(18, 70, 10), "პელკო", 56, pal::White, "GameTitle")
         ->SetOutline(4, pal::Ink);
-    Figure(s, "CardFigure", {-100, -310}, 80, "walk");
+    Figure(s, "CardFigure", {-100, -310}, 80, "walk")
+        ->gameObject()
+        .AddComponent<WornCharacterFigure>();
     sc->cardNumberText =
         kit::Text(s, "Number", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-10, 10}, {190, 90}}, "0",
                   64, pal::Accent, {}, false);

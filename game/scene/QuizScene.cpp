@@ -128,17 +128,25 @@ void BuildHud(eng::GameObject& root, UIController& ui) {
     ui.HealthAmountText =
         kit::Text(b, "HealthAmountText", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {62, 0}, {40, 50}}, "3",
                   34, pal::Ink, {}, false);
-    kit::Icon(b, "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {108, 0}, {40, 40}}, "coin");
+    // The coins won in this game (the wallet is the start screen's and the shop's), labelled
+    // like the score beside them.
+    kit::Text(b, "CoinsLabel", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {106, 24}, {124, 26}},
+              "ამ თამაშში", 20, pal::Muted, "CoinsInThisGame", false)
+        ->SetBestFit(true, 10);
+    kit::Icon(b, "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {106, -9}, {30, 30}}, "coin");
     eng::UiText* coins =
-        kit::Text(b, "IngameCoinsText", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {152, 0}, {78, 50}}, "0",
-                  30, pal::Ink, {}, false);
+        kit::Text(b, "IngameCoinsText", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {140, -9}, {90, 36}}, "0",
+                  32, pal::Ink, {}, false);
+    coins->SetBestFit(true, 14);
     ui.ingameCoinTexts.push_back(coins);
     // The score label is as readable as the numbers beside it.
-    kit::Text(b, "ScoreLabel", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {238, 15}, {136, 28}}, "ქულა", 22,
-              pal::Muted, "Score", false);
+    kit::Text(b, "ScoreLabel", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {238, 24}, {136, 26}}, "ქულა", 22,
+              pal::Muted, "Score", false)
+        ->SetBestFit(true, 10);
     eng::UiText* score =
-        kit::Text(b, "ScoreText", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {238, -13}, {136, 38}}, "0", 32,
+        kit::Text(b, "ScoreText", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {238, -9}, {136, 36}}, "0", 32,
                   pal::Ink, {}, false);
+    score->SetBestFit(true, 14);
     ui.ScoreTexts.push_back(score);
     eng::UiButton* pause =
         kit::Button(b, "PauseButton", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-76, 0}, {58, 58}},
@@ -402,10 +410,12 @@ void BuildGameOver(eng::GameObject& root, UIController& ui) {
     eng::UiPanel* card =
         kit::Panel(cover->gameObject(), "Card", GameOverCardPlace(), pal::Card, 30.0f);
     eng::GameObject& c = card->gameObject();
-    // Clear of the share button in the card's corner.
-    kit::Text(c, "Title", Place::TopStretch(22, 62, 84), "თამაში დასრულდა", 40, pal::False,
-              "GameOver")
-        ->SetBestFit(true, 24);
+    // Clear of the share button in the card's corner (16 from the edge, 64 wide) by a margin on
+    // both sides, so the centred title keeps its middle; best fit shrinks a longer one.
+    eng::UiText* title = kit::Text(c, "Title", Place::TopStretch(22, 62, 100), "თამაში დასრულდა",
+                                   40, pal::False, "GameOver");
+    title->SetWrap(false);
+    title->SetBestFit(true, 18);
     BuildGameOverDetails(c, ui);
     eng::UiButton* restart = kit::Button(c, "RestartButton", Place::Bottom(118, {380, 92}),
                                          pal::True, "Restart", "restart", 30);

@@ -9,6 +9,8 @@
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiInputHint.h"
+#include "game/characters/PlayableCharacters.h"
+#include "game/core/GameData.h"
 #include "game/core/UiKit.h"
 #include "game/scene/ModeScenes.h"
 #include "game/ui/RelaxModeHead.h"
@@ -35,6 +37,16 @@ void Backdrop(eng::Scene& scene, const std::filesystem::path& assets) {
     eng::GameObject* backdrop = scene.CreateObject("Backdrop");
     scene.Instantiate("Istoria_Background_0", backdrop);
     scene.Instantiate("Road_0", glm::vec3(0.0f, -2.0f, 0.0f), glm::quat(1, 0, 0, 0), backdrop);
+}
+
+// The head is the player's own: the character they wear, in its skin of the head's rig.
+std::string WornSkin(const std::filesystem::path& content) {
+    try {
+        return SkinOfTemplate(WornCharacterTemplate(GameData::Load(content / "game_data.json")));
+    } catch (const std::exception& e) {
+        eng::Log::Warning(std::string("relax: who the player wears is unknown: ") + e.what());
+        return {};
+    }
 }
 
 }  // namespace
@@ -99,7 +111,10 @@ void BuildRelaxScene(eng::Scene& scene, const ModeSceneOptions& options) {
     eng::GameObject* headObj = kit::Node(root, "Head", Place::Centered({0, 30}, {470, 470}));
     headObj->SetActive(false);
     auto* headImage = headObj->AddComponent<eng::UiImage>();
-    headImage->SetDrawer(RigPicture(assets / "rigs" / "relax_head.json", "idle"));
+    const std::filesystem::path content =
+        options.contentDir.empty() ? eng::FindContentDir() : options.contentDir;
+    const std::string look = WornSkin(content);
+    headImage->SetDrawer(RigPicture(assets / "rigs" / "relax_head.json", "idle", look));
     headImage->raycastTarget = true;
     eng::GameObject* area = kit::Node(*headObj, "Tylarwis", Place::Centered({0, -14}, {300, 300}));
     auto blobPicture = assets / "rigs" / "tklarwi.json";
@@ -112,6 +127,7 @@ void BuildRelaxScene(eng::Scene& scene, const ModeSceneOptions& options) {
         blob->AddComponent<UI_Tylarwi>();
     }
     auto* head = headObj->AddComponent<RelaxModeHead>();
+    head->look = look;
     head->relaxMode = relax;
     head->trylarwiParent = area;
     relax->head = head;

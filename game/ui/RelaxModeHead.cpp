@@ -133,7 +133,8 @@ void RelaxModeHead::shakeTylarwis() {
 }
 
 std::function<void(eng::DrawList&, const eng::Rect&)> RigPicture(const std::filesystem::path& rig,
-                                                                 const std::string& animation) {
+                                                                 const std::string& animation,
+                                                                 const std::string& skin) {
     std::shared_ptr<const eng::RigData> data = eng::RigData::Load(rig);
     if (!data) {
         eng::Log::Error("relax: the picture " + rig.string() + " could not be loaded");
@@ -142,6 +143,7 @@ std::function<void(eng::DrawList&, const eng::Rect&)> RigPicture(const std::file
     struct State {
         std::shared_ptr<const eng::RigData> rig;
         const eng::AnimationData* anim = nullptr;
+        const eng::SkinData* skin = nullptr;
         std::vector<eng::BonePose> bones;
         std::vector<eng::Color> colors;
         eng::Rect box;
@@ -149,20 +151,24 @@ std::function<void(eng::DrawList&, const eng::Rect&)> RigPicture(const std::file
     auto s = std::make_shared<State>();
     s->rig = data;
     if (!animation.empty()) s->anim = data->FindAnimation(animation);
+    if (!skin.empty()) s->skin = data->FindSkin(skin);
+    auto shapes = [s](std::size_t slot) -> const std::vector<eng::Shape>& {
+        return s->skin ? s->skin->slotShapes[slot] : s->rig->slots[slot].shapes;
+    };
     // The setup pose's box fits the rectangle, so a moving pose stays where it was placed.
     eng::SamplePose(*data, nullptr, 0.0f, s->bones, s->colors);
     std::optional<eng::Rect> all;
-    for (const eng::SlotData& slot : data->slots)
-        for (const eng::Shape& shape : slot.shapes)
+    for (std::size_t i = 0; i < data->slots.size(); ++i)
+        for (const eng::Shape& shape : shapes(i))
             if (auto r = shape.LocalBounds()) {
-                eng::Rect t =
-                    eng::TransformRect(s->bones[static_cast<std::size_t>(slot.bone)].world, *r);
+                const auto bone = static_cast<std::size_t>(data->slots[i].bone);
+                eng::Rect t = eng::TransformRect(s->bones[bone].world, *r);
                 all = all ? eng::Rect::FromMinMax(glm::min(all->Min(), t.Min()),
                                                   glm::max(all->Max(), t.Max()))
                           : t;
             }
     s->box = all.value_or(eng::Rect{-0.5f, -0.5f, 1.0f, 1.0f});
-    return [s](eng::DrawList& dl, const eng::Rect& r) {
+    return [s, shapes](eng::DrawList& dl, const eng::Rect& r) {
         if (s->anim && s->anim->duration > 0.0f) {
             float t = std::fmod(eng::Time::GameTime(), s->anim->duration);
             eng::SamplePose(*s->rig, s->anim, t, s->bones, s->colors);
@@ -175,7 +181,7 @@ std::function<void(eng::DrawList&, const eng::Rect&)> RigPicture(const std::file
             const eng::SlotData& slot = s->rig->slots[si];
             if (s->colors[si].a <= 0.0f) continue;
             dl.PushTransform(s->bones[static_cast<std::size_t>(slot.bone)].world);
-            dl.DrawShapes(slot.shapes, s->colors[si]);
+            dl.DrawShapes(shapes(si), s->colors[si]);
             dl.PopTransform();
         }
         dl.PopTransform();

@@ -32,6 +32,8 @@ public:
     glm::vec2 throwLenghtRange{260.0f, 420.0f};
     glm::vec2 throwRotationSpeedRange{6.0f, 14.0f};  // degrees per frame
     std::vector<eng::Handle<UI_Tylarwi>> tylarwis;
+    // The character the head's picture wears: a skin of its rig ("" Pelko's own head).
+    std::string look;
 
     void Initialise();
     void EnableTylarwis();
@@ -59,8 +61,10 @@ private:
 };
 
 // A vector picture from a rig file, fitted into an interface rectangle: its setup pose, or a
-// looping animation at the game time. For UiImage::SetDrawer.
+// looping animation at the game time, in one of the rig's skins (empty or unknown: its own
+// look). For UiImage::SetDrawer.
 std::function<void(eng::DrawList&, const eng::Rect&)> RigPicture(const std::filesystem::path& rig,
-                                                                 const std::string& animation = {});
+                                                                 const std::string& animation = {},
+                                                                 const std::string& skin = {});
 
 }  // namespace pelko

@@ -145,6 +145,24 @@ void ProgressLevel::Ground(eng::GameObject& parent, float from, float to) {
     grass->AddComponent<PatternScaler>()->NormalSurfaceScale = {1.0f, 1.0f};
 }
 
+void ProgressLevel::Pit(eng::GameObject& parent, float from, float to) {
+    const float width = to - from;
+    if (width <= 0.0f) return;
+    // The hole is drawn one unit wide and stretched across: its bands and shadow run sideways.
+    eng::GameObject* hole = scene().CreateObject("Pit", &parent);
+    hole->transform().SetPosition({(from + to) * 0.5f, groundY, 0.0f});
+    hole->transform().SetLocalScale({width, 1.0f, 1.0f});
+    Art(*hole, "progress_pit", kPieceSortingLayer - 1)->sortingOrder = -1;
+    // The edges keep their shape: the left one as drawn, the right one its mirror.
+    for (int side = 0; side < 2; ++side) {
+        eng::GameObject* edge =
+            scene().CreateObject(side ? "PitRightEdge" : "PitLeftEdge", &parent);
+        edge->transform().SetPosition({side ? to : from, groundY, 0.0f});
+        edge->transform().SetLocalScale({side ? -1.0f : 1.0f, 1.0f, 1.0f});
+        Art(*edge, "progress_pit_edge", kPieceSortingLayer - 1)->sortingOrder = 2;
+    }
+}
+
 void ProgressLevel::Build(const LevelData& level) {
     current_ = level;
     passed_ = 0;
@@ -195,6 +213,7 @@ void ProgressLevel::Build(const LevelData& level) {
     float from = -kLevelLead;
     for (glm::vec2 gap : level.gaps) {
         Ground(*root, from, gap.x);
+        Pit(*root, gap.x, gap.y);
         from = gap.y;
     }
     Ground(*root, from, level.length + kLevelTail);

@@ -54,6 +54,8 @@ public:
 private:
     void Build(const LevelData& level);
     void Ground(eng::GameObject& parent, float from, float to);
+    // The drop between two ground pieces: its hole and the ground's cut edge on either side.
+    void Pit(eng::GameObject& parent, float from, float to);
     void OnCheckpoint();
     void OnEnded(bool won);
     void RefreshCounter();
