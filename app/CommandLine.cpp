@@ -57,7 +57,10 @@ std::string UsageText() {
            "  --window-size WxH      the window's size; with --screenshot, the frame's size\n"
            "                         (the 540x960 screen letterboxed in it)\n"
            "  --play-from NAME       open a window on a --list-screens screen and play on\n"
-           "                         from there (no store is touched without --data-dir)\n";
+           "                         from there (no store is touched without --data-dir)\n"
+           "  --fullscreen           start in full screen (F11 toggles it while playing)\n"
+           "  --windowed             start in a window; without either, the game opens as\n"
+           "                         it was left (place, size and full screen are kept)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -189,6 +192,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             const std::string* v = value("--play-from");
             if (!v) return std::nullopt;
             cl.playFrom = *v;
+        } else if (a == "--fullscreen") {
+            cl.fullscreen = true;
+        } else if (a == "--windowed") {
+            cl.fullscreen = false;
         } else if (a == "--list-screens") {
             cl.listScreens = true;
         } else if (a == "--validate-content") {

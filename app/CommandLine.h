@@ -40,6 +40,8 @@ struct CommandLine {
     std::optional<std::pair<int, int>> windowSize;
     // --play-from NAME: a window opened on one of the --screenshot screens, played on from there.
     std::string playFrom;
+    // --fullscreen / --windowed: this launch's choice over the window kept from the last one.
+    std::optional<bool> fullscreen;
     std::string contentDir;  // --content-dir: the folder to validate instead of the bundled one
 
     // Outside services (override the "services" section of game_data.json).

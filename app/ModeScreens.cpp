@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/net/NetworkProbe.h"
+#include "engine/render/Input.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiImage.h"
@@ -125,6 +126,19 @@ void AddModeScreens(std::vector<ScreenDef>& screens) {
                        0.6f});
     screens.push_back({"progress-start", "the level-progress mode before a run: the level card",
                        [](ScreenContext& ctx) { return OpenMode(ctx, kProgressSceneName); }, 0.6f});
+    // What the cards say after a controller was used: the pad's button, not a tap or Space.
+    screens.push_back({"relax-start-pad", "the relax mode's card for a game-controller player",
+                       [](ScreenContext& ctx) {
+                           eng::Input::SetLastDevice(eng::InputDevice::Gamepad);
+                           return OpenMode(ctx, kRelaxSceneName);
+                       },
+                       0.5f});
+    screens.push_back({"progress-start-pad", "the level card for a game-controller player",
+                       [](ScreenContext& ctx) {
+                           eng::Input::SetLastDevice(eng::InputDevice::Gamepad);
+                           return OpenMode(ctx, kProgressSceneName);
+                       },
+                       0.6f});
     screens.push_back({"progress-play", "a level under way: Pelko jumping, the progress bar",
                        [](ScreenContext& ctx) {
                            AppData::SetcurrentLevel(3);

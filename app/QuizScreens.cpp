@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetworkProbe.h"
+#include "engine/render/Input.h"
 #include "engine/ui/UiButton.h"
 #include "game/characters/Boss.h"
 #include "game/core/AppData.h"
@@ -239,6 +240,26 @@ void AddQuizScreens(std::vector<ScreenDef>& screens) {
                        "the boss's question with text at 150 % and high contrast (absurd)",
                        [](ScreenContext& ctx) {
                            LargeTextAndHighContrast();
+                           return ToBossQuestion(ctx, 5);
+                       },
+                       1.0f});
+    // The answers' hints for the input used last (after the mouse there are none).
+    screens.push_back({"question-pad",
+                       "a statement with a game controller's buttons on the answers",
+                       [](ScreenContext& ctx) {
+                           eng::Input::SetLastDevice(eng::InputDevice::Gamepad);
+                           return StartGame(ctx, 0) && UntilQuestion(ctx);
+                       },
+                       1.0f});
+    screens.push_back({"question-keys", "a statement with the arrow keys on the answers",
+                       [](ScreenContext& ctx) {
+                           eng::Input::SetLastDevice(eng::InputDevice::Keyboard);
+                           return StartGame(ctx, 0) && UntilQuestion(ctx);
+                       },
+                       1.0f});
+    screens.push_back({"bossquestion-pad", "the boss's question with a controller's face buttons",
+                       [](ScreenContext& ctx) {
+                           eng::Input::SetLastDevice(eng::InputDevice::Gamepad);
                            return ToBossQuestion(ctx, 5);
                        },
                        1.0f});

@@ -229,7 +229,10 @@ int RunHeadless(const pelko::CommandLine& cl, const std::filesystem::path& dataD
 
 int RunWindowed(const pelko::CommandLine& cl, const std::filesystem::path& dataDir) {
     // Owned by the loop: in a browser the loop outlives this call.
-    auto runtime = std::make_shared<eng::Runtime>(Options(cl, dataDir, false));
+    eng::RuntimeOptions options = Options(cl, dataDir, false);
+    options.rememberWindow = eng::platform::RemembersWindow();
+    options.fullscreen = cl.fullscreen;
+    auto runtime = std::make_shared<eng::Runtime>(options);
     eng::Engine& engine = runtime->engine();
     eng::platform::EngineStarted(engine);
     InstallServices(cl, engine, dataDir);

@@ -23,6 +23,10 @@ void EngineStarted(Engine& engine);
 // page cannot close its tab).
 bool QuitEndsProgram();
 
+// Whether the window's place and size are the player's to keep between launches (a desktop
+// window), or the page's (a browser's canvas).
+bool RemembersWindow();
+
 // After a frame: the desktop sleeps while nothing on screen would change (until input or the
 // next timer); a page's animation frames pace themselves, and a still frame is just not drawn.
 void WaitWhileIdle(Engine& engine);

@@ -1,8 +1,9 @@
 #include "engine/platform/Runtime.h"
 
+#include "engine/core/Host.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/core/Host.h"
+#include "engine/platform/WindowMemory.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiEventSystem.h"
 
@@ -30,13 +31,19 @@ RuntimeOptions HeadlessRuntimeOptions(bool drawEveryFrame) {
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     engine_ = std::make_unique<Engine>(options_.engine);
-    // Input first: the interface handles this frame's presses before anything else runs. The
-    // window comes before anything is read, so that its first frame (a splash) shows at once.
-    if (options_.render) render_ = &engine_->EmplaceSystem<RenderSystem>(*options_.render);
+    // The store first (a few milliseconds): the window opens where the player left it.
     if (options_.dataDir.empty())
         Prefs::Open({});
     else
         Prefs::Open(options_.dataDir / "prefs.db");
+    const bool remember = options_.rememberWindow && options_.render && !options_.render->headless;
+    if (options_.render && !options_.render->headless)
+        options_.render = WithRememberedWindow(
+            *options_.render, remember ? LoadWindowPlacement() : std::nullopt, options_.fullscreen);
+    // Input first: the interface handles this frame's presses before anything else runs. The
+    // window comes before anything else is read, so that its first frame (a splash) shows at
+    // once.
+    if (options_.render) render_ = &engine_->EmplaceSystem<RenderSystem>(*options_.render);
     for (const auto& file : options_.localeFiles) {
         try {
             localization_.LoadFile(file);
@@ -53,6 +60,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
 }
 
 Runtime::~Runtime() {
+    if (options_.rememberWindow && render_)
+        if (auto p = render_->window().placement()) SaveWindowPlacement(*p);
     engine_.reset();
     Prefs::Close();
 }

@@ -26,6 +26,11 @@ struct RuntimeOptions {
     // Sound; none: the null device (same clock, no output).
     std::optional<AudioOptions> audio;
     bool physics = true;
+    // The desktop window's place, size and full screen kept in the store across launches (the
+    // game's own window; not a screenshot's or a replay's).
+    bool rememberWindow = false;
+    // Full screen (true) or a window (false) for this launch, over what was kept.
+    std::optional<bool> fullscreen;
     // Locale tables read at start (a fault is logged; the game then shows phrase names).
     std::vector<std::filesystem::path> localeFiles;
 };

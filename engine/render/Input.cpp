@@ -1,7 +1,12 @@
 #include "engine/render/Input.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
 
 namespace eng {
 namespace {
@@ -23,7 +28,29 @@ struct State {
     std::string text;
     bool quit = false;
     bool focusLost = false;
+
+    std::array<bool, SDL_CONTROLLER_BUTTON_MAX> padHeld{}, padDown{};
+    std::vector<PadEvent> padEvents;
+    // The left stick's D-pad directions now held (left, right, up, down).
+    std::array<bool, 4> stick{};
+    InputDevice device = InputDevice::Pointer;
 };
+
+// Open pads outlive Input::Reset (a new window keeps the pads plugged in).
+struct Pads {
+    std::map<SDL_JoystickID, SDL_GameController*> open;
+    SDL_JoystickID last = -1;  // the pad used last
+    bool started = false;
+};
+
+Pads& P() {
+    static Pads p;
+    return p;
+}
+
+bool ValidPadButton(int b) {
+    return b >= 0 && b < SDL_CONTROLLER_BUTTON_MAX;
+}
 
 State& S() {
     static State s;
@@ -111,8 +138,158 @@ bool Input::focusLost() {
     return S().focusLost;
 }
 
+bool Input::GetPadButton(SDL_GameControllerButton b) {
+    return ValidPadButton(b) && S().padHeld[static_cast<std::size_t>(b)];
+}
+bool Input::GetPadButtonDown(SDL_GameControllerButton b) {
+    return ValidPadButton(b) && S().padDown[static_cast<std::size_t>(b)];
+}
+const std::vector<PadEvent>& Input::padEvents() {
+    return S().padEvents;
+}
+int Input::gamepadCount() {
+    return static_cast<int>(P().open.size());
+}
+InputDevice Input::lastDevice() {
+    return S().device;
+}
+void Input::SetLastDevice(InputDevice device) {
+    S().device = device;
+}
+
+bool Input::Rumble(float strength, int ms) {
+    Pads& p = P();
+    if (p.open.empty() || ms <= 0) return false;
+    auto it = p.open.find(p.last);
+    if (it == p.open.end()) it = p.open.begin();
+    const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
+    return SDL_GameControllerRumble(it->second, level, level, static_cast<Uint32>(ms)) == 0;
+}
+
+void Input::StartGamepads(bool background) {
+    Pads& p = P();
+    if (p.started) return;
+    if (background) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Warning(std::string("Input: no game controllers: ") + SDL_GetError());
+        return;
+    }
+    p.started = true;
+}
+
+void Input::StopGamepads() {
+    Pads& p = P();
+    for (auto& [id, pad] : p.open) SDL_GameControllerClose(pad);
+    p.open.clear();
+    p.last = -1;
+    State& s = S();
+    s.padHeld.fill(false);
+    s.stick.fill(false);
+    if (p.started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    p.started = false;
+}
+
+void Input::Pad(const PadEvent& ev) {
+    State& s = S();
+    if (!ValidPadButton(ev.button)) return;
+    const auto i = static_cast<std::size_t>(ev.button);
+    if (ev.down) {
+        s.padHeld[i] = true;
+        s.padDown[i] = true;
+        s.device = InputDevice::Gamepad;
+    } else {
+        s.padHeld[i] = false;
+    }
+    s.padEvents.push_back(ev);
+}
+
+void Input::HandlePad(const SDL_Event& e) {
+    State& s = S();
+    Pads& p = P();
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            if (!p.started) break;
+            SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
+            if (!pad) {
+                Log::Warning(std::string("Input: cannot open a game controller: ") +
+                             SDL_GetError());
+                break;
+            }
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            // Opened already (SDL may report a pad twice at start): keep one handle.
+            if (p.open.contains(id)) {
+                SDL_GameControllerClose(pad);
+                break;
+            }
+            p.open[id] = pad;
+            const char* name = SDL_GameControllerName(pad);
+            Log::Info(std::string("Input: game controller connected: ") + (name ? name : "?"));
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = p.open.find(e.cdevice.which);
+            if (it == p.open.end()) break;
+            SDL_GameControllerClose(it->second);
+            p.open.erase(it);
+            Log::Info("Input: game controller disconnected");
+            // The pad in the player's hands is gone: nothing is held any more, and the game
+            // waits for them (it pauses as when the window loses focus).
+            if (p.last == e.cdevice.which || p.open.empty()) {
+                for (std::size_t b = 0; b < s.padHeld.size(); ++b)
+                    if (s.padHeld[b])
+                        s.padEvents.push_back(
+                            {static_cast<SDL_GameControllerButton>(b), false, false});
+                s.padHeld.fill(false);
+                s.stick.fill(false);
+                if (s.device == InputDevice::Gamepad) {
+                    s.focusLost = true;
+                    s.device = InputDevice::Pointer;
+                }
+                p.last = -1;
+            }
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (!p.open.contains(e.cbutton.which)) break;
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) p.last = e.cbutton.which;
+            Pad({static_cast<SDL_GameControllerButton>(e.cbutton.button),
+                 e.type == SDL_CONTROLLERBUTTONDOWN, false});
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            if (!p.open.contains(e.caxis.which)) break;
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX &&
+                e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
+                break;
+            // Past half way is a push; back under a third lets go (no flicker at the edge).
+            constexpr int kPush = 16384, kRelease = 10923;
+            const int v = e.caxis.value;
+            const bool x = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+            // SDL's y grows downwards.
+            const std::size_t neg = x ? 0 : 2, pos = x ? 1 : 3;
+            const SDL_GameControllerButton negButton =
+                x ? SDL_CONTROLLER_BUTTON_DPAD_LEFT : SDL_CONTROLLER_BUTTON_DPAD_UP;
+            const SDL_GameControllerButton posButton =
+                x ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+            auto set = [&](std::size_t dir, SDL_GameControllerButton button, bool now) {
+                if (s.stick[dir] == now) return;
+                s.stick[dir] = now;
+                if (now) p.last = e.caxis.which;
+                Pad({button, now, true});
+            };
+            set(neg, negButton, s.stick[neg] ? v < -kRelease : v < -kPush);
+            set(pos, posButton, s.stick[pos] ? v > kRelease : v > kPush);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 void Input::BeginFrame() {
     State& s = S();
+    s.padDown.fill(false);
+    s.padEvents.clear();
     s.down.fill(false);
     s.up.fill(false);
     s.scroll = {0.0f, 0.0f};
@@ -134,6 +311,7 @@ void Input::Reset() {
 void Input::Pointer(const PointerEvent& ev, bool inside) {
     State& s = S();
     s.pointerEvents.push_back(ev);
+    if (ev.phase != PointerPhase::Up) s.device = InputDevice::Pointer;
     if (!ev.primary) return;
     s.pointer = ev.position;
     s.present = inside;
@@ -230,6 +408,7 @@ void Input::HandleEvent(const SDL_Event& e, const Letterbox& lb) {
             if (ev.repeat) break;
             bool valid = ValidScancode(ev.scancode);
             if (ev.down) {
+                s.device = InputDevice::Keyboard;
                 if (valid) {
                     s.keyHeld[ev.scancode] = true;
                     s.keyDown[ev.scancode] = true;
@@ -248,6 +427,13 @@ void Input::HandleEvent(const SDL_Event& e, const Letterbox& lb) {
         }
         case SDL_TEXTINPUT:
             s.text += e.text.text;
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            HandlePad(e);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) s.present = false;

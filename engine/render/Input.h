@@ -8,12 +8,22 @@
 // pointer and key event of the frame is also kept in order, for widgets that need press, drag
 // and release in sequence. Touch is not doubled by SDL's mouse emulation: emulated mouse events
 // are ignored and fingers are read directly.
+//
+// Game controllers come through SDL's game-controller API, so every pad reads with the same
+// buttons (A at the bottom of the face buttons, B on the right, X on the left, Y at the top).
+// Pads are opened when they are plugged in and closed when they are pulled out, at any moment.
+// The left stick also moves as the D-pad does (pushed past half way; a press of that
+// direction). Pulling out the pad that was in use counts as losing focus: the game pauses.
+//
+// The device used last (a key, a pointer press or move, a pad button or the stick) is what the
+// on-screen hints follow.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <SDL_events.h>
+#include <SDL_gamecontroller.h>
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
 #include <glm/vec2.hpp>
@@ -40,6 +50,14 @@ struct KeyEvent {
     bool repeat = false;  // an auto-repeat of a held key
 };
 
+struct PadEvent {
+    SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_INVALID;
+    bool down = true;
+    bool fromStick = false;  // the left stick pushed (or let go) in a D-pad direction
+};
+
+enum class InputDevice { Pointer, Keyboard, Gamepad };
+
 class Input {
 public:
     // Pointer (mouse or the first finger).
@@ -63,6 +81,18 @@ public:
     static const std::vector<KeyEvent>& keyEvents();
     static const std::string& inputString();  // UTF-8 text typed this frame
 
+    // Game controllers: buttons of every connected pad together.
+    static bool GetPadButton(SDL_GameControllerButton button);
+    static bool GetPadButtonDown(SDL_GameControllerButton button);
+    static const std::vector<PadEvent>& padEvents();
+    static int gamepadCount();
+    // Shakes the pad in use (or any, when none was used) for `ms`; `strength` 0..1. False when
+    // no pad can rumble.
+    static bool Rumble(float strength, int ms);
+
+    static InputDevice lastDevice();
+    static void SetLastDevice(InputDevice device);
+
     static bool quitRequested();  // the window was closed this frame
     // The window lost the keyboard focus (or the app went to the background) this frame.
     static bool focusLost();
@@ -72,12 +102,18 @@ public:
     // Feeds one SDL event; `letterbox` maps window pixels, `window` its size in window pixels.
     static void HandleEvent(const SDL_Event& e, const Letterbox& letterbox);
     static void Reset();  // nothing held, nothing happened
+    // Opens SDL's game-controller part (pads already plugged in arrive as added events).
+    // `background`: pads are read while no window has the focus (a headless run).
+    static void StartGamepads(bool background);
+    static void StopGamepads();  // closes every pad
 
     // Test side: a pointer event at a logical position, as if it had come from the mouse.
     static void InjectPointer(PointerPhase phase, glm::vec2 logical, int button = 0);
 
 private:
     static void Pointer(const PointerEvent& ev, bool inside);
+    static void Pad(const PadEvent& ev);
+    static void HandlePad(const SDL_Event& e);
 };
 
 }  // namespace eng

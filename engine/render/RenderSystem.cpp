@@ -13,6 +13,7 @@
 #include "engine/nav/CameraBasis.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Input.h"
+#include "engine/render/WindowManager.h"
 
 namespace eng {
 
@@ -91,6 +92,16 @@ bool Window::OpenWindowed(const RenderOptions& o) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoInit_ = true;
     int w = o.windowWidth, h = o.windowHeight;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (o.placement)
+        if (auto p = ClampToDisplays(*o.placement, ConnectedDisplays())) {
+            x = p->x;
+            y = p->y;
+            w = p->width;
+            h = p->height;
+            windowed_ = *p;
+            windowed_->fullscreen = false;
+        }
     if (w <= 0 || h <= 0) {
         // The logical screen at up to 1:1, shrunk to fit the desktop with room for the frame.
         float scale = 1.0f;
@@ -103,10 +114,11 @@ bool Window::OpenWindowed(const RenderOptions& o) {
     // Hidden until the first frame is drawn: SDL may make the window again for the renderer,
     // which would flash an empty one on screen.
     std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    if (!o.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                               h, flags);
+    window_ = SDL_CreateWindow(o.title.c_str(), x, y, w, h, flags);
     if (!window_) return false;
+    if (!windowed_) NoteMoved();
+    // Full screen once the window exists (still hidden): the window manager maps it so.
+    if (!o.windowed) SetFullscreen(true);
     std::uint32_t rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_ = SDL_CreateRenderer(window_, -1, rflags);
@@ -127,6 +139,8 @@ void Window::Show() {
     if (shown_ || headless_ || !window_) return;
     SDL_ShowWindow(window_);
     shown_ = true;
+    // An X server places a window as it maps it: full screen by hand is placed again after.
+    if (byHand_) FullscreenByHand(true);
 }
 
 void Window::Close() {
@@ -163,14 +177,61 @@ glm::ivec2 Window::outputSize() const {
 }
 
 bool Window::fullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                          SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return window_ && (byHand_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                      SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void Window::SetFullscreen(bool on) {
-    if (!window_ || headless_) return;
+    if (!window_ || headless_ || on == fullscreen()) return;
+    if (byHand_ || (on && !WindowManagerRunning(window_))) {
+        FullscreenByHand(on);
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log::Warning(std::string("Render: cannot change fullscreen: ") + SDL_GetError());
+}
+
+void Window::FullscreenByHand(bool on) {
+    if (on) {
+        SDL_Rect bounds;
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+        if (!byHand_) NoteMoved();  // the place to come back to (once: not the full one)
+        byHand_ = true;
+        // No window manager draws borders: the window only has to cover the display.
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        return;
+    }
+    byHand_ = false;
+    if (windowed_) {
+        SDL_SetWindowSize(window_, windowed_->width, windowed_->height);
+        SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+    }
+}
+
+std::optional<WindowPlacement> Window::placement() const {
+    if (!window_ || headless_) return std::nullopt;
+    WindowPlacement p;
+    if (fullscreen()) {
+        if (windowed_) p = *windowed_;
+        p.fullscreen = true;
+        return p;
+    }
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    return p;
+}
+
+void Window::NoteMoved() {
+    if (!window_ || headless_ || fullscreen()) return;
+    // A maximised window is remembered at its normal place, which SDL does not tell: keep the
+    // last normal one.
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    WindowPlacement p;
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    windowed_ = p;
 }
 
 // ---- RenderSystem ----
@@ -208,9 +269,13 @@ RenderSystem::RenderSystem(RenderOptions options)
         return basis;
     });
     Input::Reset();
+    // Pads work in a window and headless alike (a headless run has no focused window to wait
+    // for); the browser's come through the same API.
+    Input::StartGamepads(headless());
 }
 
 RenderSystem::~RenderSystem() {
+    Input::StopGamepads();
     if (!headless() && framesPresented_ + framesSkipped_ > 0)
         Log::Info("Render: " + std::to_string(framesPresented_) + " frames presented, " +
                   std::to_string(framesSkipped_) + " unchanged ones skipped");
@@ -265,6 +330,10 @@ void RenderSystem::HandleEvent(const SDL_Event& e) {
             default:
                 break;
         }
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_MOVED ||
+         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_SHOWN))
+        window_->NoteMoved();
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
     Input::HandleEvent(e, letterbox());
 }

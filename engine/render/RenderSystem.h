@@ -34,6 +34,7 @@
 #include "engine/render/Renderer2D.h"
 #include "engine/render/ShapeAtlas.h"
 #include "engine/render/Texture.h"
+#include "engine/render/WindowPlacement.h"
 
 namespace eng {
 
@@ -42,6 +43,9 @@ struct RenderOptions {
     bool windowed = true;  // false: start in desktop fullscreen
     int windowWidth = 0;   // 0: the logical size fitted to the display
     int windowHeight = 0;
+    // The place and size remembered from the last launch (its fullscreen flag is not read:
+    // `windowed` says that); brought onto a connected display first. Wins over the size above.
+    std::optional<WindowPlacement> placement{};
     bool vsync = true;
     // Headless runs that never look at a frame can skip drawing it; screenshots still draw.
     bool drawEveryFrame = true;
@@ -92,6 +96,10 @@ public:
     void Show();
     bool shown() const { return shown_; }
     void SetFullscreen(bool on);
+    // Where the window is now, to remember: in full screen, the place it leaves it for.
+    std::optional<WindowPlacement> placement() const;
+    // The window moved or was resized (RenderSystem's event pump): a windowed place is kept.
+    void NoteMoved();
 
 private:
     Window() = default;
@@ -105,6 +113,10 @@ private:
     bool vsync_ = false;
     bool videoInit_ = false;
     bool shown_ = false;
+    std::optional<WindowPlacement> windowed_;  // the last place out of full screen
+    // Full screen made by hand (no window manager): borderless, at the display's bounds.
+    bool byHand_ = false;
+    void FullscreenByHand(bool on);
 };
 
 class RenderSystem : public System {

@@ -95,6 +95,14 @@ bool UiButton::HasShortcut(SDL_Keycode key) const {
     return std::find(shortcuts_.begin(), shortcuts_.end(), key) != shortcuts_.end();
 }
 
+void UiButton::AddPadShortcut(SDL_GameControllerButton button) {
+    if (!HasPadShortcut(button)) padShortcuts_.push_back(button);
+}
+
+bool UiButton::HasPadShortcut(SDL_GameControllerButton button) const {
+    return std::find(padShortcuts_.begin(), padShortcuts_.end(), button) != padShortcuts_.end();
+}
+
 UiButton::State UiButton::state() const {
     if (!enabled() || !IsInteractable()) return State::Disabled;
     if (pressed_ || keyPress_ > 0.0f) return State::Pressed;

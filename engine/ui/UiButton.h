@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <SDL_gamecontroller.h>
 #include <SDL_keycode.h>
 
 #include "engine/core/Event.h"
@@ -62,6 +63,10 @@ public:
     void RemoveShortcuts() { shortcuts_.clear(); }
     const std::vector<SDL_Keycode>& shortcuts() const { return shortcuts_; }
     bool HasShortcut(SDL_Keycode key) const;
+    // A game-controller button that clicks it while it is in reach, as a shortcut key does.
+    void AddPadShortcut(SDL_GameControllerButton button);
+    const std::vector<SDL_GameControllerButton>& padShortcuts() const { return padShortcuts_; }
+    bool HasPadShortcut(SDL_GameControllerButton button) const;
 
     State state() const;
     // Scale the subtree is drawn at (the press punch).
@@ -100,6 +105,7 @@ private:
     bool pressed_ = false;
     float keyPress_ = 0.0f;  // seconds of pressed look left after a key press
     std::vector<SDL_Keycode> shortcuts_;
+    std::vector<SDL_GameControllerButton> padShortcuts_;
     State shown_ = State::Normal;
     Color tintFrom_{1.0f}, tint_{1.0f};
     float scaleFrom_ = 1.0f, scale_ = 1.0f;

@@ -172,7 +172,8 @@ void UiEventSystem::PollInput() {
     // frame with something to route lays out again first, for what changed since (between
     // frames, at the end of the last one), and so does a canvas never laid out.
     const bool routing = !Input::pointerEvents().empty() || !Input::keyEvents().empty() ||
-                         Input::scrollDelta() != glm::vec2(0.0f) || focus_.Get();
+                         !Input::padEvents().empty() || Input::scrollDelta() != glm::vec2(0.0f) ||
+                         focus_.Get();
     for (UiCanvas* c : std::vector<UiCanvas*>(UiCanvas::All())) {
         c->SyncDrawable();
         if (c->drawn() && (routing || c->laidOutFrame() < 0)) c->LayoutNow();
@@ -184,6 +185,7 @@ void UiEventSystem::PollInput() {
     Wheel();
     Hover();
     Keys();
+    Pads();
 }
 
 void UiEventSystem::Render() {
@@ -321,21 +323,7 @@ void UiEventSystem::Keys() {
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
             case SDLK_SPACE:
-                if (k.repeat) break;
-                if (UiButton* f = focus_.Get(); !f || !IsNavigable(*f)) {
-                    // Nothing to press yet: the first press puts the focus on the first
-                    // button in reach, so a keyboard player is never left with a dead key.
-                    if (auto list = NavigableButtons(); !list.empty()) {
-                        Focus(list.front());
-                        focusVisible_ = true;
-                    }
-                } else {
-                    // After the mouse hid the ring, the first press only shows where focus is.
-                    if (!focusVisible_)
-                        focusVisible_ = true;
-                    else
-                        f->PressFromKeyboard();
-                }
+                if (!k.repeat) Confirm();
                 break;
             case SDLK_ESCAPE:
             case SDLK_AC_BACK:
@@ -345,6 +333,70 @@ void UiEventSystem::Keys() {
                 break;
         }
     }
+}
+
+void UiEventSystem::Confirm() {
+    if (UiButton* f = focus_.Get(); !f || !IsNavigable(*f)) {
+        // Nothing to press yet: the first press puts the focus on the first button in reach,
+        // so a keyboard or pad player is never left with a dead key.
+        if (auto list = NavigableButtons(); !list.empty()) {
+            Focus(list.front());
+            focusVisible_ = true;
+        }
+    } else {
+        // After the mouse hid the ring, the first press only shows where focus is.
+        if (!focusVisible_)
+            focusVisible_ = true;
+        else
+            f->PressFromKeyboard();
+    }
+}
+
+void UiEventSystem::Pads() {
+    const std::vector<PadEvent> pads = Input::padEvents();
+    for (const PadEvent& p : pads) {
+        if (!p.down) continue;
+        if (UiKeyClaim::Claimed(p.button)) continue;
+        if (PadShortcut(p.button)) continue;
+        switch (p.button) {
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                MoveFocus({0.0f, 1.0f});
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                MoveFocus({0.0f, -1.0f});
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                MoveFocus({-1.0f, 0.0f});
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                MoveFocus({1.0f, 0.0f});
+                break;
+            case SDL_CONTROLLER_BUTTON_A:
+                Confirm();
+                break;
+            case SDL_CONTROLLER_BUTTON_B:
+                Back();
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bool UiEventSystem::PadShortcut(SDL_GameControllerButton button) {
+    UiButton* best = nullptr;
+    UiCanvas* bestCanvas = nullptr;
+    for (UiButton* b : UiButton::All()) {
+        if (!b->HasPadShortcut(button) || !IsNavigable(*b)) continue;
+        UiCanvas* c = b->canvas();
+        if (!best || UiCanvas::Above(*c, *bestCanvas) || c == bestCanvas) {
+            best = b;
+            bestCanvas = c;
+        }
+    }
+    if (!best) return false;
+    best->PressFromKeyboard();
+    return true;
 }
 
 bool UiEventSystem::Shortcut(SDL_Keycode key) {

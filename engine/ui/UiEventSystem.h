@@ -17,7 +17,12 @@
 // keypad Enter and Space press the focused button; Escape clicks the back button of the topmost
 // panel (or fires its canvas's onBack); a button's shortcut key clicks it while it is visible.
 // A key held by a UiKeyClaim (the play reads it) is left alone entirely.
-// The focus ring shows after keyboard use and hides when the mouse moves.
+//
+// Game controller: a button's pad shortcut clicks it while it is in reach; otherwise the D-pad
+// (and the left stick) moves the focus, A presses the focused button (the first press with no
+// ring shown only shows it), B goes back as Escape does. A pad button held by a UiKeyClaim is
+// left alone as a key is.
+// The focus ring shows after keyboard or pad use and hides when the mouse moves.
 #include <SDL_events.h>
 #include <SDL_keycode.h>
 
@@ -98,6 +103,9 @@ private:
     void Wheel();
     void Keys();
     bool Shortcut(SDL_Keycode key);
+    void Pads();
+    bool PadShortcut(SDL_GameControllerButton button);
+    void Confirm();  // Enter or A
     void MoveFocus(glm::vec2 direction);
     void CycleFocus(bool backwards);
     void Focus(UiButton* b);

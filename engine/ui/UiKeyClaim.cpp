@@ -26,6 +26,18 @@ bool UiKeyClaim::Claims(SDL_Keycode key) const {
     return !holds || holds();
 }
 
+bool UiKeyClaim::Claims(SDL_GameControllerButton button) const {
+    if (!isActiveAndEnabled()) return false;
+    if (std::find(padButtons.begin(), padButtons.end(), button) == padButtons.end()) return false;
+    return !holds || holds();
+}
+
+bool UiKeyClaim::Claimed(SDL_GameControllerButton button) {
+    const std::vector<UiKeyClaim*>& all = Registry();
+    return std::any_of(all.begin(), all.end(),
+                       [button](const UiKeyClaim* c) { return c->Claims(button); });
+}
+
 bool UiKeyClaim::Claimed(SDL_Keycode key) {
     const std::vector<UiKeyClaim*>& all = Registry();
     return std::any_of(all.begin(), all.end(),

@@ -16,6 +16,7 @@
 #include "engine/loc/Localization.h"
 #include "engine/net/HttpService.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Input.h"
 #include "engine/services/ServiceRegistry.h"
 #include "engine/text/AssetsDir.h"
 #include "game/core/AppData.h"
@@ -34,6 +35,17 @@ constexpr std::string_view kBestScoreKey = "BestScore";
 
 GameSounds* Sound() {
     return GameSounds::Current();
+}
+
+// The vibration setting shakes the controller in the player's hands (a desktop has no motor of
+// its own): a wrong answer, and harder the hits between the hero and a boss.
+constexpr float kWrongAnswerRumble = 0.5f;
+constexpr int kWrongAnswerRumbleMs = 200;
+constexpr float kBossHitRumble = 0.9f;
+constexpr int kBossHitRumbleMs = 400;
+
+void Vibrate(float strength, int ms) {
+    if (AppData::Vibration()) eng::Input::Rumble(strength, ms);
 }
 
 std::string CurrentLanguageName() {
@@ -972,6 +984,7 @@ void GameManager::QuestionAnswered(bool yesNo) {
         SetRightAnswersComboCount(0);
         SetScore(SaturatingAdd(score_, CalculateNewScore(false, false)));
         if (Sound()) Sound()->PlaySound(Sound()->wrongAnswerSound);
+        Vibrate(kWrongAnswerRumble, kWrongAnswerRumbleMs);
         eng::PrefsTransaction tx;
         AppData::SetWrongAnswers(SaturatingAdd(AppData::WrongAnswers(), 1));
         RememberAnswer(false);
@@ -1106,6 +1119,7 @@ void GameManager::BossQuestionAnswered(bool isCorrect) {
     if (ui_Manager) ui_Manager->HideCombo();
     if (isCorrect) {
         RewardRightAnswer(true);
+        Vibrate(kBossHitRumble * 0.7f, kBossHitRumbleMs / 2);  // the hero's blow lands
         if (gameData && healthCount_ < gameData->startHealthAmount) healthCount_ += 1;
         if (ui_Manager) ui_Manager->UpdateHealth();
         auto defeat = [self] {
@@ -1120,6 +1134,7 @@ void GameManager::BossQuestionAnswered(bool isCorrect) {
     } else {
         if (ui_Manager) ui_Manager->ShowWrongAnswer();
         if (Sound()) Sound()->PlaySound(Sound()->wrongAnswerSoundBoss);
+        Vibrate(kBossHitRumble, kBossHitRumbleMs);  // the boss's
         auto lose = [self] {
             if (!self) return;
             AppData::SetWrongAnswers(SaturatingAdd(AppData::WrongAnswers(), 1));

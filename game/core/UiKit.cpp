@@ -1,5 +1,6 @@
 #include "game/core/UiKit.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/loc/Localization.h"
@@ -142,6 +143,88 @@ eng::UiButton* Button(eng::GameObject& parent, const std::string& name, const Pl
         if (light) label->SetShadow({1.5f, -1.5f}, eng::Color{0, 0, 0, 0.35f});
     }
     return btn;
+}
+
+eng::GameObject* PadGlyph(eng::GameObject& parent, const std::string& name, const Place& place,
+                          SDL_GameControllerButton button) {
+    const float side = std::min(place.size.x, place.size.y);
+    struct Face {
+        SDL_GameControllerButton button;
+        const char* letter;
+        eng::Color color;
+    };
+    static const Face kFaces[] = {{SDL_CONTROLLER_BUTTON_A, "A", eng::Hex(0x3cae4e)},
+                                  {SDL_CONTROLLER_BUTTON_B, "B", eng::Hex(0xe0474c)},
+                                  {SDL_CONTROLLER_BUTTON_X, "X", eng::Hex(0x3a86ff)},
+                                  {SDL_CONTROLLER_BUTTON_Y, "Y", eng::Hex(0xf2b320)}};
+    for (const Face& f : kFaces) {
+        if (f.button != button) continue;
+        Place round = place;
+        round.size = {side, side};
+        eng::UiPanel* p = Panel(parent, name, round, f.color, side * 0.5f, false);
+        p->borderColor = eng::Color{0, 0, 0, 0.35f};
+        p->borderWidth = 2.0f;
+        p->sheen = 0.15f;
+        eng::UiText* t = Text(p->gameObject(), "Letter", Place::Fill(), f.letter,
+                              static_cast<int>(side * 0.62f), palette::White);
+        t->SetShadow({1.0f, -1.0f}, eng::Color{0, 0, 0, 0.4f});
+        return &p->gameObject();
+    }
+    const eng::Color dark = eng::Hex(0x2b3645);
+    if (button == SDL_CONTROLLER_BUTTON_START || button == SDL_CONTROLLER_BUTTON_BACK) {
+        Place pill = place;
+        pill.size = {side * 1.5f, side * 0.9f};
+        eng::UiPanel* p = Panel(parent, name, pill, dark, side * 0.45f, false);
+        p->borderColor = eng::Color{1, 1, 1, 0.7f};
+        p->borderWidth = 2.0f;
+        for (int i = 0; i < 3; ++i)
+            Panel(p->gameObject(), "Line" + std::to_string(i),
+                  Place::Centered({0, (1 - i) * side * 0.2f}, {side * 0.6f, side * 0.09f}),
+                  palette::White, side * 0.045f, false);
+        return &p->gameObject();
+    }
+    // The D-pad: a cross with the arm of `button` lit.
+    Place box = place;
+    box.size = {side, side};
+    eng::GameObject* o = Node(parent, name, box);
+    const float arm = side * 0.36f;
+    Panel(*o, "Across", Place::Centered({0, 0}, {side, arm}), dark, side * 0.08f, false);
+    Panel(*o, "Along", Place::Centered({0, 0}, {arm, side}), dark, side * 0.08f, false);
+    glm::vec2 dir{0, 0};
+    if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) dir = {-1, 0};
+    if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) dir = {1, 0};
+    if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) dir = {0, 1};
+    if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) dir = {0, -1};
+    Panel(*o, "Lit", Place::Centered(dir * (side * 0.32f), {arm * 0.7f, arm * 0.7f}),
+          palette::White, side * 0.06f, false);
+    return o;
+}
+
+eng::GameObject* KeyGlyph(eng::GameObject& parent, const std::string& name, const Place& place,
+                          SDL_Keycode key) {
+    eng::UiPanel* cap = Panel(parent, name, place, eng::Hex(0xf4f6fa), 8.0f, false);
+    cap->borderColor = eng::Hex(0x22304a);
+    cap->borderWidth = 2.0f;
+    cap->shadowColor = eng::Color{0, 0, 0, 0.3f};
+    cap->shadowOffset = {0, -3};
+    cap->shadowSoftness = 3;
+    const float side = std::min(place.size.x, place.size.y);
+    if (key == SDLK_LEFT || key == SDLK_RIGHT) {
+        Icon(cap->gameObject(), "Arrow", Place::Centered({0, 0}, {side * 0.62f, side * 0.62f}),
+             key == SDLK_LEFT ? "arrow_left" : "arrow_right");
+        return &cap->gameObject();
+    }
+    // Letters and digits as the cap shows them; the few named keys by their usual short name.
+    std::string label = "?";
+    if (key >= SDLK_a && key <= SDLK_z)
+        label = std::string(1, static_cast<char>('A' + (key - SDLK_a)));
+    if (key >= SDLK_0 && key <= SDLK_9) label = std::string(1, static_cast<char>(key));
+    if (key == SDLK_ESCAPE) label = "Esc";
+    if (key == SDLK_SPACE) label = "Space";
+    if (key == SDLK_RETURN) label = "Enter";
+    Text(cap->gameObject(), "Label", Place::Fill(2), label,
+         static_cast<int>(side * (label.size() > 1 ? 0.4f : 0.6f)), palette::Ink);
+    return &cap->gameObject();
 }
 
 }  // namespace pelko::kit

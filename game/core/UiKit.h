@@ -3,6 +3,7 @@
 // screens stay consistent and the scene builder reads like a layout.
 #include <string>
 
+#include <SDL_gamecontroller.h>
 #include <SDL_keycode.h>
 #include <glm/vec2.hpp>
 
@@ -59,6 +60,15 @@ eng::UiImage* Icon(eng::GameObject& parent, const std::string& name, const Place
 eng::UiButton* Button(eng::GameObject& parent, const std::string& name, const Place& place,
                       eng::Color fill, const std::string& phrase, const std::string& icon = {},
                       int textSize = 30, const std::string& fixedText = {});
+
+// Input hints (shown by an eng::UiInputHint). A controller button as pads show it: the face
+// buttons round in their usual colours with their letter, the D-pad a cross with the pressed arm
+// lit, Start a small pill with three lines.
+eng::GameObject* PadGlyph(eng::GameObject& parent, const std::string& name, const Place& place,
+                          SDL_GameControllerButton button);
+// A key cap: its label (a letter, a digit) or, for the arrow keys, an arrow icon.
+eng::GameObject* KeyGlyph(eng::GameObject& parent, const std::string& name, const Place& place,
+                          SDL_Keycode key);
 
 // The asset path of a UI icon ("heart" -> assets/ui/icons/heart.svg).
 std::string IconPath(const std::string& icon);

@@ -144,6 +144,7 @@ void BuildPause(eng::GameObject& root, UIController& ui) {
     resume->isBackButton = true;
     resume->AddShortcut(SDLK_p);
     resume->AddShortcut(SDLK_RETURN);
+    resume->AddPadShortcut(SDL_CONTROLLER_BUTTON_START);
     resume->onClick.AddListener([&ui] { ui.ResumeButton(); });
     eng::UiButton* home =
         kit::Button(c, "HomeButton", Place::Bottom(20, {340, 84}), pal::Blue, "Home", "home", 28);

@@ -14,6 +14,7 @@
 #include "engine/text/AssetsDir.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiInputHint.h"
 #include "engine/ui/UiPressEvents.h"
 #include "game/core/Constants.h"
 #include "game/core/UiKit.h"
@@ -236,15 +237,25 @@ void BuildProgressScene(eng::Scene& scene, const ModeSceneOptions& options) {
     eng::UiText* levelNumber = kit::Text(*levelRow, "LevelNumber",
                                          {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {6, 0}, {160, 60}},
                                          "1", 44, pal::True, {}, false);
-    kit::Text(card->gameObject(), "Hint", Place::TopStretch(86, 92, 24),
-              "პელკო თავად გარბის. შეეხე ეკრანს ან დააჭირე Space-ს, რომ გადახტეს!", 22, pal::Ink,
-              "ProgressHint")
-        ->SetBestFit(true, 12);
+    eng::UiText* hint =
+        kit::Text(card->gameObject(), "Hint", Place::TopStretch(86, 92, 24),
+                  "პელკო თავად გარბის. შეეხე ეკრანს ან დააჭირე Space-ს, რომ გადახტეს!", 22,
+                  pal::Ink, "ProgressHint");
+    hint->SetBestFit(true, 12);
+    // A pad player is told the pad's jump button instead.
+    eng::UiText* padHint = kit::Text(card->gameObject(), "PadHint", Place::TopStretch(86, 92, 24),
+                                     "პელკო თავად გარბის. დააჭირე A-ს, რომ გადახტეს!", 22, pal::Ink,
+                                     "ProgressHintPad");
+    padHint->SetBestFit(true, 12);
+    auto* jumpHint = card->gameObject().AddComponent<eng::UiInputHint>();
+    jumpHint->pointer = jumpHint->keyboard = &hint->gameObject();
+    jumpHint->gamepad = &padHint->gameObject();
     eng::UiButton* play = kit::Button(card->gameObject(), "StartButton",
                                       Place::Bottom(22, {300, 96}), pal::True, "Start", "play", 38);
     play->AddShortcut(SDLK_RETURN);
     // The card tells the player to press Space; a first press starts the run.
     play->AddShortcut(SDLK_SPACE);
+    play->AddPadShortcut(SDL_CONTROLLER_BUTTON_A);  // the jump button, as Space
 
     // After a run.
     eng::UiPanel* won = kit::Cover(root, "GameWonPanel", eng::Color{0.04f, 0.08f, 0.06f, 0.6f});

@@ -19,6 +19,7 @@
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiGridLayout.h"
+#include "engine/ui/UiInputHint.h"
 #include "game/audio/SoundController.h"
 #include "game/characters/CharacterTemplates.h"
 #include "game/characters/PlayableCharacters.h"
@@ -53,6 +54,25 @@ using kit::Place;
 namespace pal = kit::palette;
 
 // World layout (units; the camera sees 10 high, 5.625 wide, 96 px per unit).
+// The boss answers, top to bottom, on a pad: as the keys 1 to 4, in the buttons' letter order.
+constexpr SDL_GameControllerButton kBossAnswerPadButtons[] = {
+    SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y};
+
+// An answer's hint on its top edge: the arrow key after the keyboard, the pad's face button and
+// D-pad arm after a controller, nothing after the mouse or a finger (the button says it all).
+void AnswerHint(eng::UiButton& button, SDL_Keycode key, SDL_GameControllerButton face,
+                SDL_GameControllerButton dpad) {
+    eng::GameObject* holder = kit::Node(button.gameObject(), "InputHint",
+                                        {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 4}, {120, 48}});
+    auto* hint = holder->AddComponent<eng::UiInputHint>();
+    hint->keyboard = kit::KeyGlyph(*holder, "Key", Place::Centered({0, 0}, {52, 44}), key);
+    eng::GameObject* pad = kit::Node(*holder, "Pad", Place::Fill());
+    kit::PadGlyph(*pad, "Face", Place::Centered({-28, 0}, {48, 48}), face);
+    kit::PadGlyph(*pad, "DPad", Place::Centered({28, 0}, {44, 44}), dpad);
+    hint->gamepad = pad;
+}
+
 constexpr float kGround = -2.0f;
 constexpr glm::vec3 kHeroStart{-1.4f, kGround, 0.0f};
 constexpr glm::vec3 kBossEnd{1.2f, kGround, 0.0f};
@@ -139,6 +159,16 @@ void BuildHud(eng::GameObject& root, UIController& ui) {
         kit::Button(b, "PauseButton", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-76, 0}, {58, 58}},
                     pal::Blue, {}, "pause");
     pause->AddShortcut(SDLK_p);
+    pause->AddPadShortcut(SDL_CONTROLLER_BUTTON_START);
+    {
+        // Beside the pause button, in the bar: the key or the pad's Start that pauses.
+        eng::GameObject* holder = kit::Node(pause->gameObject(), "InputHint",
+                                            {{0, 0.5f}, {0, 0.5f}, {1, 0.5f}, {-3, 0}, {36, 28}});
+        auto* hint = holder->AddComponent<eng::UiInputHint>();
+        hint->keyboard = kit::KeyGlyph(*holder, "Key", Place::Centered({0, 0}, {26, 26}), SDLK_p);
+        hint->gamepad = kit::PadGlyph(*holder, "Pad", Place::Centered({0, 0}, {24, 24}),
+                                      SDL_CONTROLLER_BUTTON_START);
+    }
     pause->onClick.AddListener([&ui] { ui.PauseButton(); });
     eng::UiButton* home =
         kit::Button(b, "HomeButton", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-10, 0}, {58, 58}},
@@ -209,17 +239,24 @@ void BuildQuestionPanels(eng::GameObject& root, UIController& ui) {
                     "True", "check", 32);
     yes->AddShortcut(SDLK_LEFT);
     yes->AddShortcut(SDLK_t);
+    // A pad's green A and red B are the green and red answers; the D-pad points at them.
+    yes->AddPadShortcut(SDL_CONTROLLER_BUTTON_A);
+    yes->AddPadShortcut(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     yes->onClick.AddListener([&ui] { ui.AnswerQuestionGM(true); });
     eng::UiButton* no =
         kit::Button(*q, "FalseButton", {{1, 0}, {1, 0}, {1, 0}, {-24, 30}, {236, 112}}, pal::False,
                     "False", "cross", 32);
     no->AddShortcut(SDLK_RIGHT);
     no->AddShortcut(SDLK_f);
+    no->AddPadShortcut(SDL_CONTROLLER_BUTTON_B);
+    no->AddPadShortcut(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     no->onClick.AddListener([&ui] { ui.AnswerQuestionGM(false); });
     AddHighContrastLook(*card, contrast::StatementCard());
     GrowWithLargerText(card->gameObject(), statement);
     AddHighContrastLook(*yes->gameObject().GetComponent<eng::UiPanel>(), contrast::TrueButton());
     AddHighContrastLook(*no->gameObject().GetComponent<eng::UiPanel>(), contrast::FalseButton());
+    AnswerHint(*yes, SDLK_LEFT, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    AnswerHint(*no, SDLK_RIGHT, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     q->SetActive(false);
 
     // The four-answer boss question.
@@ -242,8 +279,16 @@ void BuildQuestionPanels(eng::GameObject& root, UIController& ui) {
                                          {}, {}, answer.fontSize, " ");
         btn->AddShortcut(static_cast<SDL_Keycode>(SDLK_1 + i));
         btn->AddShortcut(static_cast<SDL_Keycode>(SDLK_KP_1 + i));
-        kit::Text(btn->gameObject(), "Number", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, 0}, {40, 50}},
-                  std::to_string(i + 1), 26, pal::Accent);
+        btn->AddPadShortcut(kBossAnswerPadButtons[static_cast<std::size_t>(i)]);
+        // The number is the key; a pad player sees the pad's button in its place.
+        eng::GameObject* holder = kit::Node(btn->gameObject(), "InputHint",
+                                            {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {44, 50}});
+        eng::UiText* number =
+            kit::Text(*holder, "Number", Place::Fill(), std::to_string(i + 1), 26, pal::Accent);
+        auto* hint = holder->AddComponent<eng::UiInputHint>();
+        hint->pointer = hint->keyboard = &number->gameObject();
+        hint->gamepad = kit::PadGlyph(*holder, "PadButton", Place::Centered({0, 0}, {42, 42}),
+                                      kBossAnswerPadButtons[static_cast<std::size_t>(i)]);
         eng::UiText* label = btn->gameObject().GetComponentInChildren<eng::UiText>();
         // The answer keeps right of its number and may take two lines.
         if (label) {
@@ -285,6 +330,7 @@ eng::GameObject* BuildStart(eng::GameObject& root, UIController& ui) {
     eng::UiButton* play = kit::Button(*start, "StartButton", Place::Bottom(330, {300, 110}),
                                       pal::True, "Start", {}, 44);
     play->AddShortcut(SDLK_RETURN);
+    play->AddPadShortcut(SDL_CONTROLLER_BUTTON_START);
     play->onClick.AddListener([&ui] { ui.GameSelect(); });
     // The selected character walks on the start button.
     eng::GameObject* figure = start->scene().CreateObject("StartButtonFigure", &play->gameObject());

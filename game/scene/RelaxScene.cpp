@@ -8,6 +8,7 @@
 #include "engine/text/AssetsDir.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiInputHint.h"
 #include "game/characters/PlayableCharacters.h"
 #include "game/core/GameData.h"
 #include "game/core/UiKit.h"
@@ -135,14 +136,24 @@ void BuildRelaxScene(eng::Scene& scene, const ModeSceneOptions& options) {
     // Before a game: what to do, and the start.
     eng::UiPanel* start = kit::Panel(root, "RelaxStartPanel", Place::Bottom(36, {490, 210}),
                                      eng::Color{1, 1, 1, 0.94f}, 28.0f);
-    kit::Text(start->gameObject(), "Hint", Place::TopStretch(16, 76, 22),
-              "შეეხე თავს რაც შეიძლება სწრაფად: ყოველი შეხება ერთი მონეტაა!", 22, pal::Ink,
-              "RelaxHint")
-        ->SetBestFit(true, 12);
+    eng::UiText* hint = kit::Text(start->gameObject(), "Hint", Place::TopStretch(16, 76, 22),
+                                  "შეეხე თავს რაც შეიძლება სწრაფად: ყოველი შეხება ერთი მონეტაა!",
+                                  22, pal::Ink, "RelaxHint");
+    hint->SetBestFit(true, 12);
+    // A pad player taps with A.
+    eng::UiText* padHint =
+        kit::Text(start->gameObject(), "PadHint", Place::TopStretch(16, 76, 22),
+                  "დააჭირე A-ს რაც შეიძლება სწრაფად: ყოველი დაჭერა ერთი მონეტაა!", 22, pal::Ink,
+                  "RelaxHintPad");
+    padHint->SetBestFit(true, 12);
+    auto* tapHint = start->gameObject().AddComponent<eng::UiInputHint>();
+    tapHint->pointer = tapHint->keyboard = &hint->gameObject();
+    tapHint->gamepad = &padHint->gameObject();
     eng::UiButton* play = kit::Button(start->gameObject(), "StartButton",
                                       Place::Bottom(20, {300, 96}), pal::True, "Start", "play", 38);
     play->AddShortcut(SDLK_RETURN);
     play->AddShortcut(SDLK_SPACE);  // the key that taps the head starts the game too
+    play->AddPadShortcut(SDL_CONTROLLER_BUTTON_A);
 
     // After a game: the coins it paid.
     eng::UiPanel* over =

@@ -36,6 +36,7 @@ void RelaxModeHead::Awake() {
     // the game and lose its score).
     auto* claim = gameObject().AddComponent<eng::UiKeyClaim>();
     claim->keys = {SDLK_SPACE};
+    claim->padButtons = {SDL_CONTROLLER_BUTTON_A};
     eng::Handle<RelaxModeHead> self = this;
     // And a moment past the time-up, so taps hammered into it do not press the panel's restart.
     claim->holds = [self] {
@@ -47,8 +48,12 @@ void RelaxModeHead::Awake() {
 }
 
 void RelaxModeHead::Update() {
-    if (relaxMode && relaxMode->gameRunning() && eng::Input::GetKeyDown(SDL_SCANCODE_SPACE))
+    const bool running = relaxMode && relaxMode->gameRunning();
+    if (running && runningBefore_ &&
+        (eng::Input::GetKeyDown(SDL_SCANCODE_SPACE) ||
+         eng::Input::GetPadButtonDown(SDL_CONTROLLER_BUTTON_A)))
         OnHeadPressed();
+    runningBefore_ = running;
 }
 
 void RelaxModeHead::OnEnable() {

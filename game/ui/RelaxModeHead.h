@@ -54,6 +54,10 @@ public:
 
     // How long after the time-up Space stays the game's (real seconds).
     static constexpr double kKeysAfterTheEnd = 1.0;
+
+private:
+    // The game ran before this frame: the press that starts a game (Space, A) is not a tap.
+    bool runningBefore_ = false;
 };
 
 // A vector picture from a rig file, fitted into an interface rectangle: its setup pose, or a

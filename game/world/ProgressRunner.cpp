@@ -32,6 +32,7 @@ void ProgressRunner::Awake() {
     // The jump keys are his while he runs: they never press a button that has the focus.
     auto* claim = gameObject().AddComponent<eng::UiKeyClaim>();
     claim->keys = {SDLK_SPACE, SDLK_UP, SDLK_w};
+    claim->padButtons = {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_UP};
     eng::Handle<ProgressRunner> self = this;
     // A moment past the end of a run too: jumps hammered into a crash do not press the result
     // panel's buttons.
@@ -93,7 +94,8 @@ void ProgressRunner::Update() {
     if (running_) {
         using eng::Input;
         if (Input::GetKeyDown(SDL_SCANCODE_SPACE) || Input::GetKeyDown(SDL_SCANCODE_UP) ||
-            Input::GetKeyDown(SDL_SCANCODE_W))
+            Input::GetKeyDown(SDL_SCANCODE_W) || Input::GetPadButtonDown(SDL_CONTROLLER_BUTTON_A) ||
+            Input::GetPadButtonDown(SDL_CONTROLLER_BUTTON_DPAD_UP))
             RequestJump();
         // In the air he flails; back on the ground he runs on.
         const bool air = !grounded();

@@ -34,6 +34,10 @@ bool QuitEndsProgram() {
     return true;
 }
 
+bool RemembersWindow() {
+    return true;
+}
+
 void WaitWhileIdle(Engine& engine) {
     engine.WaitWhileIdle();
 }

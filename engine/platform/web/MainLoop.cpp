@@ -64,6 +64,10 @@ void EngineStarted(Engine& engine) {
 
 void WaitForStep(double) {}
 
+bool RemembersWindow() {
+    return false;
+}
+
 bool QuitEndsProgram() {
     return false;
 }
