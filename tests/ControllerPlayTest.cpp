@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,10 @@ protected:
     void SetUp() override {
         // The test's own hold on the joystick part: the pads outlive the game's windows.
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        // A Georgian system: the language card suggests Georgian script and focuses it.
+        const char* was = std::getenv("LC_ALL");
+        savedLcAll = was ? std::optional<std::string>(was) : std::nullopt;
+        setenv("LC_ALL", "ka_GE.UTF-8", 1);
         quiz = pelko::test::OpenFreshInstall();
         gm = quiz.gm;
         ui = quiz.ui;
@@ -96,6 +101,10 @@ protected:
         pad.reset();
         quiz = {};
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        if (savedLcAll)
+            setenv("LC_ALL", savedLcAll->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
     }
 
     void PlugIn() {
@@ -132,6 +141,7 @@ protected:
             Press(t ? SDL_CONTROLLER_BUTTON_DPAD_LEFT : SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     }
 
+    std::optional<std::string> savedLcAll;
     Rumbles rumbles;
     std::unique_ptr<VirtualPad> pad;
     pelko::test::Quiz quiz;
@@ -142,8 +152,7 @@ protected:
 
 TEST_F(ControllerPlayTest, AWholeGameWithThePadAlone) {
     ASSERT_TRUE(Active(ui->LanguageChangePanel));
-    // The first A only shows the focus ring; the second presses Georgian.
-    Press(SDL_CONTROLLER_BUTTON_A);
+    // The suggested choice comes focused, its ring shown: one A takes Georgian.
     EXPECT_TRUE(input->focusVisible());
     Shot("pad-language");
     Press(SDL_CONTROLLER_BUTTON_A);

@@ -80,7 +80,9 @@ std::string GivenLabel(const UiAccessible* how) {
     if (how->phrase.empty()) return {};
     Localization* loc = Localization::Current();
     if (!loc || !loc->HasPhrase(how->phrase)) return {};
-    return loc->Translation(how->phrase);
+    std::string said = loc->Translation(how->phrase);
+    if (!how->afterPhrase.empty()) said += " " + how->afterPhrase;
+    return said;
 }
 
 bool Shown(const UiText& t) {

@@ -45,6 +45,7 @@ public:
     // else the translation of `phrase` in the current language.
     std::string label;
     std::string phrase;
+    std::string afterPhrase;  // said after the phrase's translation (a page's number)
     int announceAtOrBelow = 5;
 };
 

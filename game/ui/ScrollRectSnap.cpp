@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/loc/Localization.h"
+#include "engine/ui/Accessibility.h"
 #include "engine/ui/UiButton.h"
 #include "game/core/GameManager.h"
 
@@ -78,6 +80,10 @@ void ScrollRectSnap::Start() {
             eng::GameObject* dot = scene().Instantiate(*t, dotParent.Get());
             if (!dot) continue;
             dots.emplace_back(dot->GetComponent<eng::UiImage>());
+            // A reader says "page 2", not the dot's name.
+            auto* said = dot->AddComponent<eng::UiAccessible>();
+            said->phrase = "PageDot";
+            said->afterPhrase = std::to_string(i + 1);
             if (auto* b = dot->GetComponent<eng::UiButton>()) {
                 eng::Handle<ScrollRectSnap> self = this;
                 int page = static_cast<int>(i);

@@ -136,7 +136,7 @@ class Game {
     // A screen reader must hear what a button does, never the object's own name.
     for (const i of items) {
       const name = i.id.split('/').pop().replace(/#\d+$/, '');
-      if (i.kind === 'button' && i.text === name) this.unnamed.add(i.id);
+      if (i.kind === 'button' && i.text === name && /^[A-Za-z][A-Za-z0-9_]*(#\d+)?$/.test(name)) this.unnamed.add(i.id);
     }
     return items;
   }
