@@ -190,7 +190,7 @@ TEST(SentinelFailover, NoAcknowledgedScoreIsLostAndTheServiceReturns) {
     // are acknowledged again once it holds them too.
     ASSERT_TRUE(primary.Start());
     const bool served = WaitFor(
-        [&] { return acknowledgedAfter(seconds() - 0.5) > 0 && seconds() > killedAt + 1.0; }, 25);
+        [&] { return acknowledgedAfter(seconds() - 0.5) > 0 && seconds() > killedAt + 1.0; }, 45);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     stop = true;
     for (auto& t : clients) t.join();
@@ -223,8 +223,8 @@ TEST(SentinelFailover, NoAcknowledgedScoreIsLostAndTheServiceReturns) {
     EXPECT_EQ(lost, 0);
     EXPECT_GT(acknowledgedAfter(killedAt), 0);
     // Sentinel's own detection takes a second, its election a few more; a loaded machine
-    // may take several times that.
-    EXPECT_LT(longest, 25.0);
+    // may take several times that (about 12 s here when idle, more beside other builds).
+    EXPECT_LT(longest, 40.0);
 }
 
 }  // namespace
