@@ -92,15 +92,21 @@ void ScriptProfile(Doubles& d) {
     d.social->graph["/me?fields=email,name,first_name,last_name"] = g;
 }
 
-// Logged in through the social network (with `permissions` granted), the greeting closed.
-bool SocialLogin(ScreenContext& ctx, Doubles& d, std::vector<std::string> permissions) {
-    ScriptProfile(d);
-    d.social->token.permissions = std::move(permissions);
+// The game opened, the social login pressed on its card, the greeting shown.
+bool UntilGreeted(ScreenContext& ctx, Doubles& d) {
     if (!OpenOnline(ctx, d)) return false;
     UIController* ui = FindUIController();
     if (!UntilActive(ctx, ui->LoginPanel)) return false;
     FacebookManager::Instance()->TryToLoginWithFacebook();
-    if (!UntilActive(ctx, ui->IntroPanel)) return false;
+    return UntilActive(ctx, ui->IntroPanel);
+}
+
+// Logged in through the social network (with `permissions` granted), the greeting closed.
+bool SocialLogin(ScreenContext& ctx, Doubles& d, std::vector<std::string> permissions) {
+    ScriptProfile(d);
+    d.social->token.permissions = std::move(permissions);
+    if (!UntilGreeted(ctx, d)) return false;
+    UIController* ui = FindUIController();
     ui->IntroPanel->SetActive(false);
     ctx.runtime.engine().Step();
     return true;
@@ -171,33 +177,22 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                        [](ScreenContext& ctx) {
                            Doubles& d = Shared();
                            ScriptProfile(d);
-                           if (!OpenOnline(ctx, d)) return false;
-                           UIController* ui = FindUIController();
-                           if (!UntilActive(ctx, ui->LoginPanel)) return false;
-                           FacebookManager::Instance()->TryToLoginWithFacebook();
-                           return UntilActive(ctx, ui->IntroPanel);
+                           return UntilGreeted(ctx, d);
                        },
                        0.6f});
     screens.push_back({"intro-worn", "the greeting of a player who wears a bought character",
                        [](ScreenContext& ctx) {
                            Doubles& d = Shared();
                            ScriptProfile(d);
-                           if (!WearCharacter("Pelko_Nino") || !OpenOnline(ctx, d)) return false;
-                           UIController* ui = FindUIController();
-                           if (!UntilActive(ctx, ui->LoginPanel)) return false;
-                           FacebookManager::Instance()->TryToLoginWithFacebook();
-                           return UntilActive(ctx, ui->IntroPanel);
+                           return WearCharacter("Pelko_Nino") && UntilGreeted(ctx, d);
                        },
                        0.6f});
     screens.push_back({"account", "the login card from the start screen: who plays, the sign-out",
                        [](ScreenContext& ctx) {
                            Doubles& d = Shared();
                            ScriptProfile(d);
-                           if (!OpenOnline(ctx, d)) return false;
+                           if (!UntilGreeted(ctx, d)) return false;
                            UIController* ui = FindUIController();
-                           if (!UntilActive(ctx, ui->LoginPanel)) return false;
-                           FacebookManager::Instance()->TryToLoginWithFacebook();
-                           if (!UntilActive(ctx, ui->IntroPanel)) return false;
                            ui->IntroPanel->SetActive(false);
                            ctx.runtime.engine().Step();
                            eng::GameObject* account =
