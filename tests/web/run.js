@@ -271,7 +271,10 @@ async function startScreen(game, timeout = 90000) {
     const guest = all.find((x) => x.kind === 'button' && ON_THE_WAY.some((w) => x.id.endsWith(w)));
     if (guest && !game.tapping) {
       game.tapping = true;
-      game.tap(guest).finally(() => { game.tapping = false; });
+      // Not awaited: the scenario may end (and close the page) while this tap still waits.
+      game.tap(guest)
+        .catch((e) => { if (!game.page.isClosed()) game.log.push('tap on the way failed: ' + e.message); })
+        .finally(() => { game.tapping = false; });
     }
     return i.kind === 'button' && i.id.endsWith('StartTheGamePanel/StartButton');
   }, timeout);
