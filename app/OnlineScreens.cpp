@@ -92,6 +92,16 @@ void ScriptProfile(Doubles& d) {
     d.social->graph["/me?fields=email,name,first_name,last_name"] = g;
 }
 
+// The game opened past the login, the board opened from the start screen's button.
+bool UntilBoardShown(ScreenContext& ctx, Doubles& d) {
+    if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
+    UIController* ui = FindUIController();
+    auto* button = ui->StartTheGamePanel->FindChild("LeaderboardButton");
+    if (!button) return false;
+    button->GetComponent<eng::UiButton>()->Click();
+    return UntilActive(ctx, ui->LeaderboardPanel);
+}
+
 // The game opened, the social login pressed on its card, the greeting shown.
 bool UntilGreeted(ScreenContext& ctx, Doubles& d) {
     if (!OpenOnline(ctx, d)) return false;
@@ -230,12 +240,7 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                                score -= 180 + i * 35;
                            }
                            d.games->boards["PelkoLD"] = b;
-                           if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
-                           UIController* ui = FindUIController();
-                           auto* button = ui->StartTheGamePanel->FindChild("LeaderboardButton");
-                           if (!button) return false;
-                           button->GetComponent<eng::UiButton>()->Click();
-                           return UntilActive(ctx, ui->LeaderboardPanel);
+                           return UntilBoardShown(ctx, d);
                        },
                        0.5f});
     screens.push_back(
@@ -248,12 +253,7 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
                  {"rank":2,"player":"Giorgi","tag":"0a7c","score":4410,"mine":false},
                  {"rank":3,"player":"ნინო","tag":"c2e9","score":3980,"mine":true},
                  {"rank":4,"player":"ლუკა","tag":"77b1","score":2105,"mine":false}]})");
-             if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
-             UIController* ui = FindUIController();
-             auto* button = ui->StartTheGamePanel->FindChild("LeaderboardButton");
-             if (!button) return false;
-             button->GetComponent<eng::UiButton>()->Click();
-             return UntilActive(ctx, ui->LeaderboardPanel);
+             return UntilBoardShown(ctx, d);
          },
          0.5f});
     screens.push_back(
@@ -265,12 +265,7 @@ void AddOnlineScreens(std::vector<ScreenDef>& screens) {
              b.entries.push_back({1, "სტუმარი", 14934, true, true});
              b.entries.push_back({2, "ნინო", 3120, false, false});
              d.games->boards["PelkoLD"] = b;
-             if (!OpenOnline(ctx, d) || !PastLogin(ctx)) return false;
-             UIController* ui = FindUIController();
-             auto* button = ui->StartTheGamePanel->FindChild("LeaderboardButton");
-             if (!button) return false;
-             button->GetComponent<eng::UiButton>()->Click();
-             return UntilActive(ctx, ui->LeaderboardPanel);
+             return UntilBoardShown(ctx, d);
          },
          0.5f});
     screens.push_back({"share", "the share confirmation with its card (the coin balance)",
